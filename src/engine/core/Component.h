@@ -1,0 +1,88 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Collision.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Collider;
+class World;
+
+// Behaviour attached to a scene object. The world calls the hooks below in the order that
+// World::Step documents; a hook never runs for a destroyed component.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* transform() const { return owner_->transform(); }
+  World& world() const { return owner_->world(); }
+  const std::string& name() const { return owner_->name(); }
+  const std::string& tag() const { return owner_->tag(); }
+  bool CompareTag(std::string_view t) const { return owner_->CompareTag(t); }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+  template <class T>
+  T* GetComponent() const {
+    return owner_->GetComponent<T>();
+  }
+
+  // Life cycle.
+  virtual void Awake() {}      // once, when the object is first active (creation step)
+  virtual void OnEnable() {}   // each time it becomes active and enabled
+  virtual void Start() {}      // once, before the first fixed or frame step
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}  // only for components whose creation step ran
+
+  // Physics and visibility callbacks.
+  virtual void OnTriggerEnter(Collider*) {}
+  virtual void OnTriggerStay(Collider*) {}
+  virtual void OnTriggerExit(Collider*) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
+
+  // Application events.
+  virtual void OnApplicationPause(bool) {}
+  virtual void OnApplicationFocus(bool) {}
+  virtual void OnApplicationQuit() {}
+
+  // Routines: run now up to the first wait, then resumed by the world.
+  Coroutine StartCoroutine(Routine routine);
+  void StopCoroutine(const Coroutine& c);
+  void StopAllCoroutines();
+
+  // Operations scheduled by name after a delay in scaled time.
+  void RegisterInvoke(const std::string& name, std::function<void()> fn);
+  void Invoke(const std::string& name, float delaySeconds);
+  void InvokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds);
+  void CancelInvoke();
+  void CancelInvoke(const std::string& name);
+  bool IsInvoking(const std::string& name) const;
+
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableSent_ = false;  // OnEnable delivered and not yet balanced by OnDisable
+  std::unordered_map<std::string, std::function<void()>> invokables_;
+};
+
+}  // namespace engine

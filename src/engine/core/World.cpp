@@ -1,0 +1,589 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+World::World() = default;
+
+World::~World() {
+  // Systems may already be gone; components see their destroy step without them.
+  systems_.clear();
+  for (auto& r : routines_) {
+    if (r.handle) r.handle.destroy();
+  }
+  routines_.clear();
+  auto objs = objects_;
+  for (auto& o : objs) {
+    if (!o->destroyed() && !o->transform()->parent()) DestroyObjectNow(o.get());
+  }
+  objects_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+  auto go = std::make_shared<GameObject>(this, std::move(name));
+  go->id_ = nextId_++;
+  GameObject* raw = go.get();
+  objects_.push_back(std::move(go));
+  if (parent) {
+    raw->transform()->parent_ = parent;
+    parent->children_.push_back(raw->transform());
+    raw->transform()->MarkDirty();
+  }
+  return raw;
+}
+
+void World::Destroy(Object* target, float delaySeconds) {
+  if (!target || target->destroyed()) return;
+  if (auto* go = dynamic_cast<GameObject*>(target)) go->destroyRequested_ = true;
+  destroys_.push_back({target->weak_from_this(), time_.time + std::max(0.f, delaySeconds)});
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_) {
+    if (!o->destroyed() && o->tag() == tag && o->activeInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_) {
+    if (!o->destroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+  }
+  return out;
+}
+
+GameObject* World::Find(std::string_view name) const {
+  for (auto& o : objects_) {
+    if (!o->destroyed() && o->name() == name && o->activeInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+GameObject* World::FindIncludingInactive(std::string_view name) const {
+  for (auto& o : objects_) {
+    if (!o->destroyed() && o->name() == name) return o.get();
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- life cycle
+
+World::BuildScope::BuildScope(World& w) : world_(w) { ++world_.buildDepth_; }
+
+World::BuildScope::~BuildScope() {
+  if (--world_.buildDepth_ > 0) return;
+  while (!world_.pendingAwake_.empty()) {
+    auto batch = std::move(world_.pendingAwake_);
+    world_.pendingAwake_.clear();
+    for (auto* c : batch) {
+      if (!c->destroyed() && !c->awoken_ && c->gameObject()->activeInHierarchy()) world_.Awaken(c);
+    }
+  }
+}
+
+void World::OnComponentAdded(Component* c) {
+  c->id_ = nextId_++;
+  if (buildDepth_ > 0) {
+    pendingAwake_.push_back(c);
+  } else if (c->gameObject()->activeInHierarchy()) {
+    Awaken(c);
+  }
+}
+
+void World::Awaken(Component* c) {
+  c->awoken_ = true;
+  c->Awake();
+  if (c->destroyed() || !c->enabled_ || c->enableSent_ || !c->gameObject()->activeInHierarchy()) return;
+  c->enableSent_ = true;
+  c->OnEnable();
+  if (!c->started_) pendingStart_.emplace_back(c);
+}
+
+void World::OnActiveChanged(GameObject* o, bool wasActive) {
+  bool now = o->activeInHierarchy();
+  if (now && !wasActive) {
+    ActivateTree(o);
+  } else if (!now && wasActive) {
+    DeactivateTree(o);
+  }
+}
+
+void World::ActivateTree(GameObject* o) {
+  if (o->destroyed() || !o->activeInHierarchy()) return;
+  auto comps = o->components_;
+  for (auto& c : comps) {
+    if (c->destroyed()) continue;
+    if (!c->awoken_) {
+      if (buildDepth_ == 0) Awaken(c.get());
+      continue;
+    }
+    if (c->enabled_ && !c->enableSent_) {
+      c->enableSent_ = true;
+      c->OnEnable();
+      if (!c->started_) pendingStart_.emplace_back(c.get());
+    }
+  }
+  auto children = o->transform()->children();
+  for (auto* t : children) {
+    if (t->gameObject()->activeSelf()) ActivateTree(t->gameObject());
+  }
+}
+
+void World::DeactivateTree(GameObject* o) {
+  auto comps = o->components_;
+  for (auto& c : comps) {
+    if (c->destroyed()) continue;
+    StopRoutinesOf(c.get());
+    if (c->enableSent_) {
+      c->enableSent_ = false;
+      c->OnDisable();
+    }
+  }
+  auto children = o->transform()->children();
+  for (auto* t : children) {
+    if (t->gameObject()->activeSelf()) DeactivateTree(t->gameObject());
+  }
+}
+
+void World::OnEnabledChanged(Component* c, bool /*was*/) {
+  if (!c->awoken_ || c->destroyed()) return;
+  bool active = c->gameObject()->activeInHierarchy();
+  if (c->enabled_ && active && !c->enableSent_) {
+    c->enableSent_ = true;
+    c->OnEnable();
+    if (!c->started_) pendingStart_.emplace_back(c);
+  } else if (!c->enabled_ && c->enableSent_) {
+    c->enableSent_ = false;
+    c->OnDisable();
+  }
+}
+
+void World::RunPendingStarts() {
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : batch) {
+      Component* c = ref.get();
+      if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void World::ForEachLiveComponent(GameObject* o, const std::function<void(Component&)>& fn) {
+  if (!o || o->destroyed()) return;
+  auto comps = o->components_;
+  for (auto& c : comps) {
+    if (!c->destroyed() && c->awoken_) fn(*c);
+  }
+}
+
+namespace {
+// Components due a step this phase. Collected first so that objects made during the phase
+// wait for the next frame, as their start step must come first.
+std::vector<Component*> Steppable(const std::vector<std::shared_ptr<GameObject>>& objects) {
+  std::vector<Component*> out;
+  out.reserve(objects.size() * 2);
+  for (auto& o : objects) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    for (auto& c : o->components()) {
+      if (c->started() && c->enabled() && !c->destroyed()) out.push_back(c.get());
+    }
+  }
+  return out;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- the frame
+
+void World::Step(float unscaledDt) {
+  if (unscaledDt < 0.f) unscaledDt = 0.f;
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = unscaledDt;
+  time_.unscaledTime += unscaledDt;
+  const float scaled = std::min(unscaledDt, time_.maximumDeltaTime) * time_.timeScale;
+  time_.deltaTime = scaled;
+  time_.time += scaled;
+
+  // 1, 2
+  for (auto* s : systems_) s->PollEvents(*this);
+  for (auto* s : systems_) s->DispatchPointer(*this);
+
+  // 3 fixed steps; the accumulator caps at the frame cap so a stall does not spiral
+  RunPendingStarts();
+  fixedAccumulator_ += scaled;
+  const float h = time_.fixedDeltaTime;
+  while (h > 0.f && fixedAccumulator_ >= h - 1e-6f) {
+    fixedAccumulator_ -= h;
+    time_.fixedTime += h;
+    time_.inFixedStep = true;
+    time_.deltaTime = h;
+    for (auto* c : Steppable(objects_)) {
+      if (!c->destroyed() && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    for (auto* s : systems_) s->FixedStep(*this, h);
+    time_.inFixedStep = false;
+    time_.deltaTime = scaled;
+  }
+  if (fixedAccumulator_ < 0.f) fixedAccumulator_ = 0.f;
+
+  // 4
+  RunPendingStarts();
+  for (auto* c : Steppable(objects_)) {
+    if (!c->destroyed() && c->isActiveAndEnabled()) c->Update();
+  }
+  for (auto* s : systems_) s->AfterFrameStep(*this);
+
+  // 5
+  ResumeDue(false);
+  RunInvokes();
+
+  // 6
+  for (auto* c : Steppable(objects_)) {
+    if (!c->destroyed() && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+
+  // 7
+  for (auto* s : systems_) s->Render(*this);
+
+  // 8
+  ResumeDue(true);
+
+  // 9
+  RunDestroys();
+  if (pendingScene_) PerformSceneLoad();
+  PurgeDestroyed();
+
+  // 10
+  for (auto* s : systems_) s->EndOfFrame(*this);
+}
+
+void World::AddSystem(System* s) {
+  if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+
+void World::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+// ---------------------------------------------------------------- routines
+
+Coroutine World::StartRoutine(Component* owner, Routine routine) {
+  auto h = routine.Release();
+  if (!h) return {};
+  auto status = std::make_shared<RoutineStatus>();
+  if (!owner || owner->destroyed() || !owner->gameObject()->activeInHierarchy()) {
+    // A routine cannot start on an inactive object.
+    Log::Error("Coroutine couldn't be started because the game object '" +
+               (owner ? owner->name() : std::string("?")) + "' is inactive!");
+    h.destroy();
+    status->done = true;
+    return Coroutine(status);
+  }
+  h.promise().world = this;
+  h.promise().owner = owner;
+  RoutineEntry e{Ref<Component>(owner), owner, h, status, true};
+  // Runs synchronously up to the first wait; it is listed only afterwards, so a stop during
+  // that first run is noticed through the owner's state.
+  h.resume();
+  e.running = false;
+  if (h.promise().error) {
+    auto err = h.promise().error;
+    h.destroy();
+    status->done = true;
+    std::rethrow_exception(err);
+  }
+  if (h.done() || status->cancelled || !e.owner || !owner->gameObject()->activeInHierarchy()) {
+    h.destroy();
+    status->done = true;
+    return Coroutine(status);
+  }
+  routines_.push_back(std::move(e));
+  return Coroutine(status);
+}
+
+void World::StopRoutine(const Coroutine& c) {
+  if (!c.status()) return;
+  c.status()->cancelled = true;
+  for (auto& e : routines_) {
+    if (e.status == c.status() && e.handle && !e.running) {
+      e.handle.destroy();
+      e.handle = {};
+      e.status->done = true;
+    }
+  }
+}
+
+void World::StopRoutinesOf(const Component* owner) {
+  for (auto& e : routines_) {
+    if (e.ownerRaw != owner || !e.handle) continue;
+    e.status->cancelled = true;
+    if (!e.running) {
+      e.handle.destroy();
+      e.handle = {};
+      e.status->done = true;
+    }
+  }
+}
+
+void World::StopRoutinesOfObject(GameObject* o) {
+  for (auto& c : o->components_) StopRoutinesOf(c.get());
+}
+
+bool World::RoutineDue(const Routine::promise_type& p, bool endOfFrame) const {
+  using W = Routine::Wait;
+  if (endOfFrame) return p.wait == W::EndOfFrame;
+  switch (p.wait) {
+    case W::None: return true;
+    case W::Seconds: return time_.time + 1e-7 >= p.until;
+    case W::Realtime: return time_.unscaledTime + 1e-7 >= p.until;
+    case W::NextFrame: return time_.frameCount > p.frame;
+    case W::EndOfFrame: return false;
+    case W::Until: return !p.condition || p.condition();
+  }
+  return false;
+}
+
+void World::ResumeDue(bool endOfFrame) {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (!routines_[i].handle) continue;
+    if (!routines_[i].owner) {  // owner destroyed
+      routines_[i].handle.destroy();
+      routines_[i].handle = {};
+      routines_[i].status->done = true;
+      continue;
+    }
+    if (!RoutineDue(routines_[i].handle.promise(), endOfFrame)) continue;
+    auto h = routines_[i].handle;
+    auto status = routines_[i].status;
+    routines_[i].running = true;
+    h.promise().wait = Routine::Wait::None;
+    h.resume();
+    // routines_ may have grown; index again.
+    routines_[i].running = false;
+    std::exception_ptr err = h.promise().error;
+    if (h.done() || status->cancelled || err) {
+      h.destroy();
+      routines_[i].handle = {};
+      status->done = true;
+    }
+    if (err) {
+      try {
+        std::rethrow_exception(err);
+      } catch (const std::exception& ex) {
+        Log::Error(std::string("Routine failed: ") + ex.what());
+      } catch (...) {
+        Log::Error("Routine failed");
+      }
+    }
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
+                  routines_.end());
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::ScheduleInvoke(Component* owner, const std::string& name, float delay, float repeat) {
+  invokes_.push_back({Ref<Component>(owner), owner, name, time_.time + std::max(0.f, delay), repeat, false});
+}
+
+void World::CancelInvokes(const Component* owner, const std::string* name) {
+  for (auto& e : invokes_) {
+    if (e.ownerRaw == owner && (!name || e.name == *name)) e.cancelled = true;
+  }
+}
+
+bool World::IsInvoking(const Component* owner, const std::string& name) const {
+  for (auto& e : invokes_) {
+    if (e.ownerRaw == owner && !e.cancelled && e.name == name && e.owner) return true;
+  }
+  return false;
+}
+
+void World::RunInvokes() {
+  const size_t n = invokes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (invokes_[i].cancelled) continue;
+    Component* c = invokes_[i].owner.get();
+    if (!c) {
+      invokes_[i].cancelled = true;
+      continue;
+    }
+    if (time_.time + 1e-7 < invokes_[i].at) continue;
+    std::string name = invokes_[i].name;
+    if (invokes_[i].repeat > 0.f) {
+      invokes_[i].at += invokes_[i].repeat;
+    } else {
+      invokes_[i].cancelled = true;
+    }
+    auto it = c->invokables_.find(name);
+    if (it == c->invokables_.end()) {
+      Log::Error("Trying to Invoke method: " + name + " couldn't be called.");
+      continue;
+    }
+    auto fn = it->second;  // the call may re-register or destroy
+    fn();
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
+                 invokes_.end());
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::RunDestroys() {
+  // Destroy steps may ask for more destruction; those wait for the next pass of this loop.
+  while (true) {
+    std::vector<std::shared_ptr<Object>> due;
+    auto it = std::remove_if(destroys_.begin(), destroys_.end(), [&](const PendingDestroy& d) {
+      auto t = d.target.lock();
+      if (!t || t->destroyed()) return true;
+      if (time_.time + 1e-7 >= d.at) {
+        due.push_back(t);
+        return true;
+      }
+      return false;
+    });
+    destroys_.erase(it, destroys_.end());
+    if (due.empty()) break;
+    for (auto& t : due) {
+      if (t->destroyed()) continue;
+      if (auto* go = dynamic_cast<GameObject*>(t.get())) {
+        DestroyObjectNow(go);
+      } else if (auto* c = dynamic_cast<Component*>(t.get())) {
+        DestroyComponentNow(c);
+      }
+    }
+  }
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->destroyed()) return;
+  StopRoutinesOf(c);
+  CancelInvokes(c, nullptr);
+  if (c->enableSent_) {
+    c->enableSent_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  c->destroyed_ = true;
+  purgeNeeded_ = true;
+}
+
+void World::DestroyObjectNow(GameObject* o) {
+  if (o->destroyed()) return;
+  o->destroyed_ = true;  // first, so lookups during destroy steps skip it
+  auto comps = o->components_;
+  for (auto& c : comps) DestroyComponentNow(c.get());
+  auto children = o->transform()->children();
+  for (auto* t : children) DestroyObjectNow(t->gameObject());
+  for (auto* s : systems_) s->ObjectDestroyed(*this, *o);
+  o->transform()->Detach();
+  purgeNeeded_ = true;
+}
+
+void World::PurgeDestroyed() {
+  if (!purgeNeeded_) return;
+  purgeNeeded_ = false;
+  for (auto& o : objects_) {
+    if (o->destroyed()) continue;
+    auto& cs = o->components_;
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->destroyed(); }), cs.end());
+  }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed(); }),
+                 objects_.end());
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder) {
+  for (auto& s : scenes_) {
+    if (s.name == name) {
+      s.index = buildIndex;
+      s.builder = std::move(builder);
+      return;
+    }
+  }
+  scenes_.push_back({name, buildIndex, std::move(builder)});
+}
+
+bool World::HasScene(const std::string& name) const {
+  return std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.name == name; });
+}
+
+bool World::LoadScene(const std::string& name) {
+  if (!HasScene(name)) {
+    Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+    return false;
+  }
+  pendingScene_ = name;
+  return true;
+}
+
+bool World::LoadScene(int buildIndex) {
+  for (auto& s : scenes_) {
+    if (s.index == buildIndex) return LoadScene(s.name);
+  }
+  Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded");
+  return false;
+}
+
+void World::LoadSceneNow(const std::string& name) {
+  if (!LoadScene(name)) return;
+  PerformSceneLoad();
+  PurgeDestroyed();
+}
+
+void World::PerformSceneLoad() {
+  std::string name = *pendingScene_;
+  pendingScene_.reset();
+  auto objs = objects_;
+  for (auto& o : objs) {
+    if (o->destroyed() || o->transform()->parent()) continue;
+    if (!o->survivesLoads()) DestroyObjectNow(o.get());
+  }
+  destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
+                                 [](const PendingDestroy& d) {
+                                   auto t = d.target.lock();
+                                   return !t || t->destroyed();
+                                 }),
+                  destroys_.end());
+  PurgeDestroyed();
+  BuildScene(name);
+}
+
+void World::BuildScene(const std::string& name) {
+  for (auto& s : scenes_) {
+    if (s.name != name) continue;
+    activeScene_ = s.name;
+    activeSceneIndex_ = s.index;
+    {
+      BuildScope scope(*this);
+      if (s.builder) s.builder(*this);
+    }
+    for (auto* sys : systems_) sys->SceneLoaded(*this);
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- application events
+
+void World::SendApplicationPause(bool paused) {
+  auto objs = objects_;
+  for (auto& o : objs) ForEachLiveComponent(o.get(), [&](Component& c) { c.OnApplicationPause(paused); });
+}
+void World::SendApplicationFocus(bool focused) {
+  auto objs = objects_;
+  for (auto& o : objs) ForEachLiveComponent(o.get(), [&](Component& c) { c.OnApplicationFocus(focused); });
+}
+void World::SendApplicationQuit() {
+  auto objs = objects_;
+  for (auto& o : objs) ForEachLiveComponent(o.get(), [&](Component& c) { c.OnApplicationQuit(); });
+}
+
+}  // namespace engine

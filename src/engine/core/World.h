@@ -1,0 +1,185 @@
+#pragma once
+// One running game: its objects, clock, scenes, routines, delayed calls and systems.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+
+  // Objects.
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+  // Destroys a GameObject (with its children) or a Component at the end of the frame in which
+  // the delay runs out.
+  void Destroy(Object* target, float delaySeconds = 0.f);
+  GameObject* FindWithTag(std::string_view tag) const;  // first active object with the tag
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  GameObject* Find(std::string_view name) const;        // first active object with the name
+  GameObject* FindIncludingInactive(std::string_view name) const;
+  const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+
+  // First component of type T on an active object (enabled or not).
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& o : objects_) {
+      if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+      if (auto* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (auto* c : o->GetComponents<T>()) out.push_back(c);
+    }
+    return out;
+  }
+
+  // Scenes, registered by name and build index; a load happens at the end of the frame.
+  void RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder);
+  bool LoadScene(const std::string& name);
+  bool LoadScene(int buildIndex);
+  bool HasScene(const std::string& name) const;
+  const std::string& activeSceneName() const { return activeScene_; }
+  int activeSceneIndex() const { return activeSceneIndex_; }
+  bool sceneLoadPending() const { return pendingScene_.has_value(); }
+  // Builds a scene now, outside the frame (start-up and tests).
+  void LoadSceneNow(const std::string& name);
+
+  // Creation steps of objects made inside a build scope wait until the scope closes, so every
+  // object of a scene or a copy exists before the first Awake.
+  class BuildScope {
+   public:
+    explicit BuildScope(World& w);
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // The frame, in order: 1 poll events, 2 pointer to UI, 3 fixed steps (components, then
+  // systems: physics and its callbacks), 4 start steps due then frame steps, 5 routines and
+  // delayed calls that are due, 6 late frame steps, 7 visibility and render, 8 end-of-frame
+  // routines, 9 destruction then a requested scene load, 10 system commits (store).
+  void Step(float unscaledDeltaSeconds);
+
+  // Systems are not owned; they are stepped in the order they were added.
+  void AddSystem(System* s);
+  void RemoveSystem(System* s);
+  template <class T>
+  T* GetSystem() const {
+    for (auto* s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    }
+    return nullptr;
+  }
+
+  // Application events, delivered to every live component.
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  void SendApplicationQuit();
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Callback delivery for systems: every component of the object whose creation step ran.
+  void ForEachLiveComponent(GameObject* o, const std::function<void(Component&)>& fn);
+
+  // Internal hooks used by GameObject and Component.
+  void OnComponentAdded(Component* c);
+  void OnActiveChanged(GameObject* o, bool wasActive);
+  void OnEnabledChanged(Component* c, bool was);
+  Coroutine StartRoutine(Component* owner, Routine routine);
+  void StopRoutine(const Coroutine& c);
+  void StopRoutinesOf(const Component* owner);
+  void StopRoutinesOfObject(GameObject* o);
+  void ScheduleInvoke(Component* owner, const std::string& name, float delay, float repeat);
+  void CancelInvokes(const Component* owner, const std::string* name);
+  bool IsInvoking(const Component* owner, const std::string& name) const;
+  size_t pendingRoutineCount() const { return routines_.size(); }
+
+ private:
+  struct RoutineEntry {
+    Ref<Component> owner;
+    const Component* ownerRaw;
+    Routine::Handle handle;
+    std::shared_ptr<RoutineStatus> status;
+    bool running = false;
+  };
+  struct InvokeEntry {
+    Ref<Component> owner;
+    const Component* ownerRaw;
+    std::string name;
+    double at;
+    float repeat;  // < 0: once
+    bool cancelled = false;
+  };
+  struct PendingDestroy {
+    std::weak_ptr<Object> target;
+    double at;
+  };
+
+  void Awaken(Component* c);
+  void ActivateTree(GameObject* o);
+  void DeactivateTree(GameObject* o);
+  void RunPendingStarts();
+  void ResumeRoutine(RoutineEntry& e);
+  void ResumeDue(bool endOfFrame);
+  void RunInvokes();
+  void RunDestroys();
+  void DestroyObjectNow(GameObject* o);
+  void DestroyComponentNow(Component* c);
+  void PurgeDestroyed();
+  void PerformSceneLoad();
+  void BuildScene(const std::string& name);
+  bool RoutineDue(const Routine::promise_type& p, bool endOfFrame) const;
+
+  Time time_;
+  float fixedAccumulator_ = 0.f;
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<System*> systems_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<PendingDestroy> destroys_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Component*> pendingAwake_;
+  int buildDepth_ = 0;
+  bool purgeNeeded_ = false;
+
+  struct SceneEntry {
+    std::string name;
+    int index;
+    SceneBuilder builder;
+  };
+  std::vector<SceneEntry> scenes_;
+  std::optional<std::string> pendingScene_;
+  std::string activeScene_;
+  int activeSceneIndex_ = -1;
+  bool quitRequested_ = false;
+  uint64_t nextId_ = 1;
+};
+
+}  // namespace engine
