@@ -17,6 +17,9 @@ class System {
   virtual void EndOfFrame(World&) {}            // 10 commits (the store)
   virtual void SceneLoaded(World&) {}           // after a scene was built
   virtual void ObjectDestroyed(World&, GameObject&) {}
+  virtual void ApplicationFocus(World&, bool) {}   // before components hear of it
+  virtual void ApplicationPause(World&, bool) {}
+  virtual void ApplicationQuit(World&) {}
 };
 
 }  // namespace engine

@@ -574,16 +574,19 @@ void World::BuildScene(const std::string& name) {
 // ---------------------------------------------------------------- application events
 
 void World::SendApplicationPause(bool paused) {
+  for (auto* s : systems_) s->ApplicationPause(*this, paused);
   auto objs = objects_;
   for (auto& o : objs) ForEachLiveComponent(o.get(), [&](Component& c) { c.OnApplicationPause(paused); });
 }
 void World::SendApplicationFocus(bool focused) {
+  for (auto* s : systems_) s->ApplicationFocus(*this, focused);
   auto objs = objects_;
   for (auto& o : objs) ForEachLiveComponent(o.get(), [&](Component& c) { c.OnApplicationFocus(focused); });
 }
 void World::SendApplicationQuit() {
   auto objs = objects_;
   for (auto& o : objs) ForEachLiveComponent(o.get(), [&](Component& c) { c.OnApplicationQuit(); });
+  for (auto* s : systems_) s->ApplicationQuit(*this);
 }
 
 }  // namespace engine
