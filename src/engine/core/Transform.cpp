@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
@@ -31,8 +30,21 @@ glm::quat Transform::Euler(const glm::vec3& d) {
 }
 
 glm::vec3 Transform::ToEuler(const glm::quat& q) {
-  float y, x, z;
-  glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);
+  // With R = Ry * Rx * Rz: forward = (sin y cos x, -sin x, cos y cos x),
+  // right.y = sin z cos x and up.y = cos z cos x.
+  const glm::quat n = glm::normalize(q);
+  const glm::vec3 f = n * glm::vec3(0, 0, 1);
+  const glm::vec3 r = n * glm::vec3(1, 0, 0);
+  const glm::vec3 u = n * glm::vec3(0, 1, 0);
+  float x = std::asin(glm::clamp(-f.y, -1.f, 1.f));
+  float y, z;
+  if (std::abs(f.y) < 0.9999f) {
+    y = std::atan2(f.x, f.z);
+    z = std::atan2(r.y, u.y);
+  } else {  // looking straight up or down: put the whole turn into y
+    z = 0.f;
+    y = std::atan2(-r.z, r.x);
+  }
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Routine.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"

@@ -1,0 +1,25 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  float fixedDt = 1.f / 60.f;     // frame time of headless runs [s]
+  long frames = -1;               // quit after this many frames; -1 runs until quit
+  std::string scene;              // first scene; empty: the game's first scene
+  std::optional<int> level;       // stored as "currentLevel" before the first scene loads
+  std::string script;             // automation script
+  std::filesystem::path dataDir;  // empty: the user's data directory
+  std::string screenshot;         // PNG of the last frame
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+};
+
+// Builds the back-ends the options ask for, runs the loop and returns the exit code.
+int Run(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,7 @@
+#pragma once
+#include "app/ScriptRunner.h"
+
+namespace app {
+// scene, wait-frames, wait-seconds, set-/get-int|float|string, active, position, log-contains, quit.
+void RegisterCoreCommands(ScriptRunner& runner, engine::World& world);
+}  // namespace app

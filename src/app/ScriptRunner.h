@@ -1,0 +1,71 @@
+#pragma once
+// Runs an automation script against the live game: one command per line, results as JSON lines.
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct ScriptLine {
+  int number = 0;
+  std::string command;
+  std::vector<std::string> args;
+  std::string rest;  // everything after the command, for free text (log-contains)
+};
+
+// What a command wants from the loop after it ran.
+struct CommandResult {
+  std::optional<nlohmann::json> output;  // printed as one JSON line, with "line" and "cmd" added
+  std::string error;                     // non-empty: the script fails here
+  int waitFrames = 0;                    // frames to step before the next command
+  double waitSeconds = 0.0;              // game time to let pass before the next command
+  bool quit = false;
+};
+
+class ScriptRunner {
+ public:
+  using Handler = std::function<CommandResult(const ScriptLine&)>;
+
+  explicit ScriptRunner(engine::World& world, std::ostream& out);
+
+  // Adds or replaces a command. Handlers validate their own arguments.
+  void Register(const std::string& command, Handler handler);
+  bool Has(const std::string& command) const;
+
+  // Parses the file; false with `error` naming the line for a malformed or unknown command.
+  bool Load(const std::string& path, std::string& error);
+  bool LoadText(const std::string& text, std::string& error);
+
+  // Called once before every frame: runs commands until one waits or the script ends.
+  void BeforeFrame();
+  bool finished() const { return next_ >= lines_.size() && !waiting(); }
+  bool failed() const { return failed_; }
+  bool quitRequested() const { return quit_; }
+
+  static std::vector<std::string> Split(const std::string& text);
+  static CommandResult Error(const std::string& message);
+  static CommandResult Value(nlohmann::json value);
+
+ private:
+  bool waiting() const;
+  engine::World& world_;
+  std::ostream& out_;
+  std::map<std::string, Handler> handlers_;
+  std::vector<ScriptLine> lines_;
+  size_t next_ = 0;
+  int framesLeft_ = 0;
+  double untilTime_ = -1.0;
+  bool failed_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace app
