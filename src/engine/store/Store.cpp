@@ -1,0 +1,399 @@
+#include "engine/store/Store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/StoreCheckpointer.h"
+#include "engine/store/StoreDatabase.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "baymark.db";
+constexpr const char* kLastGoodName = "baymark.lastgood.db";
+
+fs::path WithSuffix(const fs::path& p, const std::string& suffix) { return fs::path(p.string() + suffix); }
+
+// Floats compare by bits so that -0 after 0, or a NaN, still count as a change.
+bool SameValue(const StoreValue& a, const StoreValue& b) {
+  if (a.index() != b.index()) {
+    return false;
+  }
+  if (const float* fa = std::get_if<float>(&a)) {
+    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// A rename is durable only once its folder is synced.
+void SyncDirectory(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+void RemoveWithSidecars(const fs::path& db) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    fs::remove(WithSuffix(db, suffix), ec);
+  }
+}
+
+bool NonEmptyFile(const fs::path& p) {
+  std::error_code ec;
+  auto size = fs::file_size(p, ec);
+  return !ec && size > 0;
+}
+
+}  // namespace
+
+fs::path Store::DefaultDirectory() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute()) {
+    return fs::path(x) / "baymark";
+  }
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : ".") / ".local" / "share" / "baymark";
+}
+
+std::unique_ptr<Store> Store::Open(const fs::path& dir, const StoreOptions& options) {
+  std::unique_ptr<Store> s(new Store());
+  s->options_ = options;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    Log::Error("Store: cannot create the folder " + dir.string() + " (" + (ec ? ec.message() : "not a folder") +
+               "); saved values are kept in memory only");
+    return s;
+  }
+  s->dir_ = dir;
+  s->path_ = dir / kFileName;
+  s->memoryOnly_ = false;
+  s->Attach();
+  return s;
+}
+
+std::unique_ptr<Store> Store::InMemory() { return std::unique_ptr<Store>(new Store()); }
+
+Store::~Store() {
+  if (!memoryOnly_ && (!dirty_.empty() || clearPending_)) {
+    Commit();
+  }
+  StopCheckpointer();
+  db_.reset();
+}
+
+fs::path Store::lastGoodPath() const { return dir_.empty() ? fs::path() : dir_ / kLastGoodName; }
+
+// ---------------------------------------------------------------- values
+
+const StoreValue* Store::Find(const std::string& key) const {
+  auto it = table_.find(key);
+  return it == table_.end() ? nullptr : &it->second;
+}
+
+void Store::Put(const std::string& key, StoreValue v) {
+  auto it = table_.find(key);
+  if (it == table_.end()) {
+    table_.emplace(key, std::move(v));
+  } else {
+    // Rewriting the value a key already holds is common (settings pages write every frame
+    // their toggles change); it costs no row.
+    if (SameValue(it->second, v)) {
+      return;
+    }
+    it->second = std::move(v);
+  }
+  dirty_.insert(key);
+}
+
+int Store::GetInt(const std::string& key, int def) const {
+  const StoreValue* v = Find(key);
+  const int* i = v ? std::get_if<int>(v) : nullptr;
+  return i ? *i : def;
+}
+
+float Store::GetFloat(const std::string& key, float def) const {
+  const StoreValue* v = Find(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : def;
+}
+
+std::string Store::GetString(const std::string& key, const std::string& def) const {
+  const StoreValue* v = Find(key);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : def;
+}
+
+void Store::SetInt(const std::string& key, int v) { Put(key, StoreValue(v)); }
+void Store::SetFloat(const std::string& key, float v) { Put(key, StoreValue(v)); }
+void Store::SetString(const std::string& key, const std::string& v) { Put(key, StoreValue(v)); }
+
+bool Store::HasKey(const std::string& key) const { return table_.contains(key); }
+
+void Store::DeleteAll() {
+  table_.clear();
+  dirty_.clear();
+  clearPending_ = true;
+}
+
+// ---------------------------------------------------------------- the file
+
+void Store::Attach() {
+  DbStatus status;
+  std::unordered_map<std::string, StoreValue> rows;
+  auto tryOpen = [&]() {
+    rows.clear();
+    auto db = StoreDatabase::Open(path_, options_.vfs, StoreDatabase::Role::Frame, status);
+    if (db) {
+      status = db->LoadAll(rows);
+      if (!status.ok()) {
+        db.reset();
+      }
+    }
+    return db;
+  };
+
+  std::unique_ptr<StoreDatabase> db;
+  std::error_code ec;
+  // SQLite takes an empty file for a new database; beside a last-good copy it is a file
+  // that lost its contents.
+  bool emptied = fs::exists(path_, ec) && !NonEmptyFile(path_) && !NonEmptyFile(WithSuffix(path_, "-wal")) &&
+                 fs::exists(lastGoodPath(), ec);
+  if (emptied) {
+    status = {SQLITE_CORRUPT, "the file is empty"};
+  } else {
+    db = tryOpen();
+  }
+  if (!db && status.damaged()) {
+    if (!RecoverDamaged(status.message)) {
+      memoryOnly_ = true;
+      return;
+    }
+    db = tryOpen();
+  }
+  if (!db) {
+    ReportFault("Store: cannot open " + path_.string() + " (" + status.message +
+                "); values are kept in memory and opening is retried every frame");
+    return;
+  }
+  // Values written in this run before the file opened win over what the file held.
+  if (!clearPending_) {
+    for (auto& [key, value] : rows) {
+      table_.try_emplace(key, std::move(value));
+    }
+  }
+  db_ = std::move(db);
+  StartCheckpointer();
+}
+
+bool Store::RecoverDamaged(const std::string& reason) {
+  std::error_code ec;
+  fs::path aside = WithSuffix(path_, ".damaged-" + Timestamp());
+  for (int n = 2; fs::exists(aside, ec); ++n) {
+    aside = WithSuffix(path_, ".damaged-" + Timestamp() + "-" + std::to_string(n));
+  }
+  fs::rename(path_, aside, ec);
+  if (ec) {
+    Log::Error("Store: " + path_.string() + " is damaged (" + reason + ") and cannot be moved aside (" +
+               ec.message() + "); saved values are kept in memory only");
+    return false;
+  }
+  // The WAL belongs to the damaged file: replayed onto the restored copy it would damage
+  // that as well. It goes aside with its file.
+  fs::path wal = WithSuffix(path_, "-wal");
+  if (fs::exists(wal, ec)) {
+    fs::rename(wal, WithSuffix(aside, "-wal"), ec);
+    if (ec) {
+      fs::remove(wal, ec);
+    }
+  }
+  fs::remove(WithSuffix(path_, "-shm"), ec);
+
+  fs::path lastGood = lastGoodPath();
+  std::string outcome;
+  if (!fs::exists(lastGood, ec)) {
+    outcome = "there is no last-good copy " + lastGood.string() + "; starting empty";
+  } else {
+    DbStatus check;
+    std::error_code copyEc;
+    fs::copy_file(lastGood, path_, fs::copy_options::overwrite_existing, copyEc);
+    if (!copyEc) {
+      StoreDatabase::Open(path_, options_.vfs, StoreDatabase::Role::Check, check);
+    }
+    if (!copyEc && check.ok()) {
+      outcome = "restored the last-good copy " + lastGood.string();
+    } else {
+      RemoveWithSidecars(path_);
+      outcome = "the last-good copy " + lastGood.string() + " cannot be used (" +
+                (copyEc ? copyEc.message() : check.message) + "); starting empty";
+    }
+  }
+  Log::Error("Store: " + path_.string() + " is damaged (" + reason + "); moved it aside to " + aside.string() + "; " +
+             outcome);
+  SyncDirectory(dir_);
+  return true;
+}
+
+void Store::ReportFault(const std::string& text) {
+  if (!faultLogged_.exchange(true)) {
+    Log::Error(text);
+  }
+}
+
+void Store::NoteRecovered() {
+  if (!commitFailing_ && !durableFailing_ && faultLogged_.exchange(false)) {
+    Log::Info("Store: saving to " + path_.string() + " works again");
+  }
+}
+
+void Store::StartCheckpointer() {
+  if (options_.checkpointInterval.count() <= 0 || checkpointer_) {
+    return;
+  }
+  DbStatus status;
+  auto conn = StoreDatabase::Open(path_, options_.vfs, StoreDatabase::Role::Checkpoint, status);
+  if (!conn) {
+    // Durable points still checkpoint; only the background ones are missing.
+    Log::Info("Store: no background checkpoints (" + status.message + ")");
+    return;
+  }
+  checkpointer_ = std::make_unique<StoreCheckpointer>(std::move(conn), options_.checkpointInterval,
+                                                      [this](const std::string& text) { ReportFault(text); });
+}
+
+void Store::StopCheckpointer() { checkpointer_.reset(); }
+
+// ---------------------------------------------------------------- commits
+
+void Store::Commit() {
+  if (memoryOnly_) {
+    dirty_.clear();
+    clearPending_ = false;
+    return;
+  }
+  if (dirty_.empty() && !clearPending_) {
+    return;
+  }
+  if (!db_) {
+    Attach();
+    if (!db_) {
+      ++stats_.failedCommits;
+      commitFailing_ = !memoryOnly_;
+      return;
+    }
+  }
+  std::vector<StoreRow> rows;
+  rows.reserve(dirty_.size());
+  for (const auto& key : dirty_) {
+    if (auto it = table_.find(key); it != table_.end()) {
+      rows.push_back({&it->first, &it->second});
+    }
+  }
+  DbStatus status = db_->Apply(clearPending_, rows);
+  if (!status.ok()) {
+    ++stats_.failedCommits;
+    commitFailing_ = true;
+    ReportFault("Store: saving to " + path_.string() + " failed (" + status.message +
+                "); values are kept in memory and saving is retried every frame");
+    return;
+  }
+  ++stats_.commits;
+  stats_.rowsWritten += rows.size();
+  stats_.clears += clearPending_ ? 1 : 0;
+  dirty_.clear();
+  clearPending_ = false;
+  commitFailing_ = false;
+  NoteRecovered();
+  if (checkpointer_) {
+    checkpointer_->NoteCommit();
+  }
+}
+
+bool Store::Checkpoint() {
+  DbStatus status;
+  if (checkpointer_) {
+    std::lock_guard lock(checkpointer_->checkpointMutex());
+    status = db_->Checkpoint(SQLITE_CHECKPOINT_FULL);
+  } else {
+    status = db_->Checkpoint(SQLITE_CHECKPOINT_FULL);
+  }
+  if (!status.ok()) {
+    durableFailing_ = true;
+    ReportFault("Store: making " + path_.string() + " durable failed (" + status.message + "); will retry");
+    return false;
+  }
+  ++stats_.checkpoints;
+  durableFailing_ = false;
+  NoteRecovered();
+  return true;
+}
+
+void Store::MakeDurable() {
+  Commit();
+  if (!db_ || commitFailing_) {
+    return;
+  }
+  Checkpoint();
+}
+
+bool Store::WriteLastGood() {
+  fs::path lastGood = lastGoodPath();
+  fs::path tmp = WithSuffix(lastGood, ".tmp");
+  RemoveWithSidecars(tmp);
+  DbStatus status = db_->BackupTo(tmp, options_.vfs);
+  if (status.ok()) {
+    // Never let a bad copy replace a good one.
+    StoreDatabase::Open(tmp, options_.vfs, StoreDatabase::Role::Check, status);
+  }
+  std::error_code ec;
+  if (status.ok()) {
+    fs::rename(tmp, lastGood, ec);
+  }
+  RemoveWithSidecars(tmp);
+  if (!status.ok() || ec) {
+    Log::Error("Store: the last-good copy " + lastGood.string() + " was not updated (" +
+               (ec ? ec.message() : status.message) + ")");
+    return false;
+  }
+  SyncDirectory(dir_);
+  return true;
+}
+
+void Store::Close() {
+  if (memoryOnly_) {
+    Commit();
+    return;
+  }
+  MakeDurable();
+  if (db_ && !commitFailing_ && !durableFailing_) {
+    WriteLastGood();
+  } else if (!dirty_.empty() || clearPending_) {
+    Log::Error("Store: " + std::to_string(dirty_.size()) + " changed values could not be saved to " +
+               path_.string());
+  }
+  StopCheckpointer();
+  db_.reset();
+}
+
+}  // namespace engine

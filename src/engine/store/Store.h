@@ -1,0 +1,127 @@
+#pragma once
+// The persistent key-value store: one flat namespace of string keys, each holding a 32-bit
+// int, a 32-bit float or a string.
+//
+// Reads and writes go to an in-memory table and are visible at once. Commit(), called at the
+// end of every frame, writes the keys changed since the last commit to SQLite (WAL journal,
+// synchronous NORMAL) in one transaction, so a killed process loses at most the frame in
+// flight. The frame never waits on a disk flush: checkpoints (the only syncs in WAL mode
+// with synchronous NORMAL) run on a background thread with its own connection. A failing
+// disk is logged once; the values stay in memory and the commit is retried every frame.
+//
+// Value kinds: a key has the kind of its last write. Reading it as another kind returns the
+// caller's default (an int key read with GetFloat yields the default, not a conversion),
+// and HasKey is true whatever the kind. All calls belong to the main thread.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+namespace engine {
+
+class StoreDatabase;
+class StoreCheckpointer;
+
+// The three value kinds, in the order of their stored kind number (0 int, 1 float, 2 string).
+using StoreValue = std::variant<int, float, std::string>;
+
+struct StoreOptions {
+  // SQLite VFS to open the files through; empty for the platform's default. Fault tests
+  // register a wrapper VFS and name it here.
+  std::string vfs;
+  // How often the background thread checkpoints the WAL into the database file. Zero turns
+  // the thread off; then only MakeDurable() and Close() checkpoint.
+  std::chrono::milliseconds checkpointInterval{500};
+};
+
+struct StoreStats {
+  uint64_t commits = 0;        // transactions that reached the database
+  uint64_t rowsWritten = 0;    // rows put by those transactions
+  uint64_t clears = 0;         // DeleteAll() that reached the database
+  uint64_t failedCommits = 0;  // attempts that failed and will be retried
+  uint64_t checkpoints = 0;    // checkpoints completed by MakeDurable()/Close()
+};
+
+class Store {
+ public:
+  // $XDG_DATA_HOME/baymark when that is an absolute path, else ~/.local/share/baymark.
+  static std::filesystem::path DefaultDirectory();
+  // Opens (creating as needed) <dir>/baymark.db. Never fails: a damaged file is moved aside
+  // and the last-good copy restored; a folder that cannot be made gives an in-memory store.
+  static std::unique_ptr<Store> Open(const std::filesystem::path& dir, const StoreOptions& options = {});
+  // No file at all: tests and tools.
+  static std::unique_ptr<Store> InMemory();
+
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  int GetInt(const std::string& key, int def = 0) const;
+  void SetInt(const std::string& key, int v);
+  float GetFloat(const std::string& key, float def = 0.f) const;
+  void SetFloat(const std::string& key, float v);
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+  void SetString(const std::string& key, const std::string& v);
+  bool HasKey(const std::string& key) const;
+  // Every key reads as its default from now on; the database is cleared at the next commit.
+  void DeleteAll();
+
+  // End of every frame: this frame's changes in one transaction. Never waits on fsync.
+  void Commit();
+  // A durable point (commit, then a full checkpoint with syncs): quit, focus loss, pause.
+  void MakeDurable();
+  // Clean quit: durable point, then <dir>/baymark.lastgood.db through SQLite's backup API,
+  // then the connections are closed. The store stays usable: a later write reopens the file
+  // at the next commit.
+  void Close();
+
+  // <dir>/baymark.db, or empty for a store that has no file.
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path lastGoodPath() const;
+  // A database connection is open right now.
+  bool persistent() const { return db_ != nullptr; }
+  // The last commit attempt failed; the values wait in memory for the next one.
+  bool diskFault() const { return commitFailing_; }
+  // Keys changed since the last successful commit.
+  size_t pendingKeys() const { return dirty_.size(); }
+  size_t size() const { return table_.size(); }
+  const StoreStats& stats() const { return stats_; }
+
+ private:
+  Store() = default;
+
+  const StoreValue* Find(const std::string& key) const;
+  void Put(const std::string& key, StoreValue v);
+  // Opens the file (recovering a damaged one) and merges its rows under the values already
+  // written in this run. Failure leaves the store in memory, retried at the next commit.
+  void Attach();
+  bool RecoverDamaged(const std::string& reason);
+  void ReportFault(const std::string& text);
+  void NoteRecovered();
+  void StartCheckpointer();
+  void StopCheckpointer();
+  bool Checkpoint();
+  bool WriteLastGood();
+
+  std::filesystem::path dir_;
+  std::filesystem::path path_;
+  StoreOptions options_;
+  std::unordered_map<std::string, StoreValue> table_;
+  std::unordered_set<std::string> dirty_;
+  bool clearPending_ = false;
+  bool commitFailing_ = false;
+  bool durableFailing_ = false;
+  bool memoryOnly_ = true;  // no file is wanted (in-memory store, or no usable folder)
+  StoreStats stats_;
+  // One error line per fault episode, shared with the checkpoint thread.
+  std::atomic<bool> faultLogged_{false};
+  std::unique_ptr<StoreDatabase> db_;
+  std::unique_ptr<StoreCheckpointer> checkpointer_;
+};
+
+}  // namespace engine

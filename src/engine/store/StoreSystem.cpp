@@ -1,0 +1,17 @@
+#include "engine/store/StoreSystem.h"
+
+namespace engine {
+
+void StoreSystem::ApplicationPause(World&, bool paused) {
+  if (paused) {
+    store_.MakeDurable();
+  }
+}
+
+void StoreSystem::ApplicationFocus(World&, bool focused) {
+  if (!focused) {
+    store_.MakeDurable();
+  }
+}
+
+}  // namespace engine
