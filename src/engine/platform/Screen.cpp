@@ -1,0 +1,71 @@
+#include "engine/platform/Screen.h"
+
+#include <algorithm>
+
+#include "engine/platform/Window.h"
+
+namespace engine {
+
+namespace {
+struct ScreenState {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  float dpi = 96.f;
+  Window* window = nullptr;
+  uint64_t version = 1;
+};
+ScreenState& S() {
+  static ScreenState s;
+  return s;
+}
+}  // namespace
+
+int Screen::width() { return S().width; }
+int Screen::height() { return S().height; }
+bool Screen::fullScreen() { return S().fullscreen; }
+float Screen::dpi() { return S().dpi; }
+uint64_t Screen::version() { return S().version; }
+
+void Screen::SetResolution(int width, int height, bool fullscreen) {
+  auto& s = S();
+  // A zero or negative size from a bad setting would leave nothing to draw into.
+  s.width = std::max(1, width);
+  s.height = std::max(1, height);
+  s.fullscreen = fullscreen;
+  ++s.version;
+  if (s.window) {
+    s.window->SetFullscreen(fullscreen);
+    s.window->SetSize(s.width, s.height);
+  }
+}
+
+void Screen::setFullScreen(bool on) { SetResolution(S().width, S().height, on); }
+
+void Screen::AttachWindow(Window* window) {
+  auto& s = S();
+  s.window = window;
+  if (window) {
+    s.width = window->width();
+    s.height = window->height();
+    s.fullscreen = window->fullscreen();
+  }
+  ++s.version;
+}
+
+void Screen::OnWindowResized(int width, int height) {
+  auto& s = S();
+  if (width <= 0 || height <= 0) return;
+  s.width = width;
+  s.height = height;
+  ++s.version;
+}
+
+void Screen::Reset() {
+  auto& s = S();
+  const uint64_t v = s.version;
+  s = ScreenState{};
+  s.version = v + 1;
+}
+
+}  // namespace engine

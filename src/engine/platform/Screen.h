@@ -1,0 +1,31 @@
+#pragma once
+// Size and mode of the screen the game draws to. Per process. With a window, changes are
+// applied to it; headless runs only record them so that scripts can read them back.
+#include <cstdint>
+
+namespace engine {
+
+class Window;
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static bool fullScreen();
+  static float dpi();
+
+  static void SetResolution(int width, int height, bool fullscreen);
+  static void setFullScreen(bool on);
+
+  // The window whose size the screen follows (set by Window itself; nullptr when closed).
+  static void AttachWindow(Window* window);
+  // Called when the window reports a new size.
+  static void OnWindowResized(int width, int height);
+  // Increments on every change; lets cameras and the renderer notice new sizes.
+  static uint64_t version();
+
+  // Back to the headless defaults (1280 x 720, windowed, 96 dpi). For tests.
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Triangles with per-vertex position, normal, texture coordinate and colour. Colours default
+// to white, so procedural meshes can paint parts (windows, lights) without extra materials.
+// Triangles wind clockwise seen from their front, as in the engine's left-handed frame.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Bounds.h"
+#include "engine/render/GpuResource.h"
+
+namespace engine {
+
+class Mesh {
+ public:
+  Mesh() = default;
+  Mesh(const Mesh& other) = default;  // a copy gets its own GPU upload
+  Mesh& operator=(const Mesh& other) = default;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+
+  const std::vector<glm::vec3>& vertices() const { return vertices_; }
+  const std::vector<glm::vec3>& normals() const { return normals_; }
+  const std::vector<glm::vec2>& uv() const { return uv_; }
+  const std::vector<glm::vec4>& colors() const { return colors_; }
+  const std::vector<uint32_t>& triangles() const { return triangles_; }
+
+  // Setting vertices recomputes the bounds; missing normals, uvs or colours are filled
+  // (flat zero, zero, white) when the mesh is drawn.
+  void setVertices(std::vector<glm::vec3> v);
+  void setNormals(std::vector<glm::vec3> n);
+  void setUv(std::vector<glm::vec2> uv);
+  void setColors(std::vector<glm::vec4> c);
+  // Indices past the vertex count are dropped with the triangle they belong to.
+  void setTriangles(std::vector<uint32_t> t);
+  void Clear();
+
+  void RecalculateNormals();  // area-weighted vertex normals from the triangles
+  void RecalculateBounds();
+  const Bounds& bounds() const { return bounds_; }
+
+  size_t vertexCount() const { return vertices_.size(); }
+  size_t triangleCount() const { return triangles_.size() / 3; }
+
+  // Appends another mesh, moved by m (normals turned with it) and tinted by colour.
+  void Append(const Mesh& other, const glm::mat4& m = glm::mat4(1.f), const glm::vec4& colour = glm::vec4(1.f));
+
+  uint64_t version() const { return version_; }
+  GpuSlot& gpu() const { return gpu_; }
+
+ private:
+  void Touch() { ++version_; }
+
+  std::string name_;
+  std::vector<glm::vec3> vertices_;
+  std::vector<glm::vec3> normals_;
+  std::vector<glm::vec2> uv_;
+  std::vector<glm::vec4> colors_;
+  std::vector<uint32_t> triangles_;
+  Bounds bounds_;
+  uint64_t version_ = 1;
+  mutable GpuSlot gpu_;
+};
+
+}  // namespace engine

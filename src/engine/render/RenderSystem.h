@@ -1,0 +1,109 @@
+#pragma once
+// Draws every enabled camera's view of the world (by camera depth), then the overlay.
+// Two back-ends: OpenGL 3.3 core in a window, and None, which draws nothing but still decides
+// visibility, sends the visibility callbacks and counts what it would draw.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/System.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/QualityPreset.h"
+
+namespace engine {
+
+class Window;
+class World;
+class Texture;
+
+enum class RenderBackend { OpenGL, None };
+
+struct FrameStats {
+  int drawCalls = 0;        // every draw the frame issues (or would): scene, shadows, sky, overlay
+  int triangles = 0;
+  int visibleRenderers = 0; // renderers in the view of at least one camera
+  int cameras = 0;
+  int lights = 0;           // point and spot lights used
+  int shadowCasters = 0;
+  int overlayTriangles = 0;
+  int width = 0;            // size of the frame drawn, after the resolution scale
+  int height = 0;
+};
+
+struct SkyColors {
+  glm::vec4 top{0.25f, 0.48f, 0.85f, 1.f};
+  glm::vec4 horizon{0.72f, 0.83f, 0.95f, 1.f};
+  glm::vec4 ground{0.36f, 0.36f, 0.34f, 1.f};
+  static SkyColors Day();
+  static SkyColors Night();
+};
+
+struct FogSettings {
+  bool enabled = false;
+  glm::vec4 color{0.7f, 0.78f, 0.86f, 1.f};
+  float start = 80.f;
+  float end = 400.f;
+};
+
+class RenderBackendImpl;
+
+class RenderSystem : public System {
+ public:
+  // OpenGL needs the window (its context is made current); when the window is missing or GL
+  // cannot start, the system logs why and runs the None back-end instead.
+  explicit RenderSystem(RenderBackend backend, Window* window = nullptr);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  RenderBackend backend() const { return backend_; }
+
+  void Render(World& world) override;
+
+  // The UI adds its triangles here each frame; cleared after each rendered frame.
+  Overlay& overlay() { return overlay_; }
+
+  // PNG of the last frame. False with a log line on the None back-end or a write failure.
+  bool Screenshot(const std::string& path);
+  // RGBA pixels of the last frame, top row first. False on the None back-end.
+  bool ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height);
+
+  const FrameStats& lastFrameStats() const { return stats_; }
+
+  // Quality level 0..5 (clamped); also what QualitySettings forwards here.
+  void setQuality(int level, bool applyExpensiveChanges = true);
+  int quality() const { return preset_.level; }
+  const QualityPreset& qualityPreset() const { return preset_; }
+
+  glm::vec3 ambient() const { return ambient_; }
+  void setAmbient(const glm::vec3& c) { ambient_ = c; }
+  const SkyColors& sky() const { return sky_; }
+  void setSky(const SkyColors& s) { sky_ = s; }
+  const FogSettings& fog() const { return fog_; }
+  void setFog(const FogSettings& f) { fog_ = f; }
+  // Day or night look in one call: sky, ambient and fog colour.
+  void SetNight(bool night);
+
+  // Frame size when no window exists (None back-end follows Screen).
+  int frameWidth() const;
+  int frameHeight() const;
+
+  void ObjectDestroyed(World& world, GameObject& object) override;
+
+ private:
+  void ApplyPreset(const QualityPreset& p, bool applyExpensiveChanges);
+
+  RenderBackend backend_;
+  Window* window_ = nullptr;
+  std::unique_ptr<RenderBackendImpl> impl_;
+  Overlay overlay_;
+  FrameStats stats_;
+  QualityPreset preset_;
+  glm::vec3 ambient_{0.42f, 0.45f, 0.5f};
+  SkyColors sky_;
+  FogSettings fog_;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO_OVERRIDE
+#include <stb/stb_image.h>
+
+namespace engine {
+
+Texture::Texture(int width, int height, Pixel fill)
+    : width_(std::max(1, width)), height_(std::max(1, height)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
+
+std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path) {
+  int w = 0, h = 0, n = 0;
+  stbi_set_flip_vertically_on_load(1);  // our row 0 is the bottom
+  unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+  if (!data) {
+    Log::Error("Texture could not be loaded: " + path.string() + " (" + stbi_failure_reason() + ")");
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>(w, h);
+  std::vector<Pixel> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+  std::memcpy(px.data(), data, px.size() * 4);
+  stbi_image_free(data);
+  tex->SetPixels(std::move(px));
+  tex->setName(path.filename().string());
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::White() {
+  static std::shared_ptr<Texture> white = [] {
+    auto t = std::make_shared<Texture>(1, 1);
+    t->setName("White");
+    return t;
+  }();
+  return white;
+}
+
+Texture::Pixel Texture::GetPixel(int x, int y) const {
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+void Texture::SetPixel(int x, int y, Pixel p) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = p;
+  ++version_;
+}
+
+void Texture::SetPixels(std::vector<Pixel> pixels) {
+  if (pixels.size() != pixels_.size()) {
+    Log::Error("Texture::SetPixels: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(width_) +
+               " x " + std::to_string(height_) + " texture");
+    return;
+  }
+  pixels_ = std::move(pixels);
+  ++version_;
+}
+
+glm::vec4 Texture::Sample(glm::vec2 uv) const {
+  auto fetch = [&](int x, int y) {
+    if (wrap_ == TextureWrapMode::Repeat) {
+      x = ((x % width_) + width_) % width_;
+      y = ((y % height_) + height_) % height_;
+    }
+    return glm::vec4(GetPixel(x, y)) / 255.f;
+  };
+  const float fx = uv.x * static_cast<float>(width_) - 0.5f;
+  const float fy = uv.y * static_cast<float>(height_) - 0.5f;
+  const int x0 = static_cast<int>(std::floor(fx));
+  const int y0 = static_cast<int>(std::floor(fy));
+  const float tx = fx - static_cast<float>(x0);
+  const float ty = fy - static_cast<float>(y0);
+  glm::vec4 a = glm::mix(fetch(x0, y0), fetch(x0 + 1, y0), tx);
+  glm::vec4 b = glm::mix(fetch(x0, y0 + 1), fetch(x0 + 1, y0 + 1), tx);
+  return glm::mix(a, b, ty);
+}
+
+void Texture::setFilterMode(FilterMode f) {
+  filter_ = f;
+  ++version_;
+}
+
+void Texture::setWrapMode(TextureWrapMode w) {
+  wrap_ = w;
+  ++version_;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// An RGBA8 image kept on the CPU. The OpenGL back-end uploads it when first drawn and again
+// after Apply(); with no GPU it is just pixels, so headless runs and tests can use it.
+#include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/GpuResource.h"
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class TextureWrapMode { Repeat, Clamp };
+
+class Texture {
+ public:
+  using Pixel = glm::u8vec4;
+
+  Texture(int width, int height, Pixel fill = Pixel(255));
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  // nullptr (with a log line) when the file is missing or not a readable image.
+  static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
+  static std::shared_ptr<Texture> White();  // shared 1 x 1 white
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+
+  // Row 0 is the bottom row, as texture coordinates count (v = 0 at the bottom).
+  Pixel GetPixel(int x, int y) const;           // clamped into the image
+  void SetPixel(int x, int y, Pixel p);         // ignored outside the image
+  const std::vector<Pixel>& pixels() const { return pixels_; }
+  void SetPixels(std::vector<Pixel> pixels);    // must hold width*height pixels, else ignored
+  // Colour at texture coordinate uv with the texture's wrap mode, bilinear.
+  glm::vec4 Sample(glm::vec2 uv) const;
+
+  FilterMode filterMode() const { return filter_; }
+  void setFilterMode(FilterMode f);
+  TextureWrapMode wrapMode() const { return wrap_; }
+  void setWrapMode(TextureWrapMode w);
+
+  // Marks the pixels changed so the GPU copy is refreshed before the next draw.
+  void Apply() { ++version_; }
+  uint64_t version() const { return version_; }
+
+  GpuSlot& gpu() const { return gpu_; }
+
+ private:
+  int width_;
+  int height_;
+  std::string name_;
+  std::vector<Pixel> pixels_;
+  FilterMode filter_ = FilterMode::Trilinear;
+  TextureWrapMode wrap_ = TextureWrapMode::Repeat;
+  uint64_t version_ = 1;
+  mutable GpuSlot gpu_;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Procedural textures, made at start-up so the repository carries no images. Deterministic:
+// the same arguments give the same pixels.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Textures {
+ public:
+  static std::shared_ptr<Texture> Solid(const glm::vec4& colour, int size = 4);
+  static std::shared_ptr<Texture> Checker(int size = 64, int cells = 8, const glm::vec4& a = glm::vec4(1.f),
+                                          const glm::vec4& b = glm::vec4(0.2f, 0.2f, 0.2f, 1.f));
+  // Grey grainy road surface with faint cracks; tiles seamlessly.
+  static std::shared_ptr<Texture> Asphalt(int size = 256, uint32_t seed = 1);
+  static std::shared_ptr<Texture> Concrete(int size = 128, uint32_t seed = 2);
+  static std::shared_ptr<Texture> Grass(int size = 128, uint32_t seed = 3);
+  // Road paint on a transparent background (alpha 0 outside the paint, a little wear):
+  // a bay outline (U open toward +v), a straight line along v, and a dashed line along v.
+  static std::shared_ptr<Texture> MarkingsBay(int size = 128, const glm::vec4& paint = glm::vec4(1.f));
+  static std::shared_ptr<Texture> MarkingsLine(int size = 64, const glm::vec4& paint = glm::vec4(1.f));
+  static std::shared_ptr<Texture> MarkingsDashed(int size = 64, const glm::vec4& paint = glm::vec4(1.f));
+  // Vertical gradient (v = 1 top), horizon at v = 0.5.
+  static std::shared_ptr<Texture> SkyGradient(const glm::vec4& top, const glm::vec4& horizon, const glm::vec4& ground,
+                                              int height = 128);
+  // White disc fading to transparent: flares, glows, particles.
+  static std::shared_ptr<Texture> RadialGlow(int size = 64);
+  // Blue ripples that tile; for scrolling water.
+  static std::shared_ptr<Texture> Water(int size = 128, uint32_t seed = 4);
+};
+
+}  // namespace engine
