@@ -1,0 +1,239 @@
+#include "engine/audio/Synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+
+namespace engine::synth {
+
+namespace {
+
+constexpr int kTableSize = 2048;
+
+// One cycle of a soft saw (few harmonics, falling fast) for pads.
+const std::array<float, kTableSize>& SoftSaw() {
+  static const auto table = [] {
+    std::array<float, kTableSize> t{};
+    for (int i = 0; i < kTableSize; ++i) {
+      double ph = 2.0 * kPi * i / kTableSize;
+      double v = 0.0;
+      for (int k = 1; k <= 7; ++k) v += std::sin(k * ph) / std::pow(k, 1.6);
+      t[static_cast<size_t>(i)] = static_cast<float>(v * 0.6);
+    }
+    return t;
+  }();
+  return table;
+}
+
+float Lookup(const std::array<float, kTableSize>& t, double phase) {
+  double p = phase - std::floor(phase);
+  double x = p * kTableSize;
+  int i = static_cast<int>(x);
+  double f = x - i;
+  float a = t[static_cast<size_t>(i % kTableSize)];
+  float b = t[static_cast<size_t>((i + 1) % kTableSize)];
+  return static_cast<float>(a + (b - a) * f);
+}
+
+int64_t Index(double seconds) { return static_cast<int64_t>(std::llround(seconds * kRate)); }
+
+// Attack, then hold until `dur`, then release; smooth (raised cosine) edges avoid clicks.
+float Envelope(double t, double attack, double dur, double release) {
+  if (t < 0.0) return 0.f;
+  if (t < attack) return static_cast<float>(0.5 - 0.5 * std::cos(kPi * t / attack));
+  if (t < dur) return 1.f;
+  if (t < dur + release) return static_cast<float>(0.5 + 0.5 * std::cos(kPi * (t - dur) / release));
+  return 0.f;
+}
+
+}  // namespace
+
+double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+Track::Track(double seconds, bool w) : data(static_cast<size_t>(std::max<int64_t>(1, Index(seconds)))), wrap(w) {}
+
+void Track::Add(int64_t index, float v) {
+  const auto n = static_cast<int64_t>(data.size());
+  if (wrap) {
+    index = ((index % n) + n) % n;
+  } else if (index < 0 || index >= n) {
+    return;
+  }
+  data[static_cast<size_t>(index)] += v;
+}
+
+void Pad(Track& t, double at, double dur, double hz, float amp) {
+  const auto& table = SoftSaw();
+  const double attack = std::min(0.6, dur * 0.35);
+  const double release = 0.8;
+  const int64_t start = Index(at);
+  const int64_t len = Index(dur + release);
+  const double detune[3] = {1.0, 1.0045, 0.9955};
+  double phase[3] = {0.0, 0.33, 0.66};
+  for (int64_t i = 0; i < len; ++i) {
+    const double time = static_cast<double>(i) / kRate;
+    float v = 0.f;
+    for (int k = 0; k < 3; ++k) {
+      v += Lookup(table, phase[k]);
+      phase[k] += hz * detune[k] / kRate;
+    }
+    v += 0.5f * static_cast<float>(std::sin(kPi * hz * time));  // an octave below, for warmth
+    t.Add(start + i, amp * 0.3f * v * Envelope(time, attack, dur, release));
+  }
+}
+
+void Pluck(Track& t, double at, double dur, double hz, float amp) {
+  // Karplus-Strong: a burst of soft noise circulating in a damped delay line.
+  const int period = std::max(2, static_cast<int>(std::lround(kRate / hz)));
+  std::vector<float> line(static_cast<size_t>(period));
+  std::minstd_rand rng(static_cast<uint32_t>(hz * 1000.0));
+  std::uniform_real_distribution<float> noise(-1.f, 1.f);
+  float prev = 0.f;
+  for (auto& s : line) {
+    prev = 0.5f * prev + 0.5f * noise(rng);  // darker excitation, rounder tone
+    s = prev;
+  }
+  const double release = 0.05;
+  const int64_t start = Index(at);
+  const int64_t len = Index(dur + release);
+  size_t pos = 0;
+  for (int64_t i = 0; i < len; ++i) {
+    const size_t next = (pos + 1) % line.size();
+    const float out = line[pos];
+    line[pos] = 0.497f * (line[pos] + line[next]);
+    pos = next;
+    const double time = static_cast<double>(i) / kRate;
+    t.Add(start + i, amp * out * Envelope(time, 0.002, dur, release));
+  }
+}
+
+void Bell(Track& t, double at, double dur, double hz, float amp) {
+  const int64_t start = Index(at);
+  const int64_t len = Index(dur);
+  for (int64_t i = 0; i < len; ++i) {
+    const double time = static_cast<double>(i) / kRate;
+    const double index = 1.2 * std::exp(-time * 6.0);
+    const double mod = index * std::sin(2.0 * kPi * hz * 3.5 * time);
+    const double decay = std::exp(-time * 4.0 / dur);
+    const float v = static_cast<float>(std::sin(2.0 * kPi * hz * time + mod) * decay);
+    t.Add(start + i, amp * v * Envelope(time, 0.003, dur - 0.02, 0.02));
+  }
+}
+
+void Keys(Track& t, double at, double dur, double hz, float amp) {
+  const double release = 0.25;
+  const int64_t start = Index(at);
+  const int64_t len = Index(dur + release);
+  for (int64_t i = 0; i < len; ++i) {
+    const double time = static_cast<double>(i) / kRate;
+    const double index = 1.4 * std::exp(-time * 5.0) + 0.15;
+    const double mod = index * std::sin(2.0 * kPi * hz * time);
+    const double decay = std::exp(-time * 1.1);
+    const double tremolo = 1.0 - 0.08 * (0.5 - 0.5 * std::cos(2.0 * kPi * 4.0 * time));
+    const float v = static_cast<float>(std::sin(2.0 * kPi * hz * time + mod) * decay * tremolo);
+    t.Add(start + i, amp * v * Envelope(time, 0.004, dur, release));
+  }
+}
+
+void Bass(Track& t, double at, double dur, double hz, float amp) {
+  const double release = 0.08;
+  const int64_t start = Index(at);
+  const int64_t len = Index(dur + release);
+  for (int64_t i = 0; i < len; ++i) {
+    const double time = static_cast<double>(i) / kRate;
+    const double ph = 2.0 * kPi * hz * time;
+    const double decay = 0.75 + 0.25 * std::exp(-time * 3.0);
+    const float v = static_cast<float>((std::sin(ph) + 0.25 * std::sin(2.0 * ph) + 0.08 * std::sin(3.0 * ph)) * decay);
+    t.Add(start + i, amp * v * Envelope(time, 0.012, dur, release));
+  }
+}
+
+void Kick(Track& t, double at, float amp) {
+  const int64_t start = Index(at);
+  const int64_t len = Index(0.35);
+  double phase = 0.0;
+  for (int64_t i = 0; i < len; ++i) {
+    const double time = static_cast<double>(i) / kRate;
+    const double hz = 45.0 + 75.0 * std::exp(-time * 30.0);
+    phase += 2.0 * kPi * hz / kRate;
+    const float v = static_cast<float>(std::sin(phase) * std::exp(-time * 9.0));
+    t.Add(start + i, amp * v * Envelope(time, 0.002, 0.3, 0.05));
+  }
+}
+
+void Hat(Track& t, double at, float amp, uint32_t seed) {
+  std::minstd_rand rng(seed);
+  std::uniform_real_distribution<float> noise(-1.f, 1.f);
+  const int64_t start = Index(at);
+  const int64_t len = Index(0.09);
+  float low = 0.f;
+  for (int64_t i = 0; i < len; ++i) {
+    const double time = static_cast<double>(i) / kRate;
+    const float n = noise(rng);
+    low += 0.35f * (n - low);
+    const float high = n - low;  // keep only the hiss
+    t.Add(start + i, amp * high * static_cast<float>(std::exp(-time * 45.0)));
+  }
+}
+
+void Beep(Track& t, double at, double dur, double hz, float amp) {
+  const int64_t start = Index(at);
+  const int64_t len = Index(dur);
+  for (int64_t i = 0; i < len; ++i) {
+    const double time = static_cast<double>(i) / kRate;
+    const double ph = 2.0 * kPi * hz * time;
+    const float v = static_cast<float>(std::sin(ph) + 0.12 * std::sin(3.0 * ph));
+    t.Add(start + i, amp * v * Envelope(time, 0.008, dur - 0.008, 0.008));
+  }
+}
+
+void LowPass(std::vector<float>& x, double cutoffHz, bool circular) {
+  if (x.empty()) return;
+  const float a = static_cast<float>(1.0 - std::exp(-2.0 * kPi * cutoffHz / kRate));
+  float y = 0.f;
+  if (circular) {
+    // Warm the filter up on the loop's end so the start follows on from it.
+    for (float v : x) y += a * (v - y);
+  }
+  for (float& v : x) {
+    y += a * (v - y);
+    v = y;
+  }
+}
+
+void Echo(Track& t, double delaySeconds, float feedback, float mix) {
+  const auto n = static_cast<int64_t>(t.size());
+  const int64_t d = std::max<int64_t>(1, Index(delaySeconds));
+  std::vector<float> wet(t.data.size(), 0.f);
+  // On a loop the echo of the end lands at the start; a few passes settle the feedback.
+  const int passes = t.wrap ? 4 : 1;
+  for (int p = 0; p < passes; ++p) {
+    for (int64_t i = 0; i < n; ++i) {
+      int64_t j = i - d;
+      if (j < 0) {
+        if (!t.wrap) continue;
+        j = ((j % n) + n) % n;
+      }
+      wet[static_cast<size_t>(i)] = t.data[static_cast<size_t>(j)] + feedback * wet[static_cast<size_t>(j)];
+    }
+  }
+  for (int64_t i = 0; i < n; ++i) t.data[static_cast<size_t>(i)] += mix * wet[static_cast<size_t>(i)];
+}
+
+void Normalise(std::vector<float>& x, float peak) {
+  float m = 0.f;
+  for (float v : x) m = std::max(m, std::fabs(v));
+  if (m <= 0.f) return;
+  const float g = peak / m;
+  for (float& v : x) v *= g;
+}
+
+AudioClipPtr MakeClip(std::vector<float> samples) {
+  auto c = std::make_shared<AudioClip>();
+  c->sampleRate = kRate;
+  c->samples = std::move(samples);
+  return c;
+}
+
+}  // namespace engine::synth
