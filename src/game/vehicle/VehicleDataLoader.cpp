@@ -1,0 +1,356 @@
+#include "game/vehicle/VehicleDataLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "game/vehicle/VehicleDataError.h"
+
+namespace game {
+
+namespace {
+
+using nlohmann::json;
+
+std::string Describe(const std::string& file, const std::string& entry, const std::string& field,
+                     const std::string& problem) {
+  std::string s = file;
+  if (!entry.empty()) s += ": entry " + entry;
+  if (!field.empty()) s += ": field \"" + field + "\"";
+  return s + ": " + problem;
+}
+
+std::string Join(const std::string& prefix, const std::string& key) { return prefix.empty() ? key : prefix + "." + key; }
+
+struct Range {
+  double lo;
+  double hi;
+  bool loOpen;  // lo itself not allowed
+};
+
+std::string Num(double v) {
+  std::string s = std::to_string(v);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+// Reads one vehicle entry, naming every bad field with its dotted path.
+class EntryReader {
+ public:
+  EntryReader(std::string file, std::string entry) : file_(std::move(file)), entry_(std::move(entry)) {}
+
+  [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
+    throw VehicleDataError(file_, entry_, field, problem);
+  }
+
+  void AllowOnly(const json& obj, const std::string& prefix, std::initializer_list<const char*> keys) const {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; });
+      if (!known) Fail(Join(prefix, it.key()), "is not a known field");
+    }
+  }
+
+  const json& Need(const json& obj, const std::string& prefix, const char* key) const {
+    auto it = obj.find(key);
+    if (it == obj.end()) Fail(Join(prefix, key), "is missing");
+    return *it;
+  }
+
+  const json& Object(const json& obj, const std::string& prefix, const char* key) const {
+    const json& v = Need(obj, prefix, key);
+    if (!v.is_object()) Fail(Join(prefix, key), "must be an object");
+    return v;
+  }
+
+  float Number(const json& v, const std::string& path, Range r) const {
+    if (!v.is_number()) Fail(path, "must be a number");
+    double d = v.get<double>();
+    if (!std::isfinite(d)) Fail(path, "must be finite");
+    if (r.loOpen ? d <= r.lo : d < r.lo) {
+      Fail(path, std::string("must be ") + (r.loOpen ? "greater than " : "at least ") + Num(r.lo));
+    }
+    if (d > r.hi) Fail(path, "must be at most " + Num(r.hi));
+    return static_cast<float>(d);
+  }
+
+  float Number(const json& obj, const std::string& prefix, const char* key, Range r) const {
+    return Number(Need(obj, prefix, key), Join(prefix, key), r);
+  }
+
+  float NumberOr(const json& obj, const std::string& prefix, const char* key, float fallback, Range r) const {
+    if (!obj.contains(key)) return fallback;
+    return Number(obj, prefix, key, r);
+  }
+
+  glm::vec3 Vec3(const json& v, const std::string& path, Range r = {-1e4, 1e4, false}) const {
+    if (!v.is_array() || v.size() != 3) Fail(path, "must be an array of 3 numbers");
+    glm::vec3 out;
+    for (int i = 0; i < 3; ++i) out[i] = Number(v[i], path + "[" + std::to_string(i) + "]", r);
+    return out;
+  }
+
+  glm::vec3 Vec3(const json& obj, const std::string& prefix, const char* key, Range r = {-1e4, 1e4, false}) const {
+    return Vec3(Need(obj, prefix, key), Join(prefix, key), r);
+  }
+
+  std::string Choice(const json& obj, const std::string& prefix, const char* key,
+                     std::initializer_list<const char*> choices) const {
+    const json& v = Need(obj, prefix, key);
+    std::string list;
+    for (const char* c : choices) list += std::string(list.empty() ? "" : ", ") + "\"" + c + "\"";
+    if (!v.is_string()) Fail(Join(prefix, key), "must be one of " + list);
+    std::string s = v.get<std::string>();
+    for (const char* c : choices) {
+      if (s == c) return s;
+    }
+    Fail(Join(prefix, key), "\"" + s + "\" is not one of " + list);
+  }
+
+  BodySpec Body(const json& obj, const std::string& prefix, const char* key,
+                std::initializer_list<const char*> meshes) const {
+    const json& b = Object(obj, prefix, key);
+    const std::string p = Join(prefix, key);
+    AllowOnly(b, p, {"mesh", "size", "colour"});
+    BodySpec out;
+    out.mesh = Choice(b, p, "mesh", meshes);
+    out.size = Vec3(b, p, "size", {0.0, 30.0, true});
+    out.colour = Vec3(b, p, "colour", {0.0, 1.0, false});
+    return out;
+  }
+
+  FrictionCurveSpec Friction(const json& obj, const std::string& prefix, const char* key) const {
+    const json& f = Object(obj, prefix, key);
+    const std::string p = Join(prefix, key);
+    AllowOnly(f, p, {"extremumSlip", "extremumValue", "asymptoteSlip", "asymptoteValue", "stiffness"});
+    FrictionCurveSpec out;
+    out.extremumSlip = Number(f, p, "extremumSlip", {0.0, 10.0, true});
+    out.extremumValue = Number(f, p, "extremumValue", {0.0, 10.0, true});
+    out.asymptoteSlip = Number(f, p, "asymptoteSlip", {0.0, 20.0, true});
+    out.asymptoteValue = Number(f, p, "asymptoteValue", {0.0, 10.0, false});
+    out.stiffness = NumberOr(f, p, "stiffness", 1.f, {0.0, 10.0, false});
+    if (out.asymptoteSlip <= out.extremumSlip) Fail(Join(p, "asymptoteSlip"), "must be greater than extremumSlip");
+    return out;
+  }
+
+  // The set-up shared by a vehicle's wheels, without the positions.
+  WheelSetupSpec WheelSetup(const json& w, const std::string& p) const {
+    WheelSetupSpec out;
+    out.radius = Number(w, p, "radius", {0.0, 3.0, true});
+    out.width = NumberOr(w, p, "width", 0.25f, {0.0, 2.0, true});
+    out.mass = Number(w, p, "mass", {0.0, 1000.0, true});
+    out.suspensionDistance = Number(w, p, "suspensionDistance", {0.0, 3.0, true});
+    out.targetPosition = Number(w, p, "targetPosition", {0.0, 1.0, true});
+    out.forwardFriction = Friction(w, p, "forwardFriction");
+    out.sidewaysFriction = Friction(w, p, "sidewaysFriction");
+    return out;
+  }
+
+  std::vector<glm::vec3> Positions(const json& w, const std::string& p) const {
+    const json& v = Need(w, p, "positions");
+    const std::string path = Join(p, "positions");
+    if (!v.is_array() || v.empty()) Fail(path, "must be a non-empty array of [x, y, z]");
+    std::vector<glm::vec3> out;
+    for (size_t i = 0; i < v.size(); ++i) out.push_back(Vec3(v[i], path + "[" + std::to_string(i) + "]"));
+    return out;
+  }
+
+  void InsideBody(const glm::vec3& point, const glm::vec3& size, const std::string& path) const {
+    // Bodies stand on y = 0, centred in x and z.
+    if (std::abs(point.x) > size.x * 0.5f || std::abs(point.z) > size.z * 0.5f || point.y < -1.f ||
+        point.y > size.y) {
+      Fail(path, "lies outside the body");
+    }
+  }
+
+  TrailerSpec Trailer(const json& obj, const std::string& prefix) const {
+    const json& t = Object(obj, prefix, "trailer");
+    const std::string p = "trailer";
+    AllowOnly(t, p, {"mass", "centerOfMass", "body", "wheels", "hitchOnTruck", "hitchOnTrailer", "jointLimit"});
+    TrailerSpec out;
+    out.mass = Number(t, p, "mass", {0.0, 100000.0, true});
+    out.body = Body(t, p, "body", {"TrailerBody"});
+    out.centerOfMass = Vec3(t, p, "centerOfMass");
+    InsideBody(out.centerOfMass, out.body.size, Join(p, "centerOfMass"));
+    const json& w = Object(t, p, "wheels");
+    const std::string wp = Join(p, "wheels");
+    AllowOnly(w, wp, {"radius", "width", "mass", "suspensionDistance", "targetPosition", "forwardFriction",
+                      "sidewaysFriction", "positions"});
+    out.wheel = WheelSetup(w, wp);
+    out.wheelPositions = Positions(w, wp);
+    out.hitchOnTruck = Vec3(t, p, "hitchOnTruck");
+    out.hitchOnTrailer = Vec3(t, p, "hitchOnTrailer");
+    out.jointLimit = Number(t, p, "jointLimit", {0.0, 180.0, true});
+    return out;
+  }
+
+  VehicleSpec Vehicle(const json& v) const {
+    if (!v.is_object()) Fail("", "must be an object");
+    AllowOnly(v, "", {"name", "class", "mass", "centreOfMass", "drag", "angularDrag", "body", "drive", "wheels",
+                      "suspension", "trailer"});
+    VehicleSpec out;
+    const json& name = Need(v, "", "name");
+    if (!name.is_string() || name.get<std::string>().empty()) Fail("name", "must be a non-empty string");
+    out.name = name.get<std::string>();
+    std::string cls = Choice(v, "", "class", {"Car", "Bus", "Truck"});
+    out.vehicleClass = cls == "Car" ? VehicleClass::Car : cls == "Bus" ? VehicleClass::Bus : VehicleClass::Truck;
+    out.mass = Number(v, "", "mass", {0.0, 100000.0, true});
+    out.drag = NumberOr(v, "", "drag", out.drag, {0.0, 10.0, false});
+    out.angularDrag = NumberOr(v, "", "angularDrag", out.angularDrag, {0.0, 10.0, false});
+    out.body = Body(v, "", "body", {"CarBody", "BusBody", "TruckCab"});
+    out.centreOfMass = Vec3(v, "", "centreOfMass");
+    InsideBody(out.centreOfMass, out.body.size, "centreOfMass");
+
+    const json& d = Object(v, "", "drive");
+    AllowOnly(d, "drive", {"type", "engineTorque", "reverseTorque", "brakeTorque", "maxSteerInput", "steerHelper",
+                           "slipLimit", "downforce", "gearRatio"});
+    std::string type = Choice(d, "drive", "type", {"FrontWheelDrive", "RearWheelDrive", "FourWheelDrive"});
+    out.driveType = type == "FrontWheelDrive"  ? CarDriveType::FrontWheelDrive
+                    : type == "RearWheelDrive" ? CarDriveType::RearWheelDrive
+                                               : CarDriveType::FourWheelDrive;
+    out.engineTorque = Number(d, "drive", "engineTorque", {0.0, 1e6, true});
+    out.reverseTorque = Number(d, "drive", "reverseTorque", {0.0, 1e6, true});
+    out.brakeTorque = Number(d, "drive", "brakeTorque", {0.0, 1e7, false});
+    out.maxSteerInput = Number(d, "drive", "maxSteerInput", {0.0, 60.0, true});
+    out.steerHelper = Number(d, "drive", "steerHelper", {0.0, 1.0, false});
+    out.slipLimit = Number(d, "drive", "slipLimit", {0.0, 10.0, true});
+    out.downforce = NumberOr(d, "drive", "downforce", out.downforce, {0.0, 1e5, false});
+    const json& gears = Need(d, "drive", "gearRatio");
+    if (!gears.is_array()) Fail("drive.gearRatio", "must be an array of numbers");
+    if (gears.size() < kGears) {
+      Fail("drive.gearRatio", "needs " + std::to_string(kGears) + " entries, one per gear, but has " +
+                                  std::to_string(gears.size()));
+    }
+    for (size_t i = 0; i < gears.size(); ++i) {
+      out.gearRatio.push_back(Number(gears[i], "drive.gearRatio[" + std::to_string(i) + "]", {0.0, 100.0, true}));
+    }
+
+    const json& w = Object(v, "", "wheels");
+    AllowOnly(w, "wheels", {"radius", "width", "mass", "suspensionDistance", "targetPosition", "forwardFriction",
+                            "sidewaysFriction", "positions"});
+    out.wheel = WheelSetup(w, "wheels");
+    std::vector<glm::vec3> positions = Positions(w, "wheels");
+    if (positions.size() != 4) {
+      Fail("wheels.positions", "needs exactly 4 wheels (front left, front right, rear left, rear right), has " +
+                                   std::to_string(positions.size()));
+    }
+    // The steered pair must really be the front one, or the vehicle steers with its tail.
+    if (std::max(positions[2].z, positions[3].z) >= std::min(positions[0].z, positions[1].z)) {
+      Fail("wheels.positions", "wheels 0 and 1 must be ahead (greater z) of wheels 2 and 3");
+    }
+    for (int i = 0; i < 4; ++i) out.wheelPositions[i] = positions[i];
+
+    if (v.contains("suspension")) {
+      const json& s = Object(v, "", "suspension");
+      AllowOnly(s, "suspension", {"naturalFrequency", "dampingRatio", "forceShift"});
+      out.suspension.naturalFrequency =
+          NumberOr(s, "suspension", "naturalFrequency", out.suspension.naturalFrequency, {0.0, 100.0, true});
+      out.suspension.dampingRatio =
+          NumberOr(s, "suspension", "dampingRatio", out.suspension.dampingRatio, {0.0, 10.0, false});
+      out.suspension.forceShift =
+          NumberOr(s, "suspension", "forceShift", out.suspension.forceShift, {-1.0, 1.0, false});
+    }
+    if (v.contains("trailer")) out.trailer = Trailer(v, "");
+    return out;
+  }
+
+  static constexpr size_t kGears = 5;  // CarController::NoOfGears
+
+ private:
+  std::string file_;
+  std::string entry_;
+};
+
+std::string EntryLabel(const json& v, size_t index) {
+  std::string label = "vehicles[" + std::to_string(index) + "]";
+  if (v.is_object()) {
+    auto it = v.find("name");
+    if (it != v.end() && it->is_string()) label += " \"" + it->get<std::string>() + "\"";
+  }
+  return label;
+}
+
+}  // namespace
+
+VehicleDataError::VehicleDataError(std::string file, std::string entry, std::string field, const std::string& problem)
+    : std::runtime_error(Describe(file, entry, field, problem)),
+      file_(std::move(file)),
+      entry_(std::move(entry)),
+      field_(std::move(field)) {}
+
+std::vector<VehicleSpec> VehicleDataLoader::LoadFile(const std::filesystem::path& file) {
+  const std::string label = file.string();
+  std::ifstream in(file);
+  if (!in) throw VehicleDataError(label, "", "", "cannot be opened");
+  json root;
+  try {
+    root = json::parse(in);
+  } catch (const json::parse_error& e) {
+    throw VehicleDataError(label, "", "", std::string("is not valid JSON: ") + e.what());
+  }
+  if (!root.is_object()) throw VehicleDataError(label, "", "", "must hold an object with a \"vehicles\" array");
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    if (it.key() != "vehicles") throw VehicleDataError(label, "", it.key(), "is not a known field");
+  }
+  auto list = root.find("vehicles");
+  if (list == root.end() || !list->is_array() || list->empty()) {
+    throw VehicleDataError(label, "", "vehicles", "must be a non-empty array");
+  }
+  std::vector<VehicleSpec> out;
+  std::set<std::string> names;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& v = (*list)[i];
+    EntryReader reader(label, EntryLabel(v, i));
+    VehicleSpec spec = reader.Vehicle(v);
+    if (!names.insert(spec.name).second) reader.Fail("name", "\"" + spec.name + "\" is used by an earlier entry");
+    spec.sourceFile = label;
+    out.push_back(std::move(spec));
+  }
+  return out;
+}
+
+std::vector<VehicleSpec> VehicleDataLoader::LoadDirectory(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) throw VehicleDataError(dir.string(), "", "", "is not a folder");
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  }
+  if (ec) throw VehicleDataError(dir.string(), "", "", "cannot be listed: " + ec.message());
+  if (files.empty()) throw VehicleDataError(dir.string(), "", "", "holds no vehicle files (*.json)");
+  std::sort(files.begin(), files.end());
+  std::vector<VehicleSpec> all;
+  for (const auto& f : files) {
+    for (auto& spec : LoadFile(f)) {
+      if (FindByName(all, spec.name)) {
+        throw VehicleDataError(f.string(), "\"" + spec.name + "\"", "name",
+                               "is already used in " + FindByName(all, spec.name)->sourceFile);
+      }
+      all.push_back(std::move(spec));
+    }
+  }
+  return all;
+}
+
+std::vector<VehicleSpec> VehicleDataLoader::TryLoadDirectory(const std::filesystem::path& dir, std::string* error) {
+  try {
+    return LoadDirectory(dir);
+  } catch (const VehicleDataError& e) {
+    engine::Log::Error(std::string("Vehicle data not loaded: ") + e.what());
+    if (error) *error = e.what();
+    return {};
+  }
+}
+
+const VehicleSpec* VehicleDataLoader::FindByName(const std::vector<VehicleSpec>& specs, const std::string& name) {
+  for (const auto& s : specs) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// Reads vehicle catalogues: JSON files of the form {"vehicles": [ {...}, ... ]}. Every field
+// is checked; the first bad one stops the load with a VehicleDataError.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/vehicle/VehicleSpec.h"
+
+namespace game {
+
+class VehicleDataLoader {
+ public:
+  // One catalogue file. Throws VehicleDataError.
+  static std::vector<VehicleSpec> LoadFile(const std::filesystem::path& file);
+  // Every *.json in the folder, in file name order; names must be unique across them.
+  static std::vector<VehicleSpec> LoadDirectory(const std::filesystem::path& dir);
+  // As LoadDirectory, but a bad folder is logged and gives an empty list instead of throwing.
+  static std::vector<VehicleSpec> TryLoadDirectory(const std::filesystem::path& dir, std::string* error = nullptr);
+
+  static const VehicleSpec* FindByName(const std::vector<VehicleSpec>& specs, const std::string& name);
+};
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#pragma once
+// Tuning of one drivable vehicle as read from data/vehicles/*.json. Plain values only: the
+// loader checks them, the factory turns them into scene objects. Units: metres, kilograms,
+// newton metres, degrees, seconds.
+#include <array>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/vehicle/DriveTypes.h"
+
+namespace game {
+
+// Which class a vehicle belongs to; the numbers match the stored vehicle class.
+enum class VehicleClass : int { Car = 0, Bus = 1, Truck = 2 };
+
+// Two-piece tyre curve: (0,0) -> extremum -> asymptote, flat beyond.
+struct FrictionCurveSpec {
+  float extremumSlip = 0.4f;
+  float extremumValue = 1.f;
+  float asymptoteSlip = 0.8f;
+  float asymptoteValue = 0.5f;
+  float stiffness = 1.f;
+};
+
+struct WheelSetupSpec {
+  float radius = 0.35f;              // [m]
+  float width = 0.25f;               // [m], drawing only
+  float mass = 20.f;                 // [kg]
+  float suspensionDistance = 0.2f;   // [m], replaced at run time by the suspension helper
+  float targetPosition = 0.5f;       // rest point as a fraction of the travel, (0, 1]
+  FrictionCurveSpec forwardFriction;
+  FrictionCurveSpec sidewaysFriction;
+};
+
+struct BodySpec {
+  std::string mesh = "CarBody";       // "CarBody", "BusBody", "TruckCab" or "TrailerBody"
+  glm::vec3 size{1.8f, 1.45f, 4.3f};  // width, height, length [m]
+  glm::vec3 colour{1.f};              // paint, 0..1 per channel
+};
+
+struct SuspensionSpec {
+  float naturalFrequency = 10.f;  // [rad/s]
+  float dampingRatio = 0.8f;
+  float forceShift = 0.03f;       // [m]
+};
+
+struct TrailerSpec {
+  float mass = 4000.f;
+  glm::vec3 centerOfMass{0.f};    // trailer local
+  BodySpec body;
+  WheelSetupSpec wheel;
+  std::vector<glm::vec3> wheelPositions;  // trailer local, any count >= 1
+  glm::vec3 hitchOnTruck{0.f};    // truck local
+  glm::vec3 hitchOnTrailer{0.f};  // trailer local; the trailer is placed so both meet
+  float jointLimit = 75.f;        // [deg] either way about the vertical axis
+};
+
+struct VehicleSpec {
+  std::string name;
+  VehicleClass vehicleClass = VehicleClass::Car;
+  std::string sourceFile;  // where it was read from, for messages
+
+  float mass = 1200.f;                 // [kg]
+  glm::vec3 centreOfMass{0.f, 0.4f, 0.f};  // body local
+  float drag = 0.05f;
+  float angularDrag = 0.05f;
+  BodySpec body;
+
+  CarDriveType driveType = CarDriveType::FourWheelDrive;
+  float engineTorque = 1400.f;
+  float reverseTorque = 140.f;
+  float brakeTorque = 20000.f;
+  float maxSteerInput = 25.f;
+  float steerHelper = 0.6f;
+  float slipLimit = 0.3f;
+  float downforce = 100.f;
+  std::vector<float> gearRatio;  // one per gear, at least CarController::NoOfGears
+
+  WheelSetupSpec wheel;
+  std::array<glm::vec3, 4> wheelPositions{};  // body local; 0,1 front, 2,3 rear
+  SuspensionSpec suspension;
+
+  std::optional<TrailerSpec> trailer;
+};
+
+}  // namespace game
