@@ -8,7 +8,9 @@
 #include "app/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
+#include "engine/store/StoreSystem.h"
 
 namespace app {
 namespace {

@@ -5,6 +5,18 @@
 #include "BuildInfo.h"
 #include "app/App.h"
 
+namespace {
+// A whole number of 0 or more, said plainly when it is not.
+const CLI::Validator kCount(
+    [](std::string& v) -> std::string {
+      if (v.empty() || v.size() > 12 || v.find_first_not_of("0123456789") != std::string::npos) {
+        return "expects a whole number of 0 or more, not '" + v + "'";
+      }
+      return {};
+    },
+    "N");
+}  // namespace
+
 int main(int argc, char** argv) {
   app::Options o;
   CLI::App cli{"Baymark, a 3D parking game.", "baymark"};
@@ -12,7 +24,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", o.headless, "No window and no sound device; fixed frame time");
   cli.add_option("--fixed-dt", o.fixedDt, "Frame time of a headless run in seconds (default 1/60)")
       ->check(CLI::Range(0.0001, 1.0));
-  cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", o.frames, "Quit after N frames")->check(kCount);
   cli.add_option("--scene", o.scene, "First scene to load");
   cli.add_option("--level", o.level, "Level number stored as the current level before the first scene loads")
       ->check(CLI::Range(0, 1000));
