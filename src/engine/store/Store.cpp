@@ -284,6 +284,8 @@ void Store::StartCheckpointer() {
 
 void Store::StopCheckpointer() { checkpointer_.reset(); }
 
+uint64_t Store::backgroundCheckpoints() const { return checkpointer_ ? checkpointer_->completed() : 0; }
+
 // ---------------------------------------------------------------- commits
 
 void Store::Commit() {

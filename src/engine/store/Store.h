@@ -91,6 +91,8 @@ class Store {
   size_t pendingKeys() const { return dirty_.size(); }
   size_t size() const { return table_.size(); }
   const StoreStats& stats() const { return stats_; }
+  // Checkpoints the background thread completed since the file was opened.
+  uint64_t backgroundCheckpoints() const;
 
  private:
   Store() = default;
