@@ -9,7 +9,9 @@ namespace engine::synth {
 
 namespace {
 
-constexpr int kTableSize = 2048;
+constexpr int kTableSize = 4096;
+// Phase modulation depths below are in radians; the sine table takes cycles.
+constexpr double kTwoPiInv = 1.0 / (2.0 * kPi);
 
 // One cycle of a soft saw (few harmonics, falling fast) for pads.
 const std::array<float, kTableSize>& SoftSaw() {
@@ -26,14 +28,29 @@ const std::array<float, kTableSize>& SoftSaw() {
   return table;
 }
 
+// One cycle of a sine; `Sin(cycles)` is sin(2π·cycles) from the table, fast enough for music.
+const std::array<float, kTableSize>& SineTable() {
+  static const auto table = [] {
+    std::array<float, kTableSize> t{};
+    for (int i = 0; i < kTableSize; ++i) t[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * kPi * i / kTableSize));
+    return t;
+  }();
+  return table;
+}
+
+float Lookup(const std::array<float, kTableSize>& t, double phase);
+
+double Sin(double cycles) { return Lookup(SineTable(), cycles); }
+
 float Lookup(const std::array<float, kTableSize>& t, double phase) {
-  double p = phase - std::floor(phase);
-  double x = p * kTableSize;
-  int i = static_cast<int>(x);
-  double f = x - i;
-  float a = t[static_cast<size_t>(i % kTableSize)];
-  float b = t[static_cast<size_t>((i + 1) % kTableSize)];
-  return static_cast<float>(a + (b - a) * f);
+  // Phases here are never negative, so truncation is the floor.
+  const double p = phase - static_cast<double>(static_cast<int64_t>(phase));
+  const double x = p * kTableSize;
+  const auto i = static_cast<uint32_t>(x);
+  const auto f = static_cast<float>(x - i);
+  const float a = t[i & (kTableSize - 1)];
+  const float b = t[(i + 1) & (kTableSize - 1)];
+  return a + (b - a) * f;
 }
 
 int64_t Index(double seconds) { return static_cast<int64_t>(std::llround(seconds * kRate)); }
@@ -78,7 +95,7 @@ void Pad(Track& t, double at, double dur, double hz, float amp) {
       v += Lookup(table, phase[k]);
       phase[k] += hz * detune[k] / kRate;
     }
-    v += 0.5f * static_cast<float>(std::sin(kPi * hz * time));  // an octave below, for warmth
+    v += 0.5f * static_cast<float>(Sin(0.5 * hz * time));  // an octave below, for warmth
     t.Add(start + i, amp * 0.3f * v * Envelope(time, attack, dur, release));
   }
 }
@@ -111,13 +128,15 @@ void Pluck(Track& t, double at, double dur, double hz, float amp) {
 void Bell(Track& t, double at, double dur, double hz, float amp) {
   const int64_t start = Index(at);
   const int64_t len = Index(dur);
+  const double indexFall = std::exp(-6.0 / kRate), ampFall = std::exp(-4.0 / dur / kRate);
+  double index = 1.2 * kTwoPiInv, level = 1.0;
   for (int64_t i = 0; i < len; ++i) {
     const double time = static_cast<double>(i) / kRate;
-    const double index = 1.2 * std::exp(-time * 6.0);
-    const double mod = index * std::sin(2.0 * kPi * hz * 3.5 * time);
-    const double decay = std::exp(-time * 4.0 / dur);
-    const float v = static_cast<float>(std::sin(2.0 * kPi * hz * time + mod) * decay);
+    const double mod = index * Sin(hz * 3.5 * time);
+    const float v = static_cast<float>(Sin(hz * time + mod) * level);
     t.Add(start + i, amp * v * Envelope(time, 0.003, dur - 0.02, 0.02));
+    index *= indexFall;
+    level *= ampFall;
   }
 }
 
@@ -125,14 +144,16 @@ void Keys(Track& t, double at, double dur, double hz, float amp) {
   const double release = 0.25;
   const int64_t start = Index(at);
   const int64_t len = Index(dur + release);
+  const double indexFall = std::exp(-5.0 / kRate), ampFall = std::exp(-1.1 / kRate);
+  double index = 1.4, level = 1.0;
   for (int64_t i = 0; i < len; ++i) {
     const double time = static_cast<double>(i) / kRate;
-    const double index = 1.4 * std::exp(-time * 5.0) + 0.15;
-    const double mod = index * std::sin(2.0 * kPi * hz * time);
-    const double decay = std::exp(-time * 1.1);
-    const double tremolo = 1.0 - 0.08 * (0.5 - 0.5 * std::cos(2.0 * kPi * 4.0 * time));
-    const float v = static_cast<float>(std::sin(2.0 * kPi * hz * time + mod) * decay * tremolo);
+    const double mod = (index + 0.15) * kTwoPiInv * Sin(hz * time);
+    const double tremolo = 1.0 - 0.04 * (1.0 - Sin(4.0 * time + 0.25));
+    const float v = static_cast<float>(Sin(hz * time + mod) * level * tremolo);
     t.Add(start + i, amp * v * Envelope(time, 0.004, dur, release));
+    index *= indexFall;
+    level *= ampFall;
   }
 }
 
@@ -140,12 +161,14 @@ void Bass(Track& t, double at, double dur, double hz, float amp) {
   const double release = 0.08;
   const int64_t start = Index(at);
   const int64_t len = Index(dur + release);
+  const double fall = std::exp(-3.0 / kRate);
+  double extra = 0.25;
   for (int64_t i = 0; i < len; ++i) {
     const double time = static_cast<double>(i) / kRate;
-    const double ph = 2.0 * kPi * hz * time;
-    const double decay = 0.75 + 0.25 * std::exp(-time * 3.0);
-    const float v = static_cast<float>((std::sin(ph) + 0.25 * std::sin(2.0 * ph) + 0.08 * std::sin(3.0 * ph)) * decay);
+    const double c = hz * time;
+    const float v = static_cast<float>((Sin(c) + 0.25 * Sin(2.0 * c) + 0.08 * Sin(3.0 * c)) * (0.75 + extra));
     t.Add(start + i, amp * v * Envelope(time, 0.012, dur, release));
+    extra *= fall;
   }
 }
 
@@ -227,6 +250,13 @@ void Normalise(std::vector<float>& x, float peak) {
   if (m <= 0.f) return;
   const float g = peak / m;
   for (float& v : x) v *= g;
+}
+
+void FadeOut(std::vector<float>& x, double seconds) {
+  const auto n = std::min(x.size(), static_cast<size_t>(std::max<int64_t>(1, Index(seconds))));
+  for (size_t i = 0; i < n; ++i) {
+    x[x.size() - 1 - i] *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(n)));
+  }
 }
 
 AudioClipPtr MakeClip(std::vector<float> samples) {

@@ -37,6 +37,7 @@ void Beep(Track& t, double at, double dur, double hz, float amp);       // round
 void LowPass(std::vector<float>& x, double cutoffHz, bool circular = false);
 void Echo(Track& t, double delaySeconds, float feedback, float mix);     // circular when t.wrap
 void Normalise(std::vector<float>& x, float peak);
+void FadeOut(std::vector<float>& x, double seconds);
 
 AudioClipPtr MakeClip(std::vector<float> samples);
 

@@ -58,6 +58,7 @@ AudioClipPtr Crash() {
   }
   // Rattles after the hit.
   for (double at : {0.12, 0.21, 0.33}) Hat(t, at, 0.4f, static_cast<uint32_t>(at * 1000));
+  FadeOut(t.data, 0.2);
   Normalise(t.data, 0.9f);
   return MakeClip(std::move(t.data));
 }
@@ -136,6 +137,7 @@ AudioClipPtr Unlock() {
   const int notes[] = {72, 76, 79, 84};  // C6 E6 G6 C7
   for (int k = 0; k < 4; ++k) Bell(t, k * 0.08, 1.0 - k * 0.08, NoteHz(notes[k]), 0.45f);
   Echo(t, 0.11, 0.3f, 0.3f);
+  FadeOut(t.data, 0.15);
   Normalise(t.data, 0.75f);
   return MakeClip(std::move(t.data));
 }
@@ -147,6 +149,7 @@ AudioClipPtr Success() {
   for (int n : {60, 64, 67, 72, 76}) Keys(t, 0.55, 1.1, NoteHz(n), 0.18f);
   Bass(t, 0.55, 1.0, NoteHz(36), 0.35f);
   Echo(t, 0.18, 0.25f, 0.25f);
+  FadeOut(t.data, 0.2);
   Normalise(t.data, 0.8f);
   return MakeClip(std::move(t.data));
 }
@@ -165,6 +168,7 @@ AudioClipPtr Lost() {
     t.Add(static_cast<int64_t>(i), static_cast<float>(0.4 * (std::sin(ph) + 0.3 * std::sin(2.0 * ph)) * env));
   }
   Bass(t, 0.9, 0.9, NoteHz(40), 0.3f);
+  FadeOut(t.data, 0.3);
   Normalise(t.data, 0.75f);
   return MakeClip(std::move(t.data));
 }
