@@ -1,0 +1,161 @@
+// OpenAL Soft playing for real, into its wave-file writer. Each case runs in a fresh process
+// (OpenAL reads its configuration once per process), with its own configuration and file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace fs = std::filesystem;
+using engine::AudioBackend;
+using engine::AudioSystem;
+
+namespace {
+
+fs::path ScratchDir() {
+  auto dir = fs::temp_directory_path() / ("baymark-audio-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Points OpenAL Soft at the given driver list (and wave file); call before any OpenAL use.
+void ConfigureOpenAl(const std::string& drivers, const fs::path& wave) {
+  const fs::path conf = ScratchDir() / "alsoft.conf";
+  std::ofstream(conf) << "[general]\ndrivers = " << drivers << "\n[wave]\nfile = " << wave.string() << "\n";
+  ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+  ::setenv("ALSOFT_DRIVERS", drivers.c_str(), 1);
+}
+
+// RMS of the samples of a wave file as a fraction of full scale; negative when unreadable.
+double WaveRms(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u16 = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8); };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) return -1.0;
+  unsigned format = 0, bits = 0;
+  size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const size_t size = u32(at + 4);
+    const size_t body = at + 8;
+    if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0) {
+      format = u16(body);
+      bits = u16(body + 14);
+      if (format == 0xFFFE) format = u16(body + 24);  // extensible: the sub-format's tag
+    } else if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+      const size_t end = std::min(bytes.size(), body + size);
+      const size_t step = bits / 8;
+      if (step == 0) return -1.0;
+      double sum = 0.0;
+      size_t n = 0;
+      for (size_t p = body; p + step <= end; p += step, ++n) {
+        double v = 0.0;
+        if (format == 3 && bits == 32) {
+          float f;
+          std::memcpy(&f, bytes.data() + p, 4);
+          v = f;
+        } else if (format == 1 && bits == 16) {
+          v = static_cast<int16_t>(u16(p)) / 32768.0;
+        } else if (format == 1 && bits == 8) {
+          v = (static_cast<unsigned char>(bytes[p]) - 128) / 128.0;
+        } else {
+          return -1.0;
+        }
+        sum += v * v;
+      }
+      return n ? std::sqrt(sum / static_cast<double>(n)) : -1.0;
+    }
+    at = body + size + (size & 1);
+  }
+  return -1.0;
+}
+
+// Plays the menu music with a click over it for half a second of real time, then closes the
+// device so the file is complete. Returns the recording's RMS.
+double RecordMenuMusicAndClick(float listenerVolume) {
+  const fs::path wave = ScratchDir() / "out.wav";
+  ConfigureOpenAl("wave", wave);
+  engine::AudioListener::setVolume(listenerVolume);
+  auto music = engine::AudioClips::Get("menuMusic");
+  auto click = engine::AudioClips::Get("click");
+  {
+    auto audio = std::make_unique<AudioSystem>(AudioBackend::OpenAL);
+    if (audio->backend() != AudioBackend::OpenAL) return -2.0;
+    engine::World world;
+    world.AddSystem(audio.get());
+    auto* source = world.CreateGameObject("music")->AddComponent<engine::AudioSource>();
+    source->clip = music;
+    source->loop = true;
+    source->Play();
+    auto* ui = world.CreateGameObject("ui")->AddComponent<engine::AudioSource>();
+    for (int frame = 0; frame < 30; ++frame) {
+      if (frame % 10 == 0) ui->PlayOneShot(click);
+      world.Step(1.f / 60.f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    if (!source->isPlaying()) return -3.0;
+    world.RemoveSystem(audio.get());
+  }
+  const double rms = WaveRms(wave);
+  std::error_code ec;
+  fs::remove_all(ScratchDir(), ec);
+  return rms;
+}
+
+class OpenAlRecording : public ::testing::Test {
+ protected:
+  // "threadsafe" runs the case in a freshly started copy of this program.
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(OpenAlRecording, MenuMusicAndClickAreHeard) {
+  EXPECT_EXIT(
+      {
+        const double rms = RecordMenuMusicAndClick(1.f);
+        std::fprintf(stderr, "rms %f\n", rms);
+        std::exit(rms > 0.01 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "rms");
+}
+
+TEST_F(OpenAlRecording, ListenerVolumeZeroIsSilent) {
+  EXPECT_EXIT(
+      {
+        const double rms = RecordMenuMusicAndClick(0.f);
+        std::fprintf(stderr, "rms %f\n", rms);
+        std::exit(rms >= 0.0 && rms < 1e-5 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "rms");
+}
+
+TEST_F(OpenAlRecording, WithoutADeviceItFallsBackToTheGameClockWithOneLine) {
+  EXPECT_EXIT(
+      {
+        ConfigureOpenAl("no-such-driver", ScratchDir() / "unused.wav");
+        engine::Log::ClearCaptured();
+        AudioSystem audio(AudioBackend::OpenAL);
+        const auto lines = engine::Log::Captured();
+        std::error_code ec;
+        fs::remove_all(ScratchDir(), ec);
+        std::fprintf(stderr, "lines %zu\n", lines.size());
+        std::exit(audio.backend() == AudioBackend::GameClock && lines.size() == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "lines");
+}
+
+}  // namespace
