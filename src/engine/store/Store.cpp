@@ -193,6 +193,7 @@ void Store::Attach() {
     db = tryOpen();
   }
   if (!db) {
+    commitFailing_ = true;
     ReportFault("Store: cannot open " + path_.string() + " (" + status.message +
                 "); values are kept in memory and opening is retried every frame");
     return;
@@ -222,12 +223,10 @@ bool Store::RecoverDamaged(const std::string& reason) {
   // The WAL belongs to the damaged file: replayed onto the restored copy it would damage
   // that as well. It goes aside with its file.
   fs::path wal = WithSuffix(path_, "-wal");
-  if (fs::exists(wal, ec)) {
+  if (NonEmptyFile(wal)) {
     fs::rename(wal, WithSuffix(aside, "-wal"), ec);
-    if (ec) {
-      fs::remove(wal, ec);
-    }
   }
+  fs::remove(wal, ec);
   fs::remove(WithSuffix(path_, "-shm"), ec);
 
   fs::path lastGood = lastGoodPath();
@@ -261,10 +260,14 @@ void Store::ReportFault(const std::string& text) {
   }
 }
 
+// Called when a failure of the main thread's own has ended. The background thread's
+// failures never end an episode: the frame's commits succeeding says nothing about them.
 void Store::NoteRecovered() {
-  if (!commitFailing_ && !durableFailing_ && faultLogged_.exchange(false)) {
-    Log::Info("Store: saving to " + path_.string() + " works again");
+  if (commitFailing_ || durableFailing_) {
+    return;
   }
+  faultLogged_.store(false);
+  Log::Info("Store: saving to " + path_.string() + " works again");
 }
 
 void Store::StartCheckpointer() {
@@ -294,16 +297,26 @@ void Store::Commit() {
     clearPending_ = false;
     return;
   }
-  if (dirty_.empty() && !clearPending_) {
-    return;
-  }
+  bool nothing = dirty_.empty() && !clearPending_;
   if (!db_) {
-    Attach();
-    if (!db_) {
-      ++stats_.failedCommits;
-      commitFailing_ = !memoryOnly_;
+    // Closed on purpose: reopen only for something to write. Never opened: keep trying, so
+    // the file's values come in as soon as the disk lets them.
+    if (nothing && closed_) {
       return;
     }
+    Attach();
+    if (!db_) {
+      stats_.failedCommits += nothing ? 0 : 1;
+      return;
+    }
+    closed_ = false;
+  }
+  if (nothing) {
+    if (commitFailing_) {
+      commitFailing_ = false;
+      NoteRecovered();
+    }
+    return;
   }
   std::vector<StoreRow> rows;
   rows.reserve(dirty_.size());
@@ -325,8 +338,10 @@ void Store::Commit() {
   stats_.clears += clearPending_ ? 1 : 0;
   dirty_.clear();
   clearPending_ = false;
-  commitFailing_ = false;
-  NoteRecovered();
+  if (commitFailing_) {
+    commitFailing_ = false;
+    NoteRecovered();
+  }
   if (checkpointer_) {
     checkpointer_->NoteCommit();
   }
@@ -346,8 +361,10 @@ bool Store::Checkpoint() {
     return false;
   }
   ++stats_.checkpoints;
-  durableFailing_ = false;
-  NoteRecovered();
+  if (durableFailing_) {
+    durableFailing_ = false;
+    NoteRecovered();
+  }
   return true;
 }
 
@@ -396,6 +413,7 @@ void Store::Close() {
   }
   StopCheckpointer();
   db_.reset();
+  closed_ = true;
 }
 
 }  // namespace engine

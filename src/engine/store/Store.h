@@ -118,6 +118,7 @@ class Store {
   bool clearPending_ = false;
   bool commitFailing_ = false;
   bool durableFailing_ = false;
+  bool closed_ = false;      // Close() released the file
   bool memoryOnly_ = true;  // no file is wanted (in-memory store, or no usable folder)
   StoreStats stats_;
   // One error line per fault episode, shared with the checkpoint thread.

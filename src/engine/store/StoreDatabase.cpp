@@ -46,9 +46,17 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
     status = {rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
     return nullptr;
   }
+  // Until the file has passed its check, closing must not checkpoint: that would copy a WAL
+  // into a file found damaged (and delete the WAL), so neither could be kept as found.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  auto checked = [&] { sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr); };
   if (role == Role::Check) {
     status = db->QuickCheck();
-    return status.ok() ? std::move(db) : nullptr;
+    if (!status.ok()) {
+      return nullptr;
+    }
+    checked();
+    return db;
   }
   // The frame connection never waits long on the checkpointer; the checkpointer never waits.
   sqlite3_busy_timeout(raw, role == Role::Frame ? 20 : 0);
@@ -65,6 +73,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
       status = st;
       return nullptr;
     }
+    checked();
     if (auto st = db->Exec(kSchema); !st.ok()) {
       status = st;
       return nullptr;
@@ -126,6 +135,10 @@ DbStatus StoreDatabase::QuickCheck() {
   rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
     std::string verdict = ColumnText(st, 0);
+    // The verdict goes into one log line.
+    for (auto& c : verdict) {
+      c = c == '\n' ? ' ' : c;
+    }
     if (verdict != "ok") {
       out = {SQLITE_CORRUPT, "integrity check: " + verdict};
     }
