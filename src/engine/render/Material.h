@@ -6,7 +6,8 @@
 // Shaders: "Standard" (lit, specular), "Mobile/Diffuse" (cheap lit, no specular), "Unlit",
 // "Transparent" (alpha blended, lit), "Unlit/Transparent", "Particles/Additive",
 // "Particles/Alpha Blended". Transparent and particle shaders multiply by "_TintColor"
-// (default white; the particle ones by 2 x tint, as usual).
+// (default white; its alpha is clamped to 0..1 when drawn). A second texture "_SpecTex",
+// when set, is averaged with "_MainTex" (each with its own offset): scrolling water.
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>

@@ -2,6 +2,9 @@
 // Triangles with per-vertex position, normal, texture coordinate and colour. Colours default
 // to white, so procedural meshes can paint parts (windows, lights) without extra materials.
 // Triangles wind clockwise seen from their front, as in the engine's left-handed frame.
+// For the opaque shaders, vertex colour alpha says how much the material's main colour paints
+// that vertex: 1 (the default) tints it, 0 keeps the vertex's own colour (glass, lamps, tyres).
+// Transparent and particle shaders use it as plain alpha.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>

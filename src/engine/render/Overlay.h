@@ -11,7 +11,7 @@ class Texture;
 
 struct OverlayVertex {
   glm::vec2 position;  // pixels, origin top-left, y down
-  glm::vec2 uv;
+  glm::vec2 uv;        // 0..1; uv.y = 0 samples row 0 of the texture's pixels
   glm::vec4 color;
 };
 

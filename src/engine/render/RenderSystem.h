@@ -90,6 +90,8 @@ class RenderSystem : public System {
   int frameWidth() const;
   int frameHeight() const;
 
+  bool night() const { return night_; }
+
   void ObjectDestroyed(World& world, GameObject& object) override;
 
  private:
@@ -104,6 +106,7 @@ class RenderSystem : public System {
   glm::vec3 ambient_{0.42f, 0.45f, 0.5f};
   SkyColors sky_;
   FogSettings fog_;
+  bool night_ = false;
 };
 
 }  // namespace engine

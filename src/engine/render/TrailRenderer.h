@@ -60,6 +60,7 @@ class TrailRenderer : public Renderer {
   bool emitting_ = true;
   TrailAlignment alignment_ = TrailAlignment::View;
   std::deque<Point> points_;
+  double now_ = 0.0;
   Mesh mesh_;
 };
 

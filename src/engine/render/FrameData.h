@@ -1,0 +1,71 @@
+#pragma once
+// What one frame draws, decided once for both back-ends: the views with their sorted draw
+// lists, the lights chosen, and the shadow casters. Internal to the renderer.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/render/Bounds.h"
+#include "engine/render/QualityPreset.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class Overlay;
+class Renderer;
+struct SkyColors;
+struct FogSettings;
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  glm::mat4 model{1.f};
+  float distance = 0.f;  // from the eye, for sorting
+  bool worldSpace = false;  // trails and particles: rebuilt each view, drawn double sided
+  bool receiveShadows = true;
+};
+
+struct ViewData {
+  Camera* camera = nullptr;
+  glm::mat4 view{1.f};
+  glm::mat4 projection{1.f};
+  glm::vec3 eye{0.f};
+  glm::vec4 viewport{0.f};  // x, y, w, h in 0..1
+  int clearFlags = 0;       // CameraClearFlags
+  glm::vec4 background{0.f};
+  std::vector<DrawItem> opaque;       // front to back
+  std::vector<DrawItem> transparent;  // back to front
+};
+
+struct LightData {
+  int type = 1;  // LightType
+  glm::vec3 position{0.f};
+  glm::vec3 direction{0.f, 0.f, 1.f};
+  glm::vec3 color{1.f};  // colour x intensity
+  float range = 10.f;
+  float cosOuter = 0.f;
+  float cosInner = 0.f;
+};
+
+struct ShadowData {
+  bool enabled = false;
+  glm::mat4 lightViewProjection{1.f};
+  std::vector<DrawItem> casters;
+};
+
+struct FrameData {
+  std::vector<ViewData> views;
+  bool hasSun = false;
+  LightData sun;
+  std::vector<LightData> lights;  // point and spot, at most the preset's count
+  ShadowData shadow;
+  glm::vec3 ambient{0.f};
+  const SkyColors* sky = nullptr;
+  const FogSettings* fog = nullptr;
+  bool night = false;
+  QualityPreset preset;
+  const Overlay* overlay = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,607 @@
+#include "engine/render/GlBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+enum Variant {
+  kLit = 1,
+  kSpecular = 2,
+  kVertexLighting = 4,
+  kShadows = 8,
+  kSoftShadows = 16,
+  kTransparent = 32,
+  kParticle = 64,
+};
+
+// GPU copies. They free their GL objects only while the context that made them lives.
+struct GpuTexture : GpuResource {
+  GLuint id = 0;
+  std::shared_ptr<bool> alive;
+  ~GpuTexture() override {
+    if (alive && *alive && id) glDeleteTextures(1, &id);
+  }
+};
+
+struct GpuMesh : GpuResource {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  size_t vboBytes = 0, iboBytes = 0;
+  std::shared_ptr<bool> alive;
+  ~GpuMesh() override {
+    if (!alive || !*alive) return;
+    if (ibo) glDeleteBuffers(1, &ibo);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+  }
+};
+
+void SetMat4(GLint loc, const glm::mat4& m) {
+  if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
+}  // namespace
+
+int GlBackend::Program::Loc(const char* name) {
+  auto it = locations.find(name);
+  if (it != locations.end()) return it->second;
+  const int l = glGetUniformLocation(id, name);
+  locations.emplace(name, l);
+  return l;
+}
+
+std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
+  std::unique_ptr<GlBackend> b(new GlBackend(window));
+  if (!b->Init()) return nullptr;
+  return b;
+}
+
+GlBackend::GlBackend(Window& window) : window_(window), alive_(std::make_shared<bool>(true)) {}
+
+GlBackend::~GlBackend() {
+  window_.MakeCurrent();
+  FreeTargets();
+  for (auto& [k, p] : scenePrograms_) glDeleteProgram(p.id);
+  for (auto* p : {&depth_, &sky_, &overlay_}) {
+    if (p->id) glDeleteProgram(p->id);
+  }
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
+  if (overlayVbo_) glDeleteBuffers(1, &overlayVbo_);
+  // Meshes and textures that outlive us must not touch this context any more.
+  *alive_ = false;
+}
+
+uint32_t GlBackend::Compile(const std::string& defines, const char* vs, const char* fs) {
+  auto stage = [&](GLenum type, const char* src) -> GLuint {
+    const std::string text = "#version 330 core\n" + defines + src;
+    GLuint s = glCreateShader(type);
+    const char* p = text.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048];
+      glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      Log::Error(std::string("GL shader compile failed: ") + log);
+      glDeleteShader(s);
+      return 0;
+    }
+    return s;
+  };
+  GLuint v = stage(GL_VERTEX_SHADER, vs);
+  GLuint f = stage(GL_FRAGMENT_SHADER, fs);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, v);
+  glAttachShader(prog, f);
+  glLinkProgram(prog);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(prog, sizeof log, nullptr, log);
+    Log::Error(std::string("GL program link failed: ") + log);
+    glDeleteProgram(prog);
+    return 0;
+  }
+  return prog;
+}
+
+bool GlBackend::Init() {
+  window_.MakeCurrent();
+  depth_.id = Compile("", glsl::kDepthVertex, glsl::kDepthFragment);
+  sky_.id = Compile("", glsl::kSkyVertex, glsl::kSkyFragment);
+  overlay_.id = Compile("", glsl::kOverlayVertex, glsl::kOverlayFragment);
+  if (!depth_.id || !sky_.id || !overlay_.id || !SceneProgram(kLit | kSpecular)) return false;
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &overlayVao_);
+  glGenBuffers(1, &overlayVbo_);
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  const GLsizei stride = sizeof(OverlayVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+  glBindVertexArray(0);
+  return glGetError() == GL_NO_ERROR;
+}
+
+GlBackend::Program* GlBackend::SceneProgram(int variant) {
+  auto it = scenePrograms_.find(variant);
+  if (it != scenePrograms_.end()) return it->second.id ? &it->second : nullptr;
+  std::string defs;
+  if (variant & kLit) defs += "#define LIT\n";
+  if (variant & kSpecular) defs += "#define SPECULAR\n";
+  if (variant & kVertexLighting) defs += "#define VERTEX_LIGHTING\n";
+  if (variant & kShadows) defs += "#define SHADOWS\n";
+  if (variant & kSoftShadows) defs += "#define SOFT_SHADOWS\n";
+  if (variant & kTransparent) defs += "#define TRANSPARENT\n";
+  if (variant & kParticle) defs += "#define PARTICLE\n";
+  Program p;
+  p.id = Compile(defs, glsl::kSceneVertex, glsl::kSceneFragment);
+  auto& slot = scenePrograms_[variant];
+  slot = std::move(p);
+  if (!slot.id) return nullptr;
+  glUseProgram(slot.id);
+  glUniform1i(slot.Loc("uMainTex"), 0);
+  glUniform1i(slot.Loc("uSecondTex"), 1);
+  glUniform1i(slot.Loc("uShadowMap"), 2);
+  return &slot;
+}
+
+void GlBackend::FreeTargets() {
+  for (GLuint* f : {&sceneFbo_, &resolveFbo_, &finalFbo_, &shadowFbo_}) {
+    if (*f) glDeleteFramebuffers(1, f);
+    *f = 0;
+  }
+  for (GLuint* r : {&sceneColor_, &sceneDepth_, &resolveColor_, &finalColor_}) {
+    if (*r) glDeleteRenderbuffers(1, r);
+    *r = 0;
+  }
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  shadowTex_ = 0;
+  sceneW_ = sceneH_ = finalW_ = finalH_ = shadowSize_ = 0;
+  samples_ = -1;
+}
+
+void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, int finalH, int shadowSize) {
+  if (sceneW == sceneW_ && sceneH == sceneH_ && samples == samples_ && finalW == finalW_ && finalH == finalH_ &&
+      shadowSize == shadowSize_) {
+    return;
+  }
+  FreeTargets();
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples = std::min(samples, static_cast<int>(maxSamples));
+  auto colourBuffer = [](GLuint& rb, int s, int w, int h, GLenum format) {
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (s > 0) {
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, w, h);
+    } else {
+      glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    }
+  };
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  colourBuffer(sceneColor_, samples, sceneW, sceneH, GL_RGBA8);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  colourBuffer(sceneDepth_, samples, sceneW, sceneH, GL_DEPTH_COMPONENT24);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  if (samples > 0 && (sceneW != finalW || sceneH != finalH)) {
+    glGenFramebuffers(1, &resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    colourBuffer(resolveColor_, 0, sceneW, sceneH, GL_RGBA8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+  }
+  glGenFramebuffers(1, &finalFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  colourBuffer(finalColor_, 0, finalW, finalH, GL_RGBA8);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, finalColor_);
+  if (shadowSize > 0) {
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  sceneW_ = sceneW;
+  sceneH_ = sceneH;
+  samples_ = samples;
+  finalW_ = finalW;
+  finalH_ = finalH;
+  shadowSize_ = shadowSize;
+}
+
+uint32_t GlBackend::TextureId(const Texture* t) {
+  if (!t) t = Texture::White().get();
+  auto* g = static_cast<GpuTexture*>(t->gpu().get());
+  if (g && g->alive == alive_ && g->version == t->version()) return g->id;
+  if (!g || g->alive != alive_) {
+    auto fresh = std::make_unique<GpuTexture>();
+    fresh->alive = alive_;
+    glGenTextures(1, &fresh->id);
+    g = fresh.get();
+    t->gpu().set(std::move(fresh));
+  }
+  glBindTexture(GL_TEXTURE_2D, g->id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+  const bool mips = t->filterMode() == FilterMode::Trilinear;
+  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  const GLint mag = t->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  const GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  const GLint wrap = t->wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  g->version = t->version();
+  return g->id;
+}
+
+void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
+  auto* g = static_cast<GpuMesh*>(m.gpu().get());
+  if (!g || g->alive != alive_) {
+    auto fresh = std::make_unique<GpuMesh>();
+    fresh->alive = alive_;
+    glGenVertexArrays(1, &fresh->vao);
+    glGenBuffers(1, &fresh->vbo);
+    glGenBuffers(1, &fresh->ibo);
+    glBindVertexArray(fresh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
+    const GLsizei stride = 12 * sizeof(float);
+    const GLint sizes[4] = {3, 3, 2, 4};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+      offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+    }
+    g = fresh.get();
+    m.gpu().set(std::move(fresh));
+  } else {
+    glBindVertexArray(g->vao);
+  }
+  if (g->version != m.version()) {
+    // Interleaved position, normal, uv, colour; missing channels get their defaults.
+    const size_t n = m.vertexCount();
+    std::vector<float> data;
+    data.reserve(n * 12);
+    const auto& v = m.vertices();
+    const auto& nn = m.normals();
+    const auto& uv = m.uv();
+    const auto& c = m.colors();
+    for (size_t i = 0; i < n; ++i) {
+      const glm::vec3 nr = i < nn.size() ? nn[i] : glm::vec3(0, 1, 0);
+      const glm::vec2 t = i < uv.size() ? uv[i] : glm::vec2(0.f);
+      const glm::vec4 col = i < c.size() ? c[i] : glm::vec4(1.f);
+      data.insert(data.end(), {v[i].x, v[i].y, v[i].z, nr.x, nr.y, nr.z, t.x, t.y, col.r, col.g, col.b, col.a});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    const size_t vbytes = data.size() * sizeof(float);
+    if (vbytes > g->vboBytes) {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), data.data(), GL_DYNAMIC_DRAW);
+      g->vboBytes = vbytes;
+    } else if (vbytes) {
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), data.data());
+    }
+    const auto& idx = m.triangles();
+    const size_t ibytes = idx.size() * sizeof(uint32_t);
+    if (ibytes > g->iboBytes) {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), idx.data(), GL_DYNAMIC_DRAW);
+      g->iboBytes = ibytes;
+    } else if (ibytes) {
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
+    }
+    g->indexCount = static_cast<GLsizei>(idx.size());
+    g->version = m.version();
+  }
+  indexCount = static_cast<uint32_t>(g->indexCount);
+}
+
+void GlBackend::DrawShadows(FrameData& frame) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.f);
+  glDisable(GL_CULL_FACE);  // thin props (planes, boards) must cast too
+  glUseProgram(depth_.id);
+  SetMat4(depth_.Loc("uViewProj"), frame.shadow.lightViewProjection);
+  const GLint modelLoc = depth_.Loc("uModel");
+  for (const auto& item : frame.shadow.casters) {
+    uint32_t count = 0;
+    BindMesh(*item.mesh, count);
+    SetMat4(modelLoc, item.model);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::SetFrameUniforms(Program& p, const FrameData& frame, const ViewData& view) {
+  auto& stamp = programStamp_[p.id];
+  if (stamp == frameStamp_) return;
+  stamp = frameStamp_;
+  SetMat4(p.Loc("uViewProj"), view.projection * view.view);
+  SetMat4(p.Loc("uLightVP"), frame.shadow.lightViewProjection);
+  glUniform3fv(p.Loc("uEye"), 1, glm::value_ptr(view.eye));
+  glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(frame.ambient));
+  glUniform1i(p.Loc("uHasSun"), frame.hasSun ? 1 : 0);
+  glUniform3fv(p.Loc("uSunDir"), 1, glm::value_ptr(glm::normalize(frame.sun.direction)));
+  glUniform3fv(p.Loc("uSunColor"), 1, glm::value_ptr(frame.sun.color));
+  const int n = static_cast<int>(std::min<size_t>(frame.lights.size(), 16));
+  glUniform1i(p.Loc("uLightCount"), n);
+  glm::vec4 pos[16], col[16], spot[16];
+  float inner[16];
+  for (int i = 0; i < n; ++i) {
+    const auto& l = frame.lights[static_cast<size_t>(i)];
+    pos[i] = glm::vec4(l.position, l.range);
+    col[i] = glm::vec4(l.color, static_cast<float>(l.type));
+    spot[i] = glm::vec4(glm::normalize(l.direction), l.cosOuter);
+    inner[i] = l.cosInner;
+  }
+  if (n > 0) {
+    glUniform4fv(p.Loc("uLightPos"), n, glm::value_ptr(pos[0]));
+    glUniform4fv(p.Loc("uLightColor"), n, glm::value_ptr(col[0]));
+    glUniform4fv(p.Loc("uLightSpot"), n, glm::value_ptr(spot[0]));
+    glUniform1fv(p.Loc("uLightInner"), n, inner);
+  }
+  glUniform1i(p.Loc("uFogOn"), frame.fog->enabled ? 1 : 0);
+  glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(frame.fog->color)));
+  glUniform2f(p.Loc("uFogRange"), frame.fog->start, frame.fog->end);
+  glUniform1f(p.Loc("uShadowTexel"), shadowSize_ > 0 ? 1.f / static_cast<float>(shadowSize_) : 0.f);
+}
+
+void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent) {
+  const bool shadows = frame.shadow.enabled && shadowTex_;
+  for (auto& item : items) {
+    const Material& m = *item.material;
+    const BlendMode blend = m.blendMode();
+    const bool particle = m.shaderName().rfind("Particles/", 0) == 0;
+    int variant = 0;
+    if (particle) {
+      variant = kParticle;
+    } else {
+      if (m.lit()) {
+        variant |= kLit;
+        if (!frame.preset.perPixelLighting) {
+          variant |= kVertexLighting;
+        } else {
+          if (m.specular()) variant |= kSpecular;
+          if (shadows) variant |= kShadows | (frame.preset.softShadows ? kSoftShadows : 0);
+        }
+      }
+      if (blend != BlendMode::Opaque) variant |= kTransparent;
+    }
+    Program* p = SceneProgram(variant);
+    if (!p) continue;
+    glUseProgram(p->id);
+    SetFrameUniforms(*p, frame, view);
+
+    if (transparent) {
+      glEnable(GL_BLEND);
+      if (blend == BlendMode::Additive) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      }
+    }
+    if (item.worldSpace || m.doubleSided()) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+    }
+    SetMat4(p->Loc("uModel"), item.model);
+    const glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix3fv(p->Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+    glUniform4fv(p->Loc("uColor"), 1, glm::value_ptr(m.color()));
+    glUniform4fv(p->Loc("uTint"), 1, glm::value_ptr(m.GetColor("_TintColor")));
+    glUniform3fv(p->Loc("uEmission"), 1, glm::value_ptr(glm::vec3(m.GetColor("_EmissionColor"))));
+    glUniform1f(p->Loc("uIntensity"), m.GetFloat("_Intensity"));
+    glUniform1f(p->Loc("uShininess"), m.specular() ? 48.f : 0.f);
+    glUniform1i(p->Loc("uReceiveShadows"), item.receiveShadows ? 1 : 0);
+    const glm::vec2 s0 = m.GetTextureScale("_MainTex"), o0 = m.GetTextureOffset("_MainTex");
+    glUniform4f(p->Loc("uMainST"), s0.x, s0.y, o0.x, o0.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureId(m.GetTexture("_MainTex").get()));
+    auto second = m.GetTexture("_SpecTex");
+    glUniform1i(p->Loc("uHasSecond"), second ? 1 : 0);
+    if (second) {
+      const glm::vec2 s1 = m.GetTextureScale("_SpecTex"), o1 = m.GetTextureOffset("_SpecTex");
+      glUniform4f(p->Loc("uSecondST"), s1.x, s1.y, o1.x, o1.y);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, TextureId(second.get()));
+    }
+    if (variant & kShadows) {
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    uint32_t count = 0;
+    BindMesh(*item.mesh, count);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+  }
+}
+
+void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
+  ++frameStamp_;  // per-view uniforms are set again for each view
+  const glm::vec4 r = view.viewport;
+  const GLint x = static_cast<GLint>(r.x * static_cast<float>(w));
+  const GLint y = static_cast<GLint>(r.y * static_cast<float>(h));
+  const GLsizei vw = std::max(1, static_cast<GLsizei>(r.z * static_cast<float>(w)));
+  const GLsizei vh = std::max(1, static_cast<GLsizei>(r.w * static_cast<float>(h)));
+  glViewport(x, y, vw, vh);
+  glScissor(x, y, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  const auto flags = static_cast<CameraClearFlags>(view.clearFlags);
+  if (flags == CameraClearFlags::SolidColor) {
+    glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (flags != CameraClearFlags::Nothing) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  if (flags == CameraClearFlags::Skybox) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_.id);
+    SetMat4(sky_.Loc("uInvViewProj"), glm::inverse(view.projection * view.view));
+    glUniform3fv(sky_.Loc("uEye"), 1, glm::value_ptr(view.eye));
+    glUniform3fv(sky_.Loc("uTop"), 1, glm::value_ptr(glm::vec3(frame.sky->top)));
+    glUniform3fv(sky_.Loc("uHorizon"), 1, glm::value_ptr(glm::vec3(frame.sky->horizon)));
+    glUniform3fv(sky_.Loc("uGround"), 1, glm::value_ptr(glm::vec3(frame.sky->ground)));
+    glUniform3fv(sky_.Loc("uSunDir"), 1, glm::value_ptr(glm::normalize(frame.sun.direction)));
+    glUniform1i(sky_.Loc("uHasSun"), frame.hasSun ? 1 : 0);
+    glUniform1i(sky_.Loc("uNight"), frame.night ? 1 : 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  DrawItems(frame, view, view.opaque, false);
+  glDepthMask(GL_FALSE);
+  DrawItems(frame, view, view.transparent, true);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
+  const Overlay& o = *frame.overlay;
+  if (o.batches().empty()) return;
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(overlay_.id);
+  // UI coordinates are screen pixels; the frame may be larger on dense displays.
+  glUniform2f(overlay_.Loc("uScreen"), static_cast<float>(std::max(1, Screen::width())),
+              static_cast<float>(std::max(1, Screen::height())));
+  glUniform1i(overlay_.Loc("uTex"), 0);
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(o.vertices().size() * sizeof(OverlayVertex)), o.vertices().data(),
+               GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  for (const auto& b : o.batches()) {
+    glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
+    glBindVertexArray(overlayVao_);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+  }
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::Draw(FrameData& frame, int width, int height) {
+  window_.MakeCurrent();
+  width = std::max(1, width);
+  height = std::max(1, height);
+  const int sw = std::max(1, static_cast<int>(static_cast<float>(width) * frame.preset.resolutionScale + 0.5f));
+  const int sh = std::max(1, static_cast<int>(static_cast<float>(height) * frame.preset.resolutionScale + 0.5f));
+  EnsureTargets(sw, sh, frame.preset.msaaSamples, width, height, frame.preset.shadowMapSize);
+  glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
+  glCullFace(GL_BACK);
+
+  if (frame.shadow.enabled && shadowFbo_) DrawShadows(frame);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glViewport(0, 0, sw, sh);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (auto& v : frame.views) DrawView(frame, v, sw, sh);
+  glDisable(GL_SCISSOR_TEST);
+
+  // Resolve and scale into the full-size frame, then the overlay on top, then present.
+  GLuint src = sceneFbo_;
+  if (resolveFbo_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    src = resolveFbo_;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  DrawOverlay(frame, width, height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  window_.SwapBuffers();
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    static bool told = false;
+    if (!told) Log::Error("GL error after frame: " + std::to_string(static_cast<unsigned>(err)));
+    told = true;
+  }
+}
+
+bool GlBackend::ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) {
+  if (!finalFbo_) return false;
+  window_.MakeCurrent();
+  width = finalW_;
+  height = finalH_;
+  std::vector<glm::u8vec4> px(static_cast<size_t>(width) * static_cast<size_t>(height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows start at the bottom; images start at the top.
+  out.resize(px.size());
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(px.begin() + static_cast<ptrdiff_t>(y) * width, width,
+                out.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
+  }
+  for (auto& p : out) p.a = 255;
+  return true;
+}
+
+}  // namespace engine

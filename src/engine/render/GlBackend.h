@@ -1,0 +1,61 @@
+#pragma once
+// OpenGL 3.3 core back-end: shadow map, scene frame buffer (scaled, optionally multisampled),
+// sky, lit forward shading, transparent pass, overlay at full size, present. Internal.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/RenderBackendImpl.h"
+
+namespace engine {
+
+class Window;
+class Texture;
+
+class GlBackend : public RenderBackendImpl {
+ public:
+  static std::unique_ptr<GlBackend> Create(Window& window);
+  ~GlBackend() override;
+
+  void Draw(FrameData& frame, int width, int height) override;
+  bool ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) override;
+
+ private:
+  struct Program {
+    uint32_t id = 0;
+    std::unordered_map<std::string, int> locations;
+    int Loc(const char* name);
+  };
+  explicit GlBackend(Window& window);
+  bool Init();
+  Program* SceneProgram(int variant);
+  uint32_t Compile(const std::string& defines, const char* vs, const char* fs);
+  void EnsureTargets(int sceneW, int sceneH, int samples, int finalW, int finalH, int shadowSize);
+  void FreeTargets();
+  uint32_t TextureId(const Texture* t);
+  void BindMesh(const class Mesh& m, uint32_t& indexCount);
+  void DrawShadows(FrameData& frame);
+  void DrawView(FrameData& frame, ViewData& view, int w, int h);
+  void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
+  void DrawOverlay(const FrameData& frame, int w, int h);
+  void SetFrameUniforms(Program& p, const FrameData& frame, const ViewData& view);
+
+  Window& window_;
+  std::shared_ptr<bool> alive_;
+  std::map<int, Program> scenePrograms_;
+  Program depth_, sky_, overlay_;
+  uint32_t emptyVao_ = 0;
+  uint32_t overlayVao_ = 0, overlayVbo_ = 0;
+  // Targets: scene (scaled, maybe MSAA), resolve (scaled, when MSAA and scaled), final (full).
+  uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  uint32_t resolveFbo_ = 0, resolveColor_ = 0;
+  uint32_t finalFbo_ = 0, finalColor_ = 0;
+  uint32_t shadowFbo_ = 0, shadowTex_ = 0;
+  int sceneW_ = 0, sceneH_ = 0, samples_ = -1, finalW_ = 0, finalH_ = 0, shadowSize_ = 0;
+  uint64_t frameStamp_ = 0;
+  std::map<uint32_t, uint64_t> programStamp_;
+};
+
+}  // namespace engine

@@ -1,0 +1,234 @@
+#include "engine/render/GlShaders.h"
+
+namespace engine::glsl {
+
+namespace {
+#define GLSL_LIGHTING                                                                          \
+  "const int MAX_LIGHTS = 16;\n"                                                               \
+  "uniform vec3 uAmbient;\n"                                                                   \
+  "uniform int uHasSun;\n"                                                                     \
+  "uniform vec3 uSunDir;\n"                                                                    \
+  "uniform vec3 uSunColor;\n"                                                                  \
+  "uniform int uLightCount;\n"                                                                 \
+  "uniform vec4 uLightPos[MAX_LIGHTS];\n"                                                      \
+  "uniform vec4 uLightColor[MAX_LIGHTS];\n"                                                    \
+  "uniform vec4 uLightSpot[MAX_LIGHTS];\n"                                                     \
+  "uniform float uLightInner[MAX_LIGHTS];\n"                                                   \
+  "vec3 Lighting(vec3 P, vec3 N, vec3 V, float sunShadow, float shininess, out vec3 spec) {\n" \
+  "  vec3 diff = uAmbient * (0.8 + 0.2 * N.y);\n"                                              \
+  "  spec = vec3(0.0);\n"                                                                      \
+  "  if (uHasSun != 0) {\n"                                                                    \
+  "    vec3 L = -uSunDir;\n"                                                                   \
+  "    float nl = max(dot(N, L), 0.0);\n"                                                      \
+  "    diff += uSunColor * nl * sunShadow;\n"                                                  \
+  "    if (shininess > 0.0 && nl > 0.0) {\n"                                                   \
+  "      spec += uSunColor * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * sunShadow * 0.35;\n" \
+  "    }\n"                                                                                    \
+  "  }\n"                                                                                      \
+  "  for (int i = 0; i < uLightCount; ++i) {\n"                                                \
+  "    vec3 d = uLightPos[i].xyz - P;\n"                                                       \
+  "    float dist = length(d);\n"                                                              \
+  "    vec3 L = d / max(dist, 1e-4);\n"                                                        \
+  "    float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);\n"                            \
+  "    att *= att;\n"                                                                          \
+  "    if (uLightColor[i].w > 1.5) {\n"                                                        \
+  "      att *= smoothstep(uLightSpot[i].w, uLightInner[i], dot(-L, uLightSpot[i].xyz));\n"    \
+  "    }\n"                                                                                    \
+  "    float nl = max(dot(N, L), 0.0);\n"                                                      \
+  "    diff += uLightColor[i].rgb * nl * att;\n"                                               \
+  "    if (shininess > 0.0 && nl > 0.0) {\n"                                                   \
+  "      spec += uLightColor[i].rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * att * 0.35;\n" \
+  "    }\n"                                                                                    \
+  "  }\n"                                                                                      \
+  "  return diff;\n"                                                                           \
+  "}\n"
+}  // namespace
+
+const char* const kSceneVertex =
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 1) in vec3 aNormal;\n"
+    "layout(location = 2) in vec2 aUV;\n"
+    "layout(location = 3) in vec4 aColor;\n"
+    "uniform mat4 uModel;\n"
+    "uniform mat3 uNormalMat;\n"
+    "uniform mat4 uViewProj;\n"
+    "uniform mat4 uLightVP;\n"
+    "uniform vec3 uEye;\n"
+    "uniform float uShininess;\n"
+    "out vec3 vWorld;\n"
+    "out vec3 vNormal;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColor;\n"
+    "out vec4 vShadow;\n"
+    "out vec3 vLight;\n"
+    "out vec3 vSpec;\n"
+    "#if defined(LIT) && defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
+    "#endif\n"
+    "void main() {\n"
+    "  vec4 w = uModel * vec4(aPos, 1.0);\n"
+    "  vWorld = w.xyz;\n"
+    "  vNormal = normalize(uNormalMat * aNormal);\n"
+    "  vUV = aUV;\n"
+    "  vColor = aColor;\n"
+    "  vShadow = uLightVP * w;\n"
+    "  vLight = vec3(1.0);\n"
+    "  vSpec = vec3(0.0);\n"
+    "#if defined(LIT) && defined(VERTEX_LIGHTING)\n"
+    "  vLight = Lighting(vWorld, vNormal, normalize(uEye - vWorld), 1.0, 0.0, vSpec);\n"
+    "#endif\n"
+    "  gl_Position = uViewProj * w;\n"
+    "}\n";
+
+const char* const kSceneFragment =
+    "in vec3 vWorld;\n"
+    "in vec3 vNormal;\n"
+    "in vec2 vUV;\n"
+    "in vec4 vColor;\n"
+    "in vec4 vShadow;\n"
+    "in vec3 vLight;\n"
+    "in vec3 vSpec;\n"
+    "out vec4 fragColor;\n"
+    "uniform vec3 uEye;\n"
+    "uniform vec4 uColor;\n"
+    "uniform vec4 uTint;\n"
+    "uniform vec3 uEmission;\n"
+    "uniform float uIntensity;\n"
+    "uniform float uShininess;\n"
+    "uniform sampler2D uMainTex;\n"
+    "uniform vec4 uMainST;\n"
+    "uniform int uHasSecond;\n"
+    "uniform sampler2D uSecondTex;\n"
+    "uniform vec4 uSecondST;\n"
+    "uniform int uFogOn;\n"
+    "uniform vec3 uFogColor;\n"
+    "uniform vec2 uFogRange;\n"
+    "uniform int uReceiveShadows;\n"
+    "uniform sampler2DShadow uShadowMap;\n"
+    "uniform float uShadowTexel;\n"
+    "#if defined(LIT) && !defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
+    "#endif\n"
+    "float SunShadow(vec3 N) {\n"
+    "#ifdef SHADOWS\n"
+    "  if (uReceiveShadows == 0) return 1.0;\n"
+    "  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;\n"
+    "  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n"
+    "  float bias = 0.0015 + 0.002 * (1.0 - abs(N.y));\n"
+    "#ifdef SOFT_SHADOWS\n"
+    "  float s = 0.0;\n"
+    "  for (int y = -1; y <= 1; ++y)\n"
+    "    for (int x = -1; x <= 1; ++x)\n"
+    "      s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));\n"
+    "  return s / 9.0;\n"
+    "#else\n"
+    "  return texture(uShadowMap, vec3(p.xy, p.z - bias));\n"
+    "#endif\n"
+    "#else\n"
+    "  return 1.0;\n"
+    "#endif\n"
+    "}\n"
+    "void main() {\n"
+    "  vec4 tex = texture(uMainTex, vUV * uMainST.xy + uMainST.zw);\n"
+    "  if (uHasSecond != 0) tex = 0.5 * (tex + texture(uSecondTex, vUV * uSecondST.xy + uSecondST.zw));\n"
+    "#ifdef PARTICLE\n"
+    "  vec4 c = tex * vColor * uColor * uTint;\n"
+    "  c.a = clamp(c.a, 0.0, 1.0);\n"
+    "  fragColor = c;\n"
+    "  return;\n"
+    "#else\n"
+    "#ifdef TRANSPARENT\n"
+    "  vec3 albedo = tex.rgb * vColor.rgb * uColor.rgb * uTint.rgb;\n"
+    "  float alpha = clamp(tex.a * vColor.a * uColor.a * uTint.a, 0.0, 1.0);\n"
+    "#else\n"
+    "  vec3 albedo = tex.rgb * vColor.rgb * mix(vec3(1.0), uColor.rgb, vColor.a);\n"
+    "  float alpha = 1.0;\n"
+    "#endif\n"
+    "  vec3 colour;\n"
+    "#ifdef LIT\n"
+    "  vec3 N = normalize(vNormal);\n"
+    "  if (!gl_FrontFacing) N = -N;\n"
+    "#ifdef VERTEX_LIGHTING\n"
+    "  colour = albedo * vLight + vSpec;\n"
+    "#else\n"
+    "  vec3 spec;\n"
+    "  vec3 diff = Lighting(vWorld, N, normalize(uEye - vWorld), SunShadow(N), uShininess, spec);\n"
+    "  colour = albedo * diff + spec;\n"
+    "#endif\n"
+    "  colour += albedo * uIntensity;\n"
+    "#else\n"
+    "  colour = albedo * (1.0 + uIntensity);\n"
+    "#endif\n"
+    "  colour += uEmission;\n"
+    "  if (uFogOn != 0) {\n"
+    "    float f = clamp((distance(uEye, vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);\n"
+    "    colour = mix(colour, uFogColor, f);\n"
+    "  }\n"
+    "  fragColor = vec4(colour, alpha);\n"
+    "#endif\n"
+    "}\n";
+
+const char* const kDepthVertex =
+    "layout(location = 0) in vec3 aPos;\n"
+    "uniform mat4 uModel;\n"
+    "uniform mat4 uViewProj;\n"
+    "void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }\n";
+
+const char* const kDepthFragment = "void main() {}\n";
+
+const char* const kSkyVertex =
+    "out vec2 vNdc;\n"
+    "void main() {\n"
+    "  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;\n"
+    "  vNdc = p;\n"
+    "  gl_Position = vec4(p, 1.0, 1.0);\n"
+    "}\n";
+
+const char* const kSkyFragment =
+    "in vec2 vNdc;\n"
+    "out vec4 fragColor;\n"
+    "uniform mat4 uInvViewProj;\n"
+    "uniform vec3 uEye;\n"
+    "uniform vec3 uTop;\n"
+    "uniform vec3 uHorizon;\n"
+    "uniform vec3 uGround;\n"
+    "uniform vec3 uSunDir;\n"
+    "uniform int uHasSun;\n"
+    "uniform int uNight;\n"
+    "void main() {\n"
+    "  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);\n"
+    "  vec3 dir = normalize(far.xyz / far.w - uEye);\n"
+    "  vec3 c;\n"
+    "  if (dir.y >= 0.0) c = mix(uHorizon, uTop, pow(dir.y, 0.6));\n"
+    "  else c = mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));\n"
+    "  if (uHasSun != 0 && uNight == 0) {\n"
+    "    float s = max(dot(dir, -uSunDir), 0.0);\n"
+    "    c += vec3(1.0, 0.95, 0.8) * (pow(s, 800.0) * 2.0 + pow(s, 12.0) * 0.15);\n"
+    "  }\n"
+    "  if (uNight != 0 && dir.y > 0.05) {\n"
+    "    vec3 q = floor(dir * 180.0);\n"
+    "    float h = fract(sin(dot(q, vec3(12.9898, 78.233, 37.719))) * 43758.5453);\n"
+    "    if (h > 0.996) c += vec3(0.8) * (h - 0.996) * 250.0 * dir.y;\n"
+    "  }\n"
+    "  fragColor = vec4(c, 1.0);\n"
+    "}\n";
+
+const char* const kOverlayVertex =
+    "layout(location = 0) in vec2 aPos;\n"
+    "layout(location = 1) in vec2 aUV;\n"
+    "layout(location = 2) in vec4 aColor;\n"
+    "uniform vec2 uScreen;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColor;\n"
+    "void main() {\n"
+    "  vUV = aUV;\n"
+    "  vColor = aColor;\n"
+    "  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);\n"
+    "}\n";
+
+const char* const kOverlayFragment =
+    "in vec2 vUV;\n"
+    "in vec4 vColor;\n"
+    "out vec4 fragColor;\n"
+    "uniform sampler2D uTex;\n"
+    "void main() { fragColor = texture(uTex, vUV) * vColor; }\n";
+
+}  // namespace engine::glsl

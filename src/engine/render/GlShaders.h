@@ -1,0 +1,18 @@
+#pragma once
+// GLSL 3.30 sources of the renderer. Internal.
+#include <string>
+
+namespace engine::glsl {
+
+// Scene shader; the variant is chosen by #defines prepended by the back-end:
+// LIT, SPECULAR, VERTEX_LIGHTING, SHADOWS, SOFT_SHADOWS, TRANSPARENT, PARTICLE.
+extern const char* const kSceneVertex;
+extern const char* const kSceneFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kOverlayVertex;
+extern const char* const kOverlayFragment;
+
+}  // namespace engine::glsl

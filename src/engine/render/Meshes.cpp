@@ -1,0 +1,163 @@
+#include "engine/render/Meshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/MeshBuilder.h"
+
+namespace engine {
+
+namespace {
+const glm::vec4 kWhite(1.f);
+
+// Meshes are built along +Y; this turns them onto the asked axis.
+glm::mat4 AxisTurn(Axis axis) {
+  if (axis == Axis::X) return glm::rotate(glm::mat4(1.f), -glm::half_pi<float>(), glm::vec3(0, 0, 1));
+  if (axis == Axis::Z) return glm::rotate(glm::mat4(1.f), glm::half_pi<float>(), glm::vec3(1, 0, 0));
+  return glm::mat4(1.f);
+}
+
+std::shared_ptr<Mesh> Turned(std::shared_ptr<Mesh> m, Axis axis) {
+  if (axis == Axis::Y) return m;
+  auto out = std::make_shared<Mesh>();
+  out->setName(m->name());
+  out->Append(*m, AxisTurn(axis));
+  return out;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> Meshes::Box(const glm::vec3& size) {
+  MeshBuilder b;
+  b.Box(-size * 0.5f, size * 0.5f, kWhite);
+  return b.Build("Box");
+}
+
+std::shared_ptr<Mesh> Meshes::Cylinder(float radius, float height, int segments, Axis axis) {
+  segments = std::max(3, segments);
+  MeshBuilder b;
+  const float h = height * 0.5f;
+  auto ring = [&](int i) {
+    float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+    return glm::vec3(std::cos(a), 0.f, std::sin(a));
+  };
+  for (int i = 0; i < segments; ++i) {
+    glm::vec3 d0 = ring(i), d1 = ring(i + 1);
+    float u0 = static_cast<float>(i) / static_cast<float>(segments);
+    float u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+    b.SmoothQuad({d0 * radius + glm::vec3(0, -h, 0), d0 * radius + glm::vec3(0, h, 0), d1 * radius + glm::vec3(0, h, 0),
+                  d1 * radius + glm::vec3(0, -h, 0)},
+                 {d0, d0, d1, d1}, {glm::vec2(u0, 0), glm::vec2(u0, 1), glm::vec2(u1, 1), glm::vec2(u1, 0)}, kWhite);
+    b.Triangle(glm::vec3(0, h, 0), d0 * radius + glm::vec3(0, h, 0), d1 * radius + glm::vec3(0, h, 0), {0, 1, 0}, kWhite,
+               {0.5f, 0.5f}, glm::vec2(0.5f) + glm::vec2(d0.x, d0.z) * 0.5f, glm::vec2(0.5f) + glm::vec2(d1.x, d1.z) * 0.5f);
+    b.Triangle(glm::vec3(0, -h, 0), d0 * radius + glm::vec3(0, -h, 0), d1 * radius + glm::vec3(0, -h, 0), {0, -1, 0},
+               kWhite, {0.5f, 0.5f}, glm::vec2(0.5f) + glm::vec2(d0.x, d0.z) * 0.5f,
+               glm::vec2(0.5f) + glm::vec2(d1.x, d1.z) * 0.5f);
+  }
+  return Turned(b.Build("Cylinder"), axis);
+}
+
+std::shared_ptr<Mesh> Meshes::Wedge(const glm::vec3& size) {
+  MeshBuilder b;
+  const float x = size.x * 0.5f, z = size.z * 0.5f, y = size.y;
+  glm::vec3 bl(-x, 0, -z), br(x, 0, -z), fl(-x, 0, z), fr(x, 0, z), tl(-x, y, -z), tr(x, y, -z);
+  b.Quad(bl, br, fr, fl, {0, -1, 0}, kWhite);                                     // bottom
+  b.Quad(bl, tl, tr, br, {0, 0, -1}, kWhite);                                     // back wall
+  b.Quad(tl, tr, fr, fl, glm::vec3(0, size.z, size.y), kWhite);                   // slope
+  b.Triangle(bl, tl, fl, {-1, 0, 0}, kWhite);
+  b.Triangle(br, tr, fr, {1, 0, 0}, kWhite);
+  return b.Build("Wedge");
+}
+
+std::shared_ptr<Mesh> Meshes::Plane(float width, float depth, int subdivisions) {
+  subdivisions = std::max(1, subdivisions);
+  std::vector<glm::vec3> v;
+  std::vector<glm::vec3> n;
+  std::vector<glm::vec2> uv;
+  std::vector<uint32_t> t;
+  const int s = subdivisions;
+  for (int j = 0; j <= s; ++j) {
+    for (int i = 0; i <= s; ++i) {
+      float u = static_cast<float>(i) / static_cast<float>(s);
+      float w = static_cast<float>(j) / static_cast<float>(s);
+      v.emplace_back((u - 0.5f) * width, 0.f, (w - 0.5f) * depth);
+      n.emplace_back(0.f, 1.f, 0.f);
+      uv.emplace_back(u, w);
+    }
+  }
+  auto at = [&](int i, int j) { return static_cast<uint32_t>(j * (s + 1) + i); };
+  for (int j = 0; j < s; ++j) {
+    for (int i = 0; i < s; ++i) {
+      // Seen from above (+Y, +Z up on the view, +X right): bottom-left, top-left, top-right.
+      t.insert(t.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+    }
+  }
+  auto m = std::make_shared<Mesh>();
+  m->setName("Plane");
+  m->setVertices(std::move(v));
+  m->setNormals(std::move(n));
+  m->setUv(std::move(uv));
+  m->setColors(std::vector<glm::vec4>(m->vertexCount(), kWhite));
+  m->setTriangles(std::move(t));
+  return m;
+}
+
+std::shared_ptr<Mesh> Meshes::Quad(float width, float height) {
+  MeshBuilder b;
+  const float x = width * 0.5f, y = height * 0.5f;
+  b.Triangle({-x, -y, 0}, {-x, y, 0}, {x, y, 0}, {0, 0, -1}, kWhite, {0, 0}, {0, 1}, {1, 1});
+  b.Triangle({-x, -y, 0}, {x, y, 0}, {x, -y, 0}, {0, 0, -1}, kWhite, {0, 0}, {1, 1}, {1, 0});
+  return b.Build("Quad");
+}
+
+std::shared_ptr<Mesh> Meshes::Sphere(float radius, int segments, int rings) {
+  segments = std::max(3, segments);
+  rings = std::max(2, rings);
+  MeshBuilder b;
+  auto point = [&](int i, int j) {
+    float lon = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+    float lat = glm::pi<float>() * static_cast<float>(j) / static_cast<float>(rings) - glm::half_pi<float>();
+    return glm::vec3(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
+  };
+  for (int j = 0; j < rings; ++j) {
+    for (int i = 0; i < segments; ++i) {
+      glm::vec3 a = point(i, j), bb = point(i, j + 1), c = point(i + 1, j + 1), d = point(i + 1, j);
+      auto uv = [&](int ii, int jj) {
+        return glm::vec2(static_cast<float>(ii) / static_cast<float>(segments), static_cast<float>(jj) / static_cast<float>(rings));
+      };
+      b.SmoothQuad({a * radius, bb * radius, c * radius, d * radius}, {a, bb, c, d},
+                   {uv(i, j), uv(i, j + 1), uv(i + 1, j + 1), uv(i + 1, j)}, kWhite);
+    }
+  }
+  // Drop the zero-area triangles at the poles.
+  auto m = b.Build("Sphere");
+  std::vector<uint32_t> kept;
+  const auto& v = m->vertices();
+  const auto& t = m->triangles();
+  for (size_t i = 0; i < t.size(); i += 3) {
+    if (glm::length(glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]])) > 1e-9f) {
+      kept.insert(kept.end(), {t[i], t[i + 1], t[i + 2]});
+    }
+  }
+  m->setTriangles(std::move(kept));
+  return m;
+}
+
+std::shared_ptr<Mesh> Meshes::Cone(float radius, float height, int segments, Axis axis) {
+  segments = std::max(3, segments);
+  MeshBuilder b;
+  const glm::vec3 apex(0, height, 0);
+  for (int i = 0; i < segments; ++i) {
+    float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+    float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(segments);
+    glm::vec3 p0(std::cos(a0) * radius, 0, std::sin(a0) * radius);
+    glm::vec3 p1(std::cos(a1) * radius, 0, std::sin(a1) * radius);
+    glm::vec3 mid = (p0 + p1) * 0.5f;
+    b.Triangle(p0, apex, p1, mid, kWhite);
+    b.Triangle(glm::vec3(0.f), p0, p1, {0, -1, 0}, kWhite);
+  }
+  return Turned(b.Build("Cone"), axis);
+}
+
+}  // namespace engine

@@ -1,0 +1,352 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameData.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBackendImpl.h"
+
+namespace engine {
+
+SkyColors SkyColors::Day() { return {}; }
+
+SkyColors SkyColors::Night() {
+  return {{0.01f, 0.015f, 0.05f, 1.f}, {0.06f, 0.08f, 0.16f, 1.f}, {0.03f, 0.03f, 0.04f, 1.f}};
+}
+
+RenderSystem::RenderSystem(RenderBackend backend, Window* window) : backend_(backend), window_(window) {
+  if (backend_ == RenderBackend::OpenGL) {
+    if (!window_) {
+      Log::Error("RenderSystem: OpenGL needs a window; drawing nothing (None back-end)");
+      backend_ = RenderBackend::None;
+    } else {
+      auto gl = GlBackend::Create(*window_);
+      if (gl) {
+        impl_ = std::move(gl);
+      } else {
+        Log::Error("RenderSystem: OpenGL could not start; drawing nothing (None back-end)");
+        backend_ = RenderBackend::None;
+      }
+    }
+  }
+  preset_ = QualityPreset::ForLevel(QualitySettings::GetQualityLevel());
+  QualitySettings::SetListener([this](int level, bool expensive) { ApplyPreset(QualityPreset::ForLevel(level), expensive); });
+}
+
+RenderSystem::~RenderSystem() {
+  QualitySettings::ClearListener();
+  impl_.reset();
+}
+
+void RenderSystem::setQuality(int level, bool applyExpensiveChanges) {
+  // Through QualitySettings so its level and ours never disagree.
+  QualitySettings::SetQualityLevel(level, applyExpensiveChanges);
+}
+
+void RenderSystem::ApplyPreset(const QualityPreset& p, bool applyExpensiveChanges) {
+  const int msaa = preset_.msaaSamples;
+  preset_ = p;
+  // Anti-aliasing needs new frame buffers; keep the old setting unless asked.
+  if (!applyExpensiveChanges) preset_.msaaSamples = msaa;
+}
+
+void RenderSystem::SetNight(bool night) {
+  night_ = night;
+  if (night) {
+    sky_ = SkyColors::Night();
+    ambient_ = {0.07f, 0.08f, 0.13f};
+    fog_.color = {0.04f, 0.05f, 0.09f, 1.f};
+  } else {
+    sky_ = SkyColors::Day();
+    ambient_ = {0.42f, 0.45f, 0.5f};
+    fog_.color = {0.7f, 0.78f, 0.86f, 1.f};
+  }
+}
+
+int RenderSystem::frameWidth() const {
+  const int w = window_ && impl_ ? window_->drawableWidth() : Screen::width();
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * preset_.resolutionScale)));
+}
+
+int RenderSystem::frameHeight() const {
+  const int h = window_ && impl_ ? window_->drawableHeight() : Screen::height();
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * preset_.resolutionScale)));
+}
+
+namespace {
+
+LightData ToLightData(const Light& l) {
+  LightData d;
+  d.type = static_cast<int>(l.type());
+  d.position = l.transform()->position();
+  d.direction = l.transform()->forward();
+  d.color = glm::vec3(l.color()) * l.intensity();
+  d.range = std::max(l.range(), 1e-3f);
+  const float half = glm::radians(std::clamp(l.spotAngle(), 1.f, 179.f) * 0.5f);
+  d.cosOuter = std::cos(half);
+  d.cosInner = std::cos(half * 0.8f);
+  return d;
+}
+
+float Luminance(const glm::vec3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+// Orthographic light view around a sphere that holds the near part of the main view.
+glm::mat4 SunMatrix(const glm::vec3& sunDir, const glm::vec3& centre, float radius) {
+  glm::vec3 dir = glm::normalize(sunDir);
+  glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::mat4(1.f);
+  {
+    // GL eye space looks down -Z, so the eye sits behind the centre against the light.
+    glm::vec3 f = dir;
+    glm::vec3 s = glm::normalize(glm::cross(f, up));
+    glm::vec3 u = glm::cross(s, f);
+    glm::vec3 eye = centre - dir * radius * 2.f;
+    view[0][0] = s.x;
+    view[1][0] = s.y;
+    view[2][0] = s.z;
+    view[0][1] = u.x;
+    view[1][1] = u.y;
+    view[2][1] = u.z;
+    view[0][2] = -f.x;
+    view[1][2] = -f.y;
+    view[2][2] = -f.z;
+    view[3][0] = -glm::dot(s, eye);
+    view[3][1] = -glm::dot(u, eye);
+    view[3][2] = glm::dot(f, eye);
+  }
+  glm::mat4 proj(1.f);
+  const float r = radius, n = 0.f, f = radius * 4.f;
+  proj[0][0] = 1.f / r;
+  proj[1][1] = 1.f / r;
+  proj[2][2] = -2.f / (f - n);
+  proj[3][2] = -(f + n) / (f - n);
+  return proj * view;
+}
+
+}  // namespace
+
+void RenderSystem::Render(World& world) {
+  FrameData frame;
+  frame.preset = preset_;
+  frame.ambient = ambient_;
+  frame.sky = &sky_;
+  frame.fog = &fog_;
+  frame.night = night_;
+  frame.overlay = &overlay_;
+
+  // Cameras by depth; equal depths keep scene order.
+  std::vector<Camera*> cameras;
+  for (auto* c : world.FindObjectsOfType<Camera>()) {
+    if (c->enabled()) cameras.push_back(c);
+  }
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+  std::vector<Frustum> frusta;
+  for (auto* c : cameras) {
+    ViewData v;
+    v.camera = c;
+    v.view = c->worldToCameraMatrix();
+    v.projection = c->projectionMatrix();
+    v.eye = c->transform()->position();
+    v.viewport = c->rect();
+    v.clearFlags = static_cast<int>(c->clearFlags());
+    v.background = c->backgroundColor();
+    frusta.emplace_back(v.projection * v.view);
+    frame.views.push_back(std::move(v));
+  }
+
+  // Shadow volume around the main (first) view.
+  glm::vec3 shadowCentre(0.f);
+  float shadowRadius = 0.f;
+  const bool wantShadows = preset_.shadowMapSize > 0 && !frame.views.empty();
+  if (wantShadows) {
+    const Camera* c = frame.views.front().camera;
+    const float d = std::min(preset_.shadowDistance, c->farClipPlane());
+    shadowCentre = c->transform()->position() + c->transform()->forward() * (d * 0.5f);
+    shadowRadius = d * 0.5f / std::cos(glm::radians(std::min(c->fieldOfView(), 120.f) * 0.5f)) + 2.f;
+  }
+
+  // Visibility of every renderer, and the draw lists.
+  struct Change {
+    Ref<GameObject> object;
+    bool visible;
+  };
+  std::vector<Change> changes;
+  int visibleCount = 0;
+  std::vector<std::pair<Renderer*, Bounds>> casterCandidates;
+  for (auto* r : world.FindObjectsOfType<Renderer>(true)) {
+    const bool drawable = r->isActiveAndEnabled() && r->drawMaterial() != nullptr;
+    bool seen = false;
+    Bounds b;
+    if (drawable) {
+      b = r->bounds();
+      for (size_t i = 0; i < frame.views.size(); ++i) {
+        if (!frusta[i].Intersects(b)) continue;
+        seen = true;
+        const Material* mat = r->drawMaterial();
+        glm::vec3 eye = frame.views[i].eye;
+        DrawItem item;
+        item.material = mat;
+        item.receiveShadows = r->receiveShadows();
+        if (const Mesh* dyn = r->BuildWorldMesh(eye)) {
+          item.mesh = dyn;
+          item.worldSpace = true;
+        } else if (auto* mr = dynamic_cast<MeshRenderer*>(r); mr && mr->mesh()) {
+          item.mesh = mr->mesh().get();
+          item.model = r->transform()->localToWorldMatrix();
+        }
+        if (!item.mesh || item.mesh->triangleCount() == 0) continue;
+        item.distance = glm::distance(eye, b.center);
+        if (mat->isTransparent()) {
+          frame.views[i].transparent.push_back(item);
+        } else {
+          frame.views[i].opaque.push_back(item);
+        }
+      }
+      if (wantShadows && r->castShadows()) casterCandidates.emplace_back(r, b);
+    }
+    if (seen) ++visibleCount;
+    if (seen != r->visible_) {
+      r->visible_ = seen;
+      // A renderer whose object went inactive just forgets; its components hear nothing.
+      if (seen || r->gameObject()->activeInHierarchy()) changes.push_back({r->gameObject(), seen});
+    }
+  }
+  for (auto& v : frame.views) {
+    std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
+      return a.distance < b.distance;
+    });
+    std::stable_sort(v.transparent.begin(), v.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
+      return a.distance > b.distance;
+    });
+  }
+
+  // Lights: the brightest directional one is the sun; point and spot lights that can reach a
+  // view, nearest and brightest first, up to the preset's count.
+  std::vector<std::pair<float, LightData>> local;
+  const glm::vec3 mainEye = frame.views.empty() ? glm::vec3(0.f) : frame.views.front().eye;
+  for (auto* l : world.FindObjectsOfType<Light>()) {
+    if (!l->enabled() || l->intensity() <= 0.f) continue;
+    LightData d = ToLightData(*l);
+    if (l->type() == LightType::Directional) {
+      if (!frame.hasSun || Luminance(d.color) > Luminance(frame.sun.color)) {
+        frame.hasSun = true;
+        frame.sun = d;
+        frame.shadow.enabled = wantShadows && l->shadows();
+      }
+      continue;
+    }
+    bool reaches = frame.views.empty();
+    for (const auto& f : frusta) reaches = reaches || f.IntersectsSphere(d.position, d.range);
+    if (!reaches) continue;
+    const float dist = glm::distance(d.position, mainEye);
+    const float score = Luminance(d.color) * d.range / (1.f + dist * dist);
+    local.emplace_back(score, d);
+  }
+  std::stable_sort(local.begin(), local.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const size_t maxLights = static_cast<size_t>(std::max(0, preset_.maxLights));
+  for (size_t i = 0; i < local.size() && i < maxLights; ++i) frame.lights.push_back(local[i].second);
+
+  if (frame.shadow.enabled) {
+    frame.shadow.lightViewProjection = SunMatrix(frame.sun.direction, shadowCentre, shadowRadius);
+    Frustum sf(frame.shadow.lightViewProjection);
+    for (auto& [r, b] : casterCandidates) {
+      if (r->drawMaterial()->isTransparent() || !sf.Intersects(b)) continue;
+      auto* mr = dynamic_cast<MeshRenderer*>(r);
+      if (!mr || !mr->mesh() || mr->mesh()->triangleCount() == 0) continue;
+      DrawItem item;
+      item.mesh = mr->mesh().get();
+      item.material = r->drawMaterial();
+      item.model = r->transform()->localToWorldMatrix();
+      frame.shadow.casters.push_back(item);
+    }
+  }
+
+  // Counts, the same for both back-ends.
+  FrameStats s;
+  s.cameras = static_cast<int>(frame.views.size());
+  s.visibleRenderers = visibleCount;
+  s.lights = static_cast<int>(frame.lights.size());
+  s.shadowCasters = static_cast<int>(frame.shadow.casters.size());
+  for (const auto& c : frame.shadow.casters) {
+    ++s.drawCalls;
+    s.triangles += static_cast<int>(c.mesh->triangleCount());
+  }
+  for (const auto& v : frame.views) {
+    if (v.clearFlags == static_cast<int>(CameraClearFlags::Skybox)) ++s.drawCalls;
+    for (const auto* list : {&v.opaque, &v.transparent}) {
+      for (const auto& item : *list) {
+        ++s.drawCalls;
+        s.triangles += static_cast<int>(item.mesh->triangleCount());
+      }
+    }
+  }
+  s.drawCalls += static_cast<int>(overlay_.batches().size());
+  s.overlayTriangles = static_cast<int>(overlay_.vertices().size() / 3);
+  s.triangles += s.overlayTriangles;
+  s.width = frameWidth();
+  s.height = frameHeight();
+
+  if (impl_) {
+    const int w = window_->drawableWidth(), h = window_->drawableHeight();
+    impl_->Draw(frame, w, h);
+  }
+  stats_ = s;
+  overlay_.Clear();
+
+  // Callbacks last: they may create, move or destroy objects, which the next frame sees.
+  for (auto& c : changes) {
+    GameObject* o = c.object.get();
+    if (!o) continue;
+    world.ForEachLiveComponent(o, [&](Component& comp) {
+      if (c.visible) {
+        comp.OnBecameVisible();
+      } else {
+        comp.OnBecameInvisible();
+      }
+    });
+  }
+}
+
+bool RenderSystem::ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) {
+  if (!impl_) return false;
+  return impl_->ReadPixels(out, width, height);
+}
+
+bool RenderSystem::Screenshot(const std::string& path) {
+  if (!impl_) {
+    Log::Error("Screenshot: the None back-end draws no pixels; nothing written to " + path);
+    return false;
+  }
+  std::vector<glm::u8vec4> px;
+  int w = 0, h = 0;
+  if (!impl_->ReadPixels(px, w, h) || w <= 0 || h <= 0) {
+    Log::Error("Screenshot: no frame to save yet");
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+    Log::Error("Screenshot: could not write " + path);
+    return false;
+  }
+  Log::Info("Screenshot: " + path);
+  return true;
+}
+
+void RenderSystem::ObjectDestroyed(World&, GameObject&) {}
+
+}  // namespace engine
