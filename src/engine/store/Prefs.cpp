@@ -16,6 +16,12 @@ Store& Fallback() {
 
 void Prefs::Bind(Store* store) { bound = store; }
 
+void Prefs::Release(const Store* store) {
+  if (bound == store) {
+    bound = nullptr;
+  }
+}
+
 Store& Prefs::Current() { return bound ? *bound : Fallback(); }
 
 }  // namespace engine

@@ -11,6 +11,9 @@ namespace engine {
 class Prefs {
  public:
   static void Bind(Store* store);
+  // Unbinds `store` if it is the bound one; a store calls it as it is destroyed, so game
+  // code never reaches a dead store.
+  static void Release(const Store* store);
   static Store& Current();
 
   static int GetInt(const std::string& key, int def = 0) { return Current().GetInt(key, def); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
 #include "engine/store/StoreCheckpointer.h"
 #include "engine/store/StoreDatabase.h"
 
@@ -96,6 +97,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& dir, const StoreOptions& opti
 std::unique_ptr<Store> Store::InMemory() { return std::unique_ptr<Store>(new Store()); }
 
 Store::~Store() {
+  Prefs::Release(this);
   if (!memoryOnly_ && (!dirty_.empty() || clearPending_)) {
     Commit();
   }

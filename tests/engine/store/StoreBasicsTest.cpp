@@ -328,6 +328,14 @@ TEST(Prefs, FallsBackToMemoryWhenUnboundAndFollowsTheBoundStore) {
 
   engine::Prefs::Bind(nullptr);
   EXPECT_EQ(engine::Prefs::GetInt("fallbackOnly"), 5);
+
+  // A bound store that goes away takes itself out, and Prefs falls back again.
+  auto shortLived = Store::InMemory();
+  engine::Prefs::Bind(shortLived.get());
+  engine::Prefs::Release(s.get());  // not the bound one: no effect
+  EXPECT_EQ(&engine::Prefs::Current(), shortLived.get());
+  shortLived.reset();
+  EXPECT_EQ(engine::Prefs::GetInt("fallbackOnly"), 5);
   engine::Prefs::DeleteAll();
 }
 
