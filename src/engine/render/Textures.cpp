@@ -88,10 +88,12 @@ std::shared_ptr<Texture> Textures::Asphalt(int size, uint32_t seed) {
     float base = Fractal(u, v, 4, 4, seed);
     float grain = Rand(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 7u);
     float g = 0.25f + 0.1f * base + 0.08f * (grain - 0.5f);
-    // Light chips of aggregate and dark thin cracks where the ridge noise is near its middle.
-    if (grain > 0.985f) g += 0.12f;
-    float ridge = std::abs(Fractal(u, v, 3, 3, seed + 101u) - 0.5f);
-    if (ridge < 0.008f) g *= 0.6f;
+    // Light chips of aggregate, and a few hairline cracks only where a second noise says so,
+    // so the tiling does not show a pattern of loops.
+    if (grain > 0.985f) g += 0.1f;
+    float ridge = std::abs(Fractal(u, v, 8, 2, seed + 101u) - 0.5f);
+    float patch = Fractal(u, v, 2, 2, seed + 202u);
+    if (ridge < 0.006f && patch > 0.62f) g *= 0.78f;
     return glm::vec4(g, g, g * 1.03f, 1.f);
   });
 }

@@ -1,0 +1,171 @@
+// Drawing through a real OpenGL context (SDL's offscreen driver); skipped where none exists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "SampleScene.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+class GlRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    QualitySettings::Reset();
+    Screen::Reset();
+    WindowOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.hidden = true;
+    o.vsync = false;
+    window_ = Window::Create(o);
+    if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    renderer_ = std::make_unique<RenderSystem>(RenderBackend::OpenGL, window_.get());
+    if (renderer_->backend() != RenderBackend::OpenGL) GTEST_SKIP() << "OpenGL back-end did not start";
+    world_.AddSystem(renderer_.get());
+  }
+  void TearDown() override {
+    if (renderer_) world_.RemoveSystem(renderer_.get());
+    renderer_.reset();
+    window_.reset();
+    QualitySettings::Reset();
+    Screen::Reset();
+  }
+  glm::u8vec4 Pixel(int x, int y) {  // y from the top
+    std::vector<glm::u8vec4> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->ReadPixels(px, w, h));
+    if (px.empty()) return {};
+    return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+  }
+  GameObject* AddCamera(glm::vec3 pos, glm::vec3 target) {
+    GameObject* cam = world_.CreateGameObject("Cam");
+    cam->setTag("MainCamera");
+    cam->transform()->setPosition(pos);
+    cam->transform()->LookAt(target);
+    auto* c = cam->AddComponent<Camera>();
+    c->setClearFlags(CameraClearFlags::SolidColor);
+    c->setBackgroundColor({0.f, 0.f, 0.f, 1.f});
+    return cam;
+  }
+
+  World world_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<RenderSystem> renderer_;
+};
+
+TEST_F(GlRender, UnlitBoxInFrontOfTheCameraFillsTheCentreWithItsColour) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  GameObject* box = world_.CreateGameObject("Box");
+  box->AddComponent<MeshRenderer>(Meshes::Box({2, 2, 2}), Material::Create("Unlit", {0.f, 1.f, 0.f, 1.f}));
+  world_.Step(1.f / 60.f);
+  const auto centre = Pixel(160, 120);
+  EXPECT_LT(centre.r, 10);
+  EXPECT_GT(centre.g, 245);
+  EXPECT_LT(centre.b, 10);
+  const auto corner = Pixel(2, 2);
+  EXPECT_LT(corner.g, 10) << "the background stays clear";
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
+}
+
+TEST_F(GlRender, ObjectOnPlusXAppearsOnTheRightAndPlusYAtTheTop) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  GameObject* right = world_.CreateGameObject("Right");
+  right->transform()->setPosition({3, 0, 0});
+  right->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(1.f)), Material::Create("Unlit", {1.f, 0.f, 0.f, 1.f}));
+  GameObject* up = world_.CreateGameObject("Up");
+  up->transform()->setPosition({0, 2.5f, 0});
+  up->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(1.f)), Material::Create("Unlit", {0.f, 0.f, 1.f, 1.f}));
+  world_.Step(1.f / 60.f);
+  // Project with the camera to find where each should be, and check the sides agree.
+  Camera* cam = Camera::main(world_);
+  ASSERT_NE(cam, nullptr);
+  const glm::vec3 r = cam->WorldToScreenPoint({3, 0, 0});
+  const glm::vec3 u = cam->WorldToScreenPoint({0, 2.5f, 0});
+  EXPECT_GT(r.x, 160.f);
+  EXPECT_GT(u.y, 120.f);  // screen points count from the bottom
+  const auto pr = Pixel(static_cast<int>(r.x), 240 - static_cast<int>(r.y));
+  const auto pu = Pixel(static_cast<int>(u.x), 240 - static_cast<int>(u.y));
+  EXPECT_GT(pr.r, 200);
+  EXPECT_GT(pu.b, 200);
+  EXPECT_LT(Pixel(320 - static_cast<int>(r.x), 120).r, 10) << "nothing mirrored on the left";
+}
+
+TEST_F(GlRender, SunLitFaceIsBrighterThanTheFaceAwayFromIt) {
+  AddCamera({0, 0, -6}, {0, 0, 0});
+  GameObject* sun = world_.CreateGameObject("Sun");
+  sun->transform()->setEulerAngles({0.f, 90.f, 0.f});  // shining along +X: lights the -X face
+  sun->AddComponent<Light>(LightType::Directional);
+  GameObject* box = world_.CreateGameObject("Box");
+  box->transform()->setEulerAngles({0.f, 45.f, 0.f});  // the camera sees the -X and -Z faces
+  box->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(2.f)), Material::Create("Mobile/Diffuse", glm::vec4(1.f)));
+  renderer_->setAmbient(glm::vec3(0.1f));
+  world_.Step(1.f / 60.f);
+  const auto left = Pixel(130, 120);   // the -X face, turned toward the sun
+  const auto right = Pixel(190, 120);  // the -Z face, edge-on to it
+  EXPECT_GT(static_cast<int>(left.r), static_cast<int>(right.r) + 40);
+}
+
+TEST_F(GlRender, ScreenshotWritesAPngAndOverlayDrawsOnTop) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  OverlayVertex quad[6] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}},   {{40, 0}, {1, 0}, {1, 1, 1, 1}},
+                           {{40, 40}, {1, 1}, {1, 1, 1, 1}}, {{0, 0}, {0, 0}, {1, 1, 1, 1}},
+                           {{40, 40}, {1, 1}, {1, 1, 1, 1}}, {{0, 40}, {0, 1}, {1, 1, 1, 1}}};
+  Screen::SetResolution(320, 240, false);
+  renderer_->overlay().AddTriangles(nullptr, quad, 6);
+  world_.Step(1.f / 60.f);
+  const auto topLeft = Pixel(10, 10);
+  EXPECT_GT(topLeft.r, 245) << "overlay origin is the top-left corner";
+  EXPECT_LT(Pixel(10, 230).r, 10);
+  EXPECT_TRUE(renderer_->overlay().vertices().empty()) << "cleared after the frame";
+  const auto path = std::filesystem::path(::testing::TempDir()) / "baymark-overlay.png";
+  EXPECT_TRUE(renderer_->Screenshot(path.string()));
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+  std::filesystem::remove(path);
+}
+
+TEST_F(GlRender, SampleSceneRendersAtEveryQualityPreset) {
+  samplescene::Build(world_);
+  for (int level : {0, 3, 5}) {
+    renderer_->setQuality(level);
+    world_.Step(1.f / 60.f);
+    const auto& s = renderer_->lastFrameStats();
+    EXPECT_GT(s.drawCalls, 20) << "level " << level;
+    const auto sky = Pixel(160, 5);
+    EXPECT_GT(sky.b, sky.r) << "sky at the top is blue, level " << level;
+    const auto ground = Pixel(20, 230);
+    EXPECT_LT(std::abs(ground.r - ground.b), 40) << "asphalt at the bottom is grey, level " << level;
+  }
+}
+
+// Writes the sample picture for the docs when asked: BAYMARK_RENDER_SAMPLE=<png path>.
+TEST_F(GlRender, SampleScenePicture) {
+  const char* out = std::getenv("BAYMARK_RENDER_SAMPLE");
+  if (!out) GTEST_SKIP() << "set BAYMARK_RENDER_SAMPLE to a PNG path to write the picture";
+  Screen::SetResolution(1280, 720, false);
+  samplescene::Options o;
+  o.night = std::getenv("BAYMARK_RENDER_NIGHT") != nullptr;
+  samplescene::Build(world_, o);
+  renderer_->SetNight(o.night);
+  renderer_->setQuality(5);
+  world_.Step(1.f / 60.f);
+  EXPECT_EQ(renderer_->lastFrameStats().width, 1280);
+  EXPECT_TRUE(renderer_->Screenshot(out));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Meshes.h"
+
+using namespace engine;
+
+namespace {
+
+glm::vec3 FaceNormal(const Mesh& m, size_t t) {
+  const auto& v = m.vertices();
+  const auto& i = m.triangles();
+  // Clockwise seen from the front, in the engine's left-handed frame.
+  return glm::cross(v[i[t + 1]] - v[i[t]], v[i[t + 2]] - v[i[t]]);
+}
+
+double SignedVolume(const Mesh& m) {
+  const auto& v = m.vertices();
+  const auto& i = m.triangles();
+  double vol = 0.0;
+  for (size_t t = 0; t < i.size(); t += 3) {
+    vol += glm::dot(v[i[t]], glm::cross(v[i[t + 1]], v[i[t + 2]]));
+  }
+  return vol / 6.0;
+}
+
+// Every directed edge must be matched by the same edge run the other way: closed and
+// consistently wound.
+bool ClosedAndConsistent(const Mesh& m) {
+  auto key = [](const glm::vec3& p) {
+    return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+  };
+  using K = decltype(key(glm::vec3()));
+  std::map<std::pair<K, K>, int> edges;
+  const auto& v = m.vertices();
+  const auto& i = m.triangles();
+  for (size_t t = 0; t < i.size(); t += 3) {
+    for (int e = 0; e < 3; ++e) {
+      K a = key(v[i[t + e]]), b = key(v[i[t + (e + 1) % 3]]);
+      edges[{a, b}] += 1;
+    }
+  }
+  for (const auto& [e, n] : edges) {
+    auto back = edges.find({e.second, e.first});
+    if (back == edges.end() || back->second != n) return false;
+  }
+  return true;
+}
+
+TEST(Meshes, PrimitivesAreClosedOutwardFacingSolidsOfTheRightVolume) {
+  const float pi = 3.14159265f;
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Mesh>()> make;
+    double volume;
+    double tolerance;  // faceted shapes are a little smaller than the round ones
+  };
+  const Case cases[] = {
+      {"box", [] { return Meshes::Box({2, 3, 4}); }, 24.0, 1e-4},
+      {"wedge", [] { return Meshes::Wedge({2, 1, 4}); }, 4.0, 1e-4},
+      {"cylinder y", [] { return Meshes::Cylinder(0.5f, 2.f, 64, Axis::Y); }, pi * 0.25 * 2.0, 0.01},
+      {"cylinder x", [] { return Meshes::Cylinder(0.5f, 2.f, 64, Axis::X); }, pi * 0.25 * 2.0, 0.01},
+      {"cylinder z", [] { return Meshes::Cylinder(0.5f, 2.f, 64, Axis::Z); }, pi * 0.25 * 2.0, 0.01},
+      {"cone", [] { return Meshes::Cone(1.f, 3.f, 64); }, pi * 1.0 * 3.0 / 3.0, 0.02},
+      {"sphere", [] { return Meshes::Sphere(1.f, 48, 32); }, 4.0 / 3.0 * pi, 0.05},
+  };
+  for (const auto& c : cases) {
+    auto m = c.make();
+    ASSERT_GT(m->triangleCount(), 0u) << c.name;
+    EXPECT_TRUE(ClosedAndConsistent(*m)) << c.name;
+    EXPECT_NEAR(SignedVolume(*m), c.volume, c.volume * c.tolerance + 1e-4) << c.name << ": faces point outward";
+    // Stored normals agree with the winding.
+    for (size_t t = 0; t < m->triangles().size(); t += 3) {
+      glm::vec3 n = m->normals()[m->triangles()[t]];
+      ASSERT_GT(glm::dot(n, FaceNormal(*m, t)), 0.f) << c.name << " triangle " << t / 3;
+    }
+  }
+}
+
+TEST(Meshes, BoxBoundsAndFaceNormals) {
+  auto m = Meshes::Box({2, 4, 6});
+  EXPECT_EQ(m->bounds().center, glm::vec3(0.f));
+  EXPECT_EQ(m->bounds().extents, glm::vec3(1, 2, 3));
+  EXPECT_EQ(m->triangleCount(), 12u);
+  // Each of the six axis directions has exactly two triangles, pointing away from the centre.
+  std::map<std::tuple<int, int, int>, int> dirs;
+  for (size_t t = 0; t < m->triangles().size(); t += 3) {
+    glm::vec3 n = glm::normalize(FaceNormal(*m, t));
+    dirs[{static_cast<int>(std::lround(n.x)), static_cast<int>(std::lround(n.y)), static_cast<int>(std::lround(n.z))}]++;
+    glm::vec3 centre = (m->vertices()[m->triangles()[t]] + m->vertices()[m->triangles()[t + 1]] +
+                        m->vertices()[m->triangles()[t + 2]]) / 3.f;
+    EXPECT_GT(glm::dot(n, centre), 0.f);
+  }
+  EXPECT_EQ(dirs.size(), 6u);
+  for (const auto& [d, n] : dirs) EXPECT_EQ(n, 2);
+}
+
+TEST(Meshes, PlaneFacesUpAndSpansItsSize) {
+  auto m = Meshes::Plane(10.f, 20.f, 4);
+  EXPECT_EQ(m->triangleCount(), 32u);
+  EXPECT_EQ(m->bounds().extents, glm::vec3(5.f, 0.f, 10.f));
+  for (size_t t = 0; t < m->triangles().size(); t += 3) {
+    EXPECT_GT(FaceNormal(*m, t).y, 0.f);
+  }
+  // Quad faces a camera looking along +Z.
+  auto q = Meshes::Quad(1.f, 1.f);
+  EXPECT_LT(FaceNormal(*q, 0).z, 0.f);
+}
+
+TEST(Meshes, VehicleBodiesStandOnTheGroundFacingPlusZ) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<Mesh> mesh;
+    glm::vec3 size;
+  };
+  const Case cases[] = {
+      {"car", Meshes::CarBody({1.8f, 1.45f, 4.3f}), {1.8f, 1.45f, 4.3f}},
+      {"bus", Meshes::BusBody({2.5f, 3.1f, 11.f}), {2.5f, 3.1f, 11.f}},
+      {"truck", Meshes::TruckCab({2.5f, 3.1f, 2.6f}), {2.5f, 3.1f, 2.6f}},
+      {"trailer", Meshes::TrailerBody({2.5f, 3.4f, 10.f}), {2.5f, 3.4f, 10.f}},
+  };
+  for (const auto& c : cases) {
+    const Mesh& m = *c.mesh;
+    const Bounds b = m.bounds();
+    EXPECT_NEAR(b.min().y, 0.f, 1e-4f) << c.name;
+    EXPECT_NEAR(b.center.x, 0.f, 0.01f) << c.name << " is symmetric";
+    // Within a few centimetres of the asked size (mirrors, lamps and trim stand proud).
+    EXPECT_NEAR(b.size().x, c.size.x, 0.3f) << c.name;
+    EXPECT_NEAR(b.size().y, c.size.y, 0.2f) << c.name;
+    EXPECT_NEAR(b.size().z, c.size.z, 0.2f) << c.name;
+    // Red lamps at the back (-Z); white head lamps, where there are any, at the front.
+    float redZ = 0.f, whiteZ = 0.f;
+    int red = 0, white = 0;
+    for (size_t i = 0; i < m.vertexCount(); ++i) {
+      const glm::vec4 col = m.colors()[i];
+      if (col.a > 0.5f) continue;  // painted body
+      if (col.r > 0.8f && col.g < 0.1f) {
+        redZ += m.vertices()[i].z;
+        ++red;
+      }
+      if (col.r > 0.95f && col.g > 0.9f && col.b > 0.8f) {
+        whiteZ += m.vertices()[i].z;
+        ++white;
+      }
+    }
+    ASSERT_GT(red, 0) << c.name;
+    EXPECT_LT(redZ / static_cast<float>(red), 0.f) << c.name << " tail lamps at the back";
+    if (white > 0) {
+      EXPECT_GT(whiteZ / static_cast<float>(white), 0.f) << c.name << " head lamps at the front";
+    }
+    for (size_t t = 0; t < m.triangles().size(); t += 3) {
+      ASSERT_GT(glm::dot(m.normals()[m.triangles()[t]], FaceNormal(m, t)), 0.f) << c.name;
+    }
+  }
+  // The classes differ in shape, not only in size: the bus is far longer for its height.
+  EXPECT_GT(cases[1].mesh->bounds().size().z / cases[1].mesh->bounds().size().y,
+            cases[2].mesh->bounds().size().z / cases[2].mesh->bounds().size().y * 2.f);
+}
+
+TEST(Meshes, WheelTurnsAboutX) {
+  auto w = Meshes::Wheel(0.35f, 0.25f);
+  const Bounds b = w->bounds();
+  EXPECT_NEAR(b.extents.y, 0.35f, 0.01f);
+  EXPECT_NEAR(b.extents.z, 0.35f, 0.01f);
+  EXPECT_LT(b.extents.x, 0.2f);
+  EXPECT_NEAR(glm::length(b.center), 0.f, 1e-3f);
+}
+
+TEST(Mesh, TrianglesPastTheVerticesAreDroppedAndNormalsRecalculated) {
+  Mesh m;
+  m.setVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+  m.setTriangles({0, 1, 2, 0, 1, 7, 2});  // second triangle bad, trailing index incomplete
+  EXPECT_EQ(m.triangleCount(), 1u);
+  m.RecalculateNormals();
+  // Clockwise seen from -Z: faces -Z.
+  EXPECT_NEAR(m.normals()[0].z, -1.f, 1e-6f);
+  EXPECT_EQ(m.bounds().max(), glm::vec3(1, 1, 0));
+}
+
+TEST(Mesh, AppendWithAMirrorKeepsFacesOutward) {
+  Mesh m;
+  m.Append(*Meshes::Box(glm::vec3(1.f)), glm::scale(glm::mat4(1.f), glm::vec3(-1, 1, 1)));
+  EXPECT_GT(SignedVolume(m), 0.99);
+  EXPECT_TRUE(ClosedAndConsistent(m));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Became-visible / became-invisible with the None back-end.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/RenderSystem.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+// Records what the renderer tells the object.
+class VisibilityProbe : public Component {
+ public:
+  void OnBecameVisible() override { events.push_back('V'); }
+  void OnBecameInvisible() override { events.push_back('I'); }
+  std::string events;
+};
+
+class Visibility : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::Reset();
+    QualitySettings::Reset();
+    renderer_ = std::make_unique<RenderSystem>(RenderBackend::None);
+    tw_->AddSystem(renderer_.get());
+    camObj_ = tw_->CreateGameObject("Cam");
+    camObj_->setTag("MainCamera");
+    camera_ = camObj_->AddComponent<Camera>();  // at the origin looking along +Z
+    target_ = tw_->CreateGameObject("Target");
+    renderer = target_->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(1.f)), Material::Create());
+    probe = target_->AddComponent<VisibilityProbe>();
+  }
+  void TearDown() override {
+    tw_->RemoveSystem(renderer_.get());
+    QualitySettings::Reset();
+  }
+  void Place(glm::vec3 p) { target_->transform()->setPosition(p); }
+
+  testsupport::TestWorld tw_;
+  std::unique_ptr<RenderSystem> renderer_;
+  GameObject* camObj_ = nullptr;
+  Camera* camera_ = nullptr;
+  GameObject* target_ = nullptr;
+  MeshRenderer* renderer = nullptr;
+  VisibilityProbe* probe = nullptr;
+};
+
+TEST_F(Visibility, EnteringAndLeavingTheFrustumNotifiesOnceEach) {
+  Place({0, 0, 10});
+  tw_.Frames(3);
+  EXPECT_EQ(probe->events, "V");
+  EXPECT_TRUE(renderer->isVisible());
+  Place({0, 0, -10});  // behind the camera
+  tw_.Frames(3);
+  EXPECT_EQ(probe->events, "VI");
+  EXPECT_FALSE(renderer->isVisible());
+  Place({0, 0, 10});
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "VIV");
+}
+
+TEST_F(Visibility, FrustumEdgesAndClipPlanes) {
+  struct Case {
+    glm::vec3 position;
+    bool visible;
+    const char* what;
+  };
+  // 60 degrees vertical at 16:9: half-width at z = 10 is about 10.26.
+  const Case cases[] = {
+      {{0, 0, 10}, true, "straight ahead"},
+      {{10.5f, 0, 10}, true, "box overlaps the right edge"},
+      {{12.f, 0, 10}, false, "wholly right of the view"},
+      {{0, 7.f, 10}, false, "above the top edge"},
+      {{0, 0, 0.2f}, true, "straddles the near plane"},
+      {{0, 0, 999.f}, true, "just inside the far plane"},
+      {{0, 0, 1002.f}, false, "beyond the far plane"},
+  };
+  for (const auto& c : cases) {
+    Place(c.position);
+    tw_.Frames(1);
+    EXPECT_EQ(renderer->isVisible(), c.visible) << c.what;
+  }
+}
+
+TEST_F(Visibility, ADisabledCameraDoesNotCount) {
+  Place({0, 0, 10});
+  camera_->setEnabled(false);
+  tw_.Frames(2);
+  EXPECT_EQ(probe->events, "");
+  // A second camera looking the other way sees nothing either.
+  GameObject* other = tw_->CreateGameObject("Other");
+  other->transform()->setEulerAngles({0, 180, 0});
+  other->AddComponent<Camera>();
+  tw_.Frames(2);
+  EXPECT_EQ(probe->events, "");
+  camera_->setEnabled(true);
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "V");
+  // Visible to either camera is visible: losing one view changes nothing.
+  other->transform()->setEulerAngles({0, 0, 0});
+  tw_.Frames(1);
+  camera_->setEnabled(false);
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "V");
+  other->SetActive(false);
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "VI");
+}
+
+TEST_F(Visibility, DisablingTheRendererMakesItInvisible) {
+  Place({0, 0, 10});
+  tw_.Frames(1);
+  renderer->setEnabled(false);
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "VI");
+  renderer->setEnabled(true);
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "VIV");
+}
+
+TEST_F(Visibility, DeactivatedObjectForgetsSilentlyAndIsToldAgainWhenBack) {
+  Place({0, 0, 10});
+  tw_.Frames(1);
+  target_->SetActive(false);
+  tw_.Frames(1);
+  EXPECT_FALSE(renderer->isVisible());
+  EXPECT_EQ(probe->events, "V");
+  target_->SetActive(true);
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "VV");
+}
+
+TEST_F(Visibility, ChildRendererFollowsItsParentsMove) {
+  GameObject* parent = tw_->CreateGameObject("Parent");
+  GameObject* child = tw_->CreateGameObject("Child", parent->transform());
+  child->transform()->setLocalPosition({0, 0, 5});
+  auto* r = child->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(1.f)), Material::Create());
+  auto* p = child->AddComponent<VisibilityProbe>();
+  parent->transform()->setPosition({0, 0, 5});
+  tw_.Frames(1);
+  EXPECT_TRUE(r->isVisible());
+  parent->transform()->setEulerAngles({0, 180, 0});  // swings the child behind the camera
+  parent->transform()->setPosition({0, 0, 2});
+  tw_.Frames(1);
+  EXPECT_FALSE(r->isVisible());
+  EXPECT_EQ(p->events, "VI");
+}
+
+TEST_F(Visibility, CallbackThatDestroysItsObjectIsSafe) {
+  class SelfDestroy : public Component {
+   public:
+    void OnBecameVisible() override { world().Destroy(gameObject()); }
+  };
+  Place({0, 0, 10});
+  target_->AddComponent<SelfDestroy>();
+  tw_.Frames(3);
+  EXPECT_EQ(tw_->Find("Target"), nullptr);
+}
+
+TEST_F(Visibility, NoneBackEndCountsDrawsAndRefusesScreenshots) {
+  Place({0, 0, 10});
+  GameObject* hidden = tw_->CreateGameObject("Hidden");
+  hidden->transform()->setPosition({0, 0, -10});
+  hidden->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(1.f)), Material::Create());
+  tw_.Frames(1);
+  const auto& s = renderer_->lastFrameStats();
+  EXPECT_EQ(s.cameras, 1);
+  EXPECT_EQ(s.visibleRenderers, 1);
+  EXPECT_EQ(s.triangles, 12);
+  // Sky and the box; quality 0 draws no shadow map.
+  EXPECT_EQ(s.drawCalls, 2);
+  EXPECT_EQ(s.shadowCasters, 0);
+  GameObject* sun = tw_->CreateGameObject("Sun");
+  sun->transform()->setEulerAngles({50, 0, 0});
+  sun->AddComponent<Light>(LightType::Directional);
+  renderer_->setQuality(3);
+  tw_.Frames(1);
+  EXPECT_GE(renderer_->lastFrameStats().shadowCasters, 1);
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2 + renderer_->lastFrameStats().shadowCasters);
+  Log::ClearCaptured();
+  EXPECT_FALSE(renderer_->Screenshot("never.png"));
+  EXPECT_TRUE(Log::Contains("None back-end"));
+}
+
+}  // namespace
