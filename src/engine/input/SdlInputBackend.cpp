@@ -9,6 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#if BAYMARK_HAS_PLATFORM
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#endif
 
 namespace engine {
 
@@ -88,7 +92,7 @@ struct SdlInputBackend::Impl {
     }
   }
 
-  void Window(const SDL_WindowEvent& e, InputSystem& input, World& world) {
+  void OnWindowEvent(const SDL_WindowEvent& e, InputSystem& input, World& world) {
     switch (e.event) {
       case SDL_WINDOWEVENT_FOCUS_LOST:
         input.ReleaseAll();
@@ -114,6 +118,13 @@ struct SdlInputBackend::Impl {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         input.SetScreenSize(e.data1, e.data2);
         sizeKnown = true;
+#if BAYMARK_HAS_PLATFORM
+        if (auto* w = engine::Window::current(); w && w->id() == e.windowID) {
+          w->OnResized(e.data1, e.data2);  // the window passes it on to the screen
+        } else {
+          Screen::OnWindowResized(e.data1, e.data2);
+        }
+#endif
         break;
       default:
         break;
@@ -134,7 +145,7 @@ struct SdlInputBackend::Impl {
         world.SendApplicationPause(false);
         break;
       case SDL_WINDOWEVENT:
-        Window(e.window, input, world);
+        OnWindowEvent(e.window, input, world);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

@@ -1,0 +1,35 @@
+#pragma once
+// A coloured, optionally textured rectangle; "Filled" images show only fillAmount of
+// themselves (progress bars, timers, radial gauges).
+#include <memory>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+class Image : public Graphic {
+ public:
+  // A sprite is a texture and the part of it to show (x, y, width, height in texture
+  // coordinates, v = 0 at the bottom).
+  std::shared_ptr<Texture> sprite;
+  glm::vec4 uvRect{0.f, 0.f, 1.f, 1.f};
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right,
+  // 2 top, 3 left.
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+
+  float fillAmount() const { return fillAmount_; }
+  void setFillAmount(float f);  // clamped into 0..1
+
+  void Draw(UIDrawContext& ctx) override;
+
+ private:
+  float fillAmount_ = 1.f;
+};
+
+}  // namespace engine

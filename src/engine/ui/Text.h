@@ -1,0 +1,50 @@
+#pragma once
+// A text label in DejaVu Sans, laid out inside its element's rectangle: wrapped at word
+// boundaries (or left to overflow), lines split at '\n', aligned by `alignment`.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Font;
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight
+};
+enum class HorizontalWrapMode { Wrap, Overflow };
+
+class Text : public Graphic {
+ public:
+  const std::string& text() const { return text_; }
+  void setText(std::string t) { text_ = std::move(t); }
+  int fontSize() const { return fontSize_; }
+  void setFontSize(int s) { fontSize_ = s > 0 ? s : 1; }
+  bool bold() const { return bold_; }
+  void setBold(bool b) { bold_ = b; }
+  TextAnchor alignment() const { return alignment_; }
+  void setAlignment(TextAnchor a) { alignment_ = a; }
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  float lineSpacing = 1.f;
+
+  // The lines as they are drawn in the current rectangle.
+  std::vector<std::u32string> Lines() const;
+  // Width of the longest line without wrapping, in canvas units.
+  float preferredWidth() const;
+
+  void Draw(UIDrawContext& ctx) override;
+
+ private:
+  std::shared_ptr<Font> font() const;
+
+  std::string text_;
+  int fontSize_ = 14;
+  bool bold_ = false;
+  TextAnchor alignment_ = TextAnchor::UpperLeft;
+};
+
+}  // namespace engine
