@@ -115,11 +115,12 @@ class EntryReader {
                 std::initializer_list<const char*> meshes) const {
     const json& b = Object(obj, prefix, key);
     const std::string p = Join(prefix, key);
-    AllowOnly(b, p, {"mesh", "size", "colour"});
+    AllowOnly(b, p, {"mesh", "size", "colour", "clearance"});
     BodySpec out;
     out.mesh = Choice(b, p, "mesh", meshes);
     out.size = Vec3(b, p, "size", {0.0, 30.0, true});
     out.colour = Vec3(b, p, "colour", {0.0, 1.0, false});
+    out.clearance = NumberOr(b, p, "clearance", out.clearance, {0.0, 3.0, false});
     return out;
   }
 
@@ -160,9 +161,9 @@ class EntryReader {
   }
 
   void InsideBody(const glm::vec3& point, const glm::vec3& size, const std::string& path) const {
-    // Bodies stand on y = 0, centred in x and z.
+    // Bodies are centred in x and z; height is loose since the mesh sits above its clearance.
     if (std::abs(point.x) > size.x * 0.5f || std::abs(point.z) > size.z * 0.5f || point.y < -1.f ||
-        point.y > size.y) {
+        point.y > size.y + 3.f) {
       Fail(path, "lies outside the body");
     }
   }
@@ -197,7 +198,7 @@ class EntryReader {
     if (!name.is_string() || name.get<std::string>().empty()) Fail("name", "must be a non-empty string");
     out.name = name.get<std::string>();
     std::string cls = Choice(v, "", "class", {"Car", "Bus", "Truck"});
-    out.vehicleClass = cls == "Car" ? VehicleClass::Car : cls == "Bus" ? VehicleClass::Bus : VehicleClass::Truck;
+    out.vehicleClass = cls == "Car" ? VehicleType::Car : cls == "Bus" ? VehicleType::Bus : VehicleType::Truck;
     out.mass = Number(v, "", "mass", {0.0, 100000.0, true});
     out.drag = NumberOr(v, "", "drag", out.drag, {0.0, 10.0, false});
     out.angularDrag = NumberOr(v, "", "angularDrag", out.angularDrag, {0.0, 10.0, false});

@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/state/VehicleType.h"
 #include "game/vehicle/DriveTypes.h"
 
 namespace game {
-
-// Which class a vehicle belongs to; the numbers match the stored vehicle class.
-enum class VehicleClass : int { Car = 0, Bus = 1, Truck = 2 };
 
 // Two-piece tyre curve: (0,0) -> extremum -> asymptote, flat beyond.
 struct FrictionCurveSpec {
@@ -38,6 +36,7 @@ struct BodySpec {
   std::string mesh = "CarBody";       // "CarBody", "BusBody", "TruckCab" or "TrailerBody"
   glm::vec3 size{1.8f, 1.45f, 4.3f};  // width, height, length [m]
   glm::vec3 colour{1.f};              // paint, 0..1 per channel
+  float clearance = 0.15f;            // [m] from the ground to the lowest point of the body mesh
 };
 
 struct SuspensionSpec {
@@ -59,7 +58,7 @@ struct TrailerSpec {
 
 struct VehicleSpec {
   std::string name;
-  VehicleClass vehicleClass = VehicleClass::Car;
+  VehicleType vehicleClass = VehicleType::Car;
   std::string sourceFile;  // where it was read from, for messages
 
   float mass = 1200.f;                 // [kg]

@@ -74,7 +74,7 @@ TEST_F(VehicleDataLoaderTest, ReadsEveryFieldOfAValidEntry) {
   ASSERT_EQ(specs.size(), 1u);
   const auto& s = specs[0];
   EXPECT_EQ(s.name, "Tiny");
-  EXPECT_EQ(s.vehicleClass, game::VehicleClass::Truck);
+  EXPECT_EQ(s.vehicleClass, game::VehicleType::Truck);
   EXPECT_EQ(s.driveType, game::CarDriveType::RearWheelDrive);
   EXPECT_FLOAT_EQ(s.mass, 1000.f);
   EXPECT_FLOAT_EQ(s.centreOfMass.y, 0.4f);
@@ -232,7 +232,7 @@ TEST(VehicleCatalogue, ShippedDataLoadsWithOneVehiclePerClassAndATrailerOnTheTru
   int perClass[3] = {0, 0, 0};
   for (const auto& s : specs) {
     ++perClass[static_cast<int>(s.vehicleClass)];
-    EXPECT_EQ(s.trailer.has_value(), s.vehicleClass == game::VehicleClass::Truck) << s.name;
+    EXPECT_EQ(s.trailer.has_value(), s.vehicleClass == game::VehicleType::Truck) << s.name;
   }
   EXPECT_GE(perClass[0], 1);
   EXPECT_GE(perClass[1], 1);

@@ -1,0 +1,210 @@
+#include "game/vehicle/CarInput.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/state/Keys.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/SteeringWheel.h"
+
+namespace game {
+
+namespace {
+// Sticks and triggers count as held past half way, so a resting stick never drives.
+constexpr float kPadThreshold = 0.5f;
+}  // namespace
+
+void CarInput::Throttle() {
+  if (ReverseGear) {
+    BrakeInput = -1.f;
+    isReverseTemp = true;
+    if (auto* alarm = reverseAlarm.get(); alarm && !alarm->isPlaying()) alarm->Play();
+    return;
+  }
+  ThrottleInput = 1.f;
+  BrakeInput = 0.f;
+}
+
+void CarInput::ThrottleRalease() {
+  ThrottleInput = 0.f;
+  BrakeInput = 0.f;
+  if (auto* alarm = reverseAlarm.get(); alarm && alarm->isPlaying()) alarm->Stop();
+  isReverseTemp = false;
+}
+
+void CarInput::Brake(bool press) {
+  HandBrakeInput = press ? 1.f : 0.f;
+  // Before the vehicle is found only the input changes; its lights follow the next press.
+  CarController* car = carController.get();
+  if (!car) return;
+  for (size_t i = 0; i < 2 && i < car->backLights.size(); ++i) {
+    if (auto* light = car->backLights[i].get()) light->setIntensity(press ? 1.f : 0.f);
+  }
+  if (car->carBackLightMaterial) {
+    car->carBackLightMaterial->SetFloat("_Intensity", press ? kBrakeLightOn : kBrakeLightOff);
+  }
+}
+
+void CarInput::HandBrake(bool press) { HandBrakeInput = press ? 1.f : 0.f; }
+
+void CarInput::ToggleReverse() {
+  ReverseGear = !ReverseGear;
+  if (auto* marker = ReverseTarget.get()) {
+    if (auto* rect = marker->rectTransform()) {
+      rect->setAnchoredPosition(ReverseGear ? kReversePosition : kDrivePosition);
+    }
+  }
+}
+
+void CarInput::ToggleHelper() {
+  if (auto* helper = helperArrow.get()) helper->SetActive(!helper->activeSelf());
+}
+
+void CarInput::Steer(bool left) { SteerInput = left ? -1.f : 1.f; }
+
+void CarInput::SteerRelease() { SteerInput = 0.f; }
+
+void CarInput::ResetAxes() {
+  zeroAc = Acceleration();
+  curAc = glm::vec3(0.f);
+}
+
+void CarInput::SetCarInput(int id) {
+  engine::Prefs::SetInt(Keys::kControl, id);
+  controllType = id;
+  ApplyStoredControl();
+}
+
+void CarInput::ApplyStoredControl() {
+  const int stored = engine::Prefs::GetInt(Keys::kControl, 0);
+  auto show = [](const engine::Ref<engine::GameObject>& o, bool on) {
+    if (auto* g = o.get()) g->SetActive(on);
+  };
+  switch (stored) {
+    case 0:
+      show(arrowControlls, true);
+      show(steeringWheelControll, false);
+      controllType = 0;
+      break;
+    case 1:
+      show(arrowControlls, false);
+      show(steeringWheelControll, true);
+      controllType = 1;
+      break;
+    case 2:
+      show(arrowControlls, false);
+      show(steeringWheelControll, false);
+      controllType = 2;
+      break;
+    default:
+      break;
+  }
+}
+
+void CarInput::Start() { StartCoroutine(StartUp()); }
+
+engine::Routine CarInput::StartUp() {
+  co_await engine::WaitForSeconds{0.03f};
+  helperArrow = world().FindWithTag("Helper");
+  if (auto* helper = helperArrow.get()) helper->SetActive(false);
+  controllType = 0;
+  ApplyStoredControl();
+  co_await engine::WaitForSeconds{0.3f};
+  engine::GameObject* player = world().FindWithTag("Player");
+  carController = player ? player->GetComponent<CarController>() : nullptr;
+  if (!carController) {
+    engine::Log::Error("CarInput found no CarController on the object tagged Player; the controls drive nothing");
+    co_return;
+  }
+  started = true;
+  reverseAlarm = carController->reverseAlram;
+}
+
+glm::vec3 CarInput::Acceleration() const {
+  auto* input = engine::Input::Of(world());
+  return input ? input->acceleration() : glm::vec3(0.f);
+}
+
+void CarInput::ReadDevices() {
+  auto* input = engine::Input::Of(world());
+  if (!input) return;
+  const bool pad = input->controllerConnected(0);
+  auto padButton = [&](const char* name) { return pad && input->GetControllerButton(name, 0); };
+  auto padAxis = [&](const char* name) { return pad ? input->GetControllerAxis(name, 0) : 0.f; };
+
+  const bool throttle = input->GetKey("up") || input->GetKey("w") || padButton("a") ||
+                        padAxis("righttrigger") > kPadThreshold;
+  if (throttle != keyThrottle_) {
+    keyThrottle_ = throttle;
+    if (throttle) {
+      Throttle();
+    } else {
+      ThrottleRalease();
+    }
+  }
+  const bool brake = input->GetKey("space") || input->GetKey("down") || input->GetKey("s") ||
+                     padButton("b") || padAxis("lefttrigger") > kPadThreshold;
+  if (brake != keyBrake_) {
+    keyBrake_ = brake;
+    Brake(brake);
+  }
+  int steer = 0;
+  if (input->GetKey("left") || input->GetKey("a") || padButton("dpleft") || padAxis("leftx") < -kPadThreshold) {
+    steer -= 1;
+  }
+  if (input->GetKey("right") || input->GetKey("d") || padButton("dpright") || padAxis("leftx") > kPadThreshold) {
+    steer += 1;
+  }
+  if (steer != keySteer_) {
+    keySteer_ = steer;
+    if (steer == 0) {
+      SteerRelease();
+    } else {
+      Steer(steer < 0);
+    }
+  }
+  if (input->GetKeyDown("r") || (pad && input->GetControllerButtonDown("x", 0))) ToggleReverse();
+  if (input->GetKeyDown("g") || (pad && input->GetControllerButtonDown("y", 0))) ToggleHelper();
+}
+
+void CarInput::Update() {
+  ReadDevices();
+  if (!started) return;
+  const glm::vec3 d = Acceleration() - zeroAc;
+  const float dt = world().time().deltaTime;
+  const float t = accelSmooth > 0.f ? std::clamp(dt / accelSmooth, 0.f, 1.f) : 1.f;
+  curAc = curAc + (d - curAc) * t;
+  GetAxisH = std::clamp(accelSensibility * curAc.x, -1.f, 1.f);
+  if (controllType == 1) {
+    if (auto* wheel = SW.get()) SteerInput = wheel->GetClampedValue();
+  } else if (controllType == 2) {
+    SteerInput = GetAxisH;
+  }
+  if (auto* car = carController.get()) car->Move(SteerInput, ThrottleInput, BrakeInput, HandBrakeInput, isReverseTemp);
+  auto* input = engine::Input::Of(world());
+  if (input && input->GetKey("e")) engine::Log::Info(DiagnosticLine());
+}
+
+std::string CarInput::DiagnosticLine() const {
+  return "SteerInput: " + FormatNumber(SteerInput) + " ThrottleInput : " + FormatNumber(ThrottleInput) +
+         "BrakeInput: " + FormatNumber(BrakeInput) + " HandBrakeInput : " + FormatNumber(HandBrakeInput) +
+         " isReverseTemp : " + (isReverseTemp ? "True" : "False");
+}
+
+std::string CarInput::FormatNumber(float v) {
+  if (v == 0.f) return "0";  // no "-0"
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+}  // namespace game

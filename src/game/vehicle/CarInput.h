@@ -1,0 +1,86 @@
+#pragma once
+// The driver's controls of a level: pedals, reverse and guide toggles, and the steering source
+// the player chose (arrow buttons, the on-screen wheel or tilting the phone). Every frame, once
+// the vehicle has been found, the inputs go to CarController::Move.
+//
+// The on-screen buttons call the operations below; the keyboard (arrows or WASD, Space brake,
+// R reverse, G guide) and the first game controller call the very same operations.
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+class AudioSource;
+class Image;
+}  // namespace engine
+
+namespace game {
+
+class CarController;
+class SteeringWheel;
+
+class CarInput : public engine::Component {
+ public:
+  // Anchored positions of the gear marker.
+  static constexpr glm::vec2 kDrivePosition{0.f, 80.f};
+  static constexpr glm::vec2 kReversePosition{0.f, -105.f};
+  static constexpr float kBrakeLightOn = 0.4343f;
+  static constexpr float kBrakeLightOff = 0.1f;
+
+  engine::Ref<CarController> carController;
+  engine::Ref<SteeringWheel> SW;
+  float SteerInput = 0.f;
+  float ThrottleInput = 0.f;
+  float BrakeInput = 0.f;
+  float HandBrakeInput = 0.f;
+  bool started = false;
+  engine::Ref<engine::Image> ReverseTarget;
+  engine::Ref<engine::GameObject> helperArrow;
+  engine::Ref<engine::AudioSource> reverseAlarm;
+  bool isReverseTemp = false;
+  engine::Ref<engine::GameObject> arrowControlls;
+  engine::Ref<engine::GameObject> steeringWheelControll;
+  int controllType = 0;
+  glm::vec3 zeroAc{0.f};
+  glm::vec3 curAc{0.f};
+  float accelSensibility = 10.f;
+  float accelSmooth = 0.5f;
+  float GetAxisH = 0.f;
+  bool ReverseGear = false;
+
+  // Button actions.
+  void Throttle();
+  void ThrottleRalease();
+  void Brake(bool press);
+  void HandBrake(bool press);
+  void ToggleReverse();
+  void ToggleHelper();
+  void Steer(bool left);
+  void SteerRelease();
+  void ResetAxes();
+  int GetControllType() const { return controllType; }
+  void SetCarInput(int id);
+
+  void Start() override;
+  void Update() override;
+
+  // The diagnostic line logged while E is held.
+  std::string DiagnosticLine() const;
+  // Numbers as the log prints them: shortest text that reads back the same value ("1", "0.45").
+  static std::string FormatNumber(float v);
+
+ private:
+  engine::Routine StartUp();
+  void ApplyStoredControl();
+  glm::vec3 Acceleration() const;
+  // Keyboard and game controller: edges of held controls become the button actions.
+  void ReadDevices();
+
+  bool keyThrottle_ = false;
+  bool keyBrake_ = false;
+  int keySteer_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,343 @@
+#include "game/vehicle/VehicleFactory.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+#include "game/vehicle/CarAudio.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/EasySuspension.h"
+#include "game/vehicle/SkidMarkLifetime.h"
+#include "game/vehicle/SkidMarks.h"
+#include "game/vehicle/Trailer.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+
+constexpr glm::vec4 kRed{0.85f, 0.05f, 0.05f, 1.f};
+constexpr glm::vec4 kHeadWhite{1.f, 0.96f, 0.85f, 1.f};
+
+GameObject* Child(GameObject& parent, const std::string& name, const glm::vec3& localPos = glm::vec3(0.f)) {
+  GameObject* go = parent.world().CreateGameObject(name, parent.transform());
+  go->transform()->setLocalPosition(localPos);
+  return go;
+}
+
+engine::MeshRenderer* Draw(GameObject& go, std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> m) {
+  auto* r = go.AddComponent<engine::MeshRenderer>(std::move(mesh));
+  r->setSharedMaterial(std::move(m));
+  return r;
+}
+
+engine::BoxCollider* Box(GameObject& go, const glm::vec3& size, const glm::vec3& center) {
+  auto* c = go.AddComponent<engine::BoxCollider>();
+  c->setSize(size);
+  c->setCenter(center);
+  return c;
+}
+
+engine::WheelFrictionCurve Curve(const FrictionCurveSpec& f) {
+  return {f.extremumSlip, f.extremumValue, f.asymptoteSlip, f.asymptoteValue, f.stiffness};
+}
+
+// Wheel centre below the hardpoint when the suspension rests at its target.
+float RestTravel(const WheelSetupSpec& w) { return w.suspensionDistance * (1.f - w.targetPosition); }
+
+engine::WheelCollider* MakeWheel(GameObject& parent, const std::string& name, const glm::vec3& pos,
+                                 const WheelSetupSpec& setup) {
+  GameObject* go = Child(parent, name, pos);
+  auto* w = go->AddComponent<engine::WheelCollider>();
+  w->radius = setup.radius;
+  w->mass = setup.mass;
+  w->suspensionDistance = setup.suspensionDistance;
+  w->suspensionSpring.targetPosition = setup.targetPosition;
+  w->forwardFriction = Curve(setup.forwardFriction);
+  w->sidewaysFriction = Curve(setup.sidewaysFriction);
+  return w;
+}
+
+GameObject* MakeWheelMesh(GameObject& parent, const std::string& name, const glm::vec3& pos,
+                          const WheelSetupSpec& setup) {
+  GameObject* go = Child(parent, name, pos + glm::vec3(0.f, -RestTravel(setup), 0.f));
+  Draw(*go, engine::Meshes::Wheel(setup.radius, setup.width), engine::Material::Create("Standard"));
+  return go;
+}
+
+std::shared_ptr<engine::Mesh> BodyMesh(const BodySpec& body, const glm::vec3& size) {
+  if (body.mesh == "BusBody") return engine::Meshes::BusBody(size);
+  if (body.mesh == "TruckCab") return engine::Meshes::TruckCab(size);
+  if (body.mesh == "TrailerBody") return engine::Meshes::TrailerBody(size);
+  return engine::Meshes::CarBody(size);
+}
+
+std::shared_ptr<engine::Material> Emissive(const glm::vec4& colour, float intensity) {
+  auto m = engine::Material::Create("Standard", colour);
+  m->SetColor("_EmissionColor", colour);
+  m->SetFloat("_Intensity", intensity);
+  return m;
+}
+
+// Body mesh and colliders. A truck's cab takes the front of its length; a frame runs behind it
+// to the rear axle, where the trailer rides.
+void MakeBody(GameObject& root, const VehicleSpec& spec) {
+  const BodySpec& b = spec.body;
+  auto paint = engine::Material::Create("Standard", glm::vec4(b.colour, 1.f));
+  GameObject* shell = Child(root, "Body", {0.f, b.clearance, 0.f});
+  GameObject* colliders = Child(root, "Colliders");
+  // Colliders start a little above the mesh bottom so kerbs and slopes do not catch the sills.
+  const float lift = 0.1f;
+  if (b.mesh == "TruckCab") {
+    const float cabLength = std::min(2.6f, b.size.z * 0.45f);
+    const float cabZ = b.size.z * 0.5f - cabLength * 0.5f;
+    GameObject* cab = Child(*shell, "Cab", {0.f, 0.f, cabZ});
+    Draw(*cab, BodyMesh(b, {b.size.x, b.size.y, cabLength}), paint);
+    const float frameLength = b.size.z - cabLength;
+    const glm::vec3 frameSize{b.size.x * 0.45f, 0.35f, frameLength};
+    GameObject* frame = Child(*shell, "Frame", {0.f, 0.15f, cabZ - cabLength * 0.5f - frameLength * 0.5f});
+    Draw(*frame, engine::Meshes::Box(frameSize),
+         engine::Material::Create("Standard", glm::vec4(0.12f, 0.12f, 0.13f, 1.f)));
+    Box(*colliders, {b.size.x, b.size.y - lift, cabLength},
+        {0.f, b.clearance + lift + (b.size.y - lift) * 0.5f, cabZ});
+    Box(*colliders, frameSize, frame->transform()->localPosition() + glm::vec3(0.f, b.clearance, 0.f));
+  } else {
+    Draw(*shell, BodyMesh(b, b.size), paint);
+    Box(*colliders, {b.size.x, b.size.y - lift, b.size.z}, {0.f, b.clearance + lift + (b.size.y - lift) * 0.5f, 0.f});
+  }
+  // End colliders the bay's end sensors look for.
+  const float endY = b.clearance + b.size.y * 0.3f;
+  const glm::vec3 endSize{b.size.x * 0.8f, 0.5f, 0.2f};
+  GameObject* front = Child(root, "Front", {0.f, endY, b.size.z * 0.5f - 0.1f});
+  front->setTag("Front");
+  Box(*front, endSize, glm::vec3(0.f));
+  GameObject* back = Child(root, "Back", {0.f, endY, -b.size.z * 0.5f + 0.1f});
+  back->setTag("Back");
+  Box(*back, endSize, glm::vec3(0.f));
+}
+
+void MakeLights(GameObject& root, const VehicleSpec& spec, CarController& car) {
+  const BodySpec& b = spec.body;
+  const float halfL = b.size.z * 0.5f;
+  const float lampY = b.clearance + b.size.y * (b.mesh == "CarBody" ? 0.39f : 0.2f);
+  const float lampX = b.size.x * 0.36f;
+
+  GameObject* night = Child(root, "NightLights");
+  auto headLens = Emissive(kHeadWhite, 1.f);
+  for (int side = -1; side <= 1; side += 2) {
+    const std::string suffix = side < 0 ? "L" : "R";
+    GameObject* lamp = Child(*night, "HeadLight" + suffix, {lampX * static_cast<float>(side), lampY, halfL + 0.02f});
+    auto* spot = lamp->AddComponent<engine::Light>(engine::LightType::Spot);
+    spot->setColor(kHeadWhite);
+    spot->setIntensity(2.f);
+    spot->setRange(30.f);
+    spot->setSpotAngle(60.f);
+    Draw(*lamp, engine::Meshes::Box({0.28f, 0.12f, 0.03f}), headLens);
+  }
+  car.nightLights = night;
+
+  GameObject* rear = Child(root, "BackLights");
+  car.carBackLightMaterial = Emissive(kRed, 0.1f);
+  for (int side = -1; side <= 1; side += 2) {
+    const std::string suffix = side < 0 ? "L" : "R";
+    GameObject* lamp = Child(*rear, "BrakeLight" + suffix, {lampX * static_cast<float>(side), lampY, -halfL - 0.02f});
+    auto* light = lamp->AddComponent<engine::Light>(engine::LightType::Point);
+    light->setColor(kRed);
+    light->setIntensity(0.f);  // the brake pedal lights it
+    light->setRange(4.f);
+    Draw(*lamp, engine::Meshes::Box({0.3f, 0.14f, 0.03f}), car.carBackLightMaterial);
+    car.backLights.push_back(light);
+  }
+}
+
+void MakeAudio(GameObject& root, CarAudio& audio) {
+  audio.EngineSound = engine::AudioClips::Get("engine");
+  GameObject* crash = Child(root, "CrashSound");
+  auto* crashSource = crash->AddComponent<engine::AudioSource>();
+  crashSource->clip = engine::AudioClips::Get("crash");
+  crashSource->playOnAwake = false;
+  audio.crashSound = crashSource;
+  GameObject* alarm = Child(root, "ReverseAlarm");
+  auto* alarmSource = alarm->AddComponent<engine::AudioSource>();
+  alarmSource->clip = engine::AudioClips::Get("reverseAlarm");
+  alarmSource->loop = true;
+  alarmSource->playOnAwake = false;
+  audio.reverseAlarm = alarmSource;
+}
+
+GameObject* MakeHelper(GameObject& root, const VehicleSpec& spec) {
+  const BodySpec& b = spec.body;
+  GameObject* helper = Child(root, "Helper", {0.f, b.clearance + b.size.y + 1.f, 0.f});
+  helper->setTag("Helper");
+  auto arrow = engine::Meshes::Cone(0.35f, 1.2f, 12, engine::Axis::Z);
+  Draw(*helper, arrow, engine::Material::Create("Unlit", glm::vec4(1.f, 0.85f, 0.1f, 1.f)));
+  return helper;
+}
+
+GameObject* MakeTrailer(GameObject& truck, const VehicleSpec& spec) {
+  const TrailerSpec& t = *spec.trailer;
+  engine::World& world = truck.world();
+  GameObject* root = world.CreateGameObject("Trailer");
+  root->setTag("Trailer");
+  // Placed so that its hitch meets the truck's, both pointing the same way.
+  const glm::quat rot = truck.transform()->rotation();
+  const glm::vec3 hitch = truck.transform()->TransformPoint(t.hitchOnTruck);
+  root->transform()->SetPositionAndRotation(hitch - rot * t.hitchOnTrailer, rot);
+
+  auto* body = root->AddComponent<engine::RigidBody>();
+  body->setMass(t.mass);
+  body->setDrag(spec.drag);
+  body->setAngularDrag(spec.angularDrag);
+  body->setInterpolate(true);
+
+  GameObject* shell = Child(*root, "Body", {0.f, t.body.clearance, 0.f});
+  Draw(*shell, BodyMesh(t.body, t.body.size), engine::Material::Create("Standard", glm::vec4(t.body.colour, 1.f)));
+  GameObject* colliders = Child(*root, "Colliders");
+  Box(*colliders, t.body.size, {0.f, t.body.clearance + t.body.size.y * 0.5f, 0.f});
+
+  auto* trailer = root->AddComponent<Trailer>();
+  trailer->centerOfMass = t.centerOfMass;
+  GameObject* wheels = Child(*root, "WheelColliders");
+  GameObject* meshes = Child(*root, "WheelMeshes");
+  for (size_t i = 0; i < t.wheelPositions.size(); ++i) {
+    const std::string n = std::to_string(i);
+    trailer->Wheel_Colliders.push_back(MakeWheel(*wheels, "Wheel" + n, t.wheelPositions[i], t.wheel));
+    trailer->Wheel_Transforms.push_back(MakeWheelMesh(*meshes, "WheelMesh" + n, t.wheelPositions[i], t.wheel));
+  }
+  auto* suspension = root->AddComponent<EasySuspension>();
+  suspension->naturalFrequency = spec.suspension.naturalFrequency;
+  suspension->dampingRatio = spec.suspension.dampingRatio;
+  suspension->forceShift = spec.suspension.forceShift;
+
+  // Tail lamps, lit dimly like the truck's own.
+  for (int side = -1; side <= 1; side += 2) {
+    GameObject* lamp = Child(*root, side < 0 ? "TailLightL" : "TailLightR",
+                             {t.body.size.x * 0.38f * static_cast<float>(side), t.body.clearance + 0.3f,
+                              -t.body.size.z * 0.5f - 0.02f});
+    Draw(*lamp, engine::Meshes::Box({0.3f, 0.14f, 0.03f}), Emissive(kRed, 0.1f));
+  }
+
+  auto* hinge = root->AddComponent<engine::HingeJoint>();
+  hinge->setConnectedBody(truck.GetComponent<engine::RigidBody>());
+  hinge->setAnchor(t.hitchOnTrailer);
+  hinge->setAxis({0.f, 1.f, 0.f});
+  hinge->setUseLimits(true);
+  hinge->setLimits({-t.jointLimit, t.jointLimit});
+  return root;
+}
+
+}  // namespace
+
+BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleSpec& spec) {
+  engine::World::BuildScope scope(root.world());
+  root.setTag("Player");
+  if (root.name().empty()) root.setName(spec.name);
+
+  auto* body = root.AddComponent<engine::RigidBody>();
+  body->setMass(spec.mass);
+  body->setDrag(spec.drag);
+  body->setAngularDrag(spec.angularDrag);
+  body->setInterpolate(true);
+  MakeBody(root, spec);
+
+  GameObject* com = Child(root, "CentreOfMass", spec.centreOfMass);
+
+  auto* car = root.AddComponent<CarController>();
+  car->m_CarDriveType = spec.driveType;
+  car->CentreOfMass = com;
+  car->MaxSteerInput = spec.maxSteerInput;
+  car->m_SteerHelper = spec.steerHelper;
+  car->EngineTorque = spec.engineTorque;
+  car->ReverseTorque = spec.reverseTorque;
+  car->m_Downforce = spec.downforce;
+  car->m_SlipLimit = spec.slipLimit;
+  car->m_BrakeTorque = spec.brakeTorque;
+  car->gearRatio = spec.gearRatio;
+
+  GameObject* wheels = Child(root, "WheelColliders");
+  GameObject* meshes = Child(root, "WheelMeshes");
+  static const char* kNames[CarController::kWheels] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight"};
+  auto skidTemplate = SkidMarkTemplate();
+  auto dustTemplate = RoadDustTemplate();
+  for (int i = 0; i < CarController::kWheels; ++i) {
+    const glm::vec3 pos = spec.wheelPositions[static_cast<size_t>(i)];
+    auto* wheel = MakeWheel(*wheels, std::string("Wheel") + kNames[i], pos, spec.wheel);
+    car->Wheel_Colliders[static_cast<size_t>(i)] = wheel;
+    car->Wheel_Transforms[static_cast<size_t>(i)] =
+        MakeWheelMesh(*meshes, std::string("WheelMesh") + kNames[i], pos, spec.wheel);
+    // Marks are laid where the tyre meets the ground at rest.
+    GameObject* point =
+        Child(*wheel->gameObject(), "SkidPoint", {0.f, -(RestTravel(spec.wheel) + spec.wheel.radius) + 0.02f, 0.f});
+    auto* skids = point->AddComponent<SkidMarks>();
+    skids->CorrespondingCollider = wheel;
+    skids->skidMark = skidTemplate;
+    skids->roadFX = dustTemplate;
+  }
+
+  auto* suspension = root.AddComponent<EasySuspension>();
+  suspension->naturalFrequency = spec.suspension.naturalFrequency;
+  suspension->dampingRatio = spec.suspension.dampingRatio;
+  suspension->forceShift = spec.suspension.forceShift;
+
+  auto* audio = root.AddComponent<CarAudio>();
+  MakeAudio(root, *audio);
+  MakeLights(root, spec, *car);
+  car->helper = MakeHelper(root, spec);
+
+  BuiltVehicle out;
+  out.body = &root;
+  if (spec.trailer) out.trailer = MakeTrailer(root, spec);
+  return out;
+}
+
+engine::Prefab VehicleFactory::MakePrefab(const VehicleSpec& spec) {
+  return engine::Prefab(spec.name, [spec](GameObject& root) { Build(root, spec); });
+}
+
+engine::Prefab VehicleFactory::SkidMarkTemplate() {
+  return engine::Prefab("skid", [](GameObject& root) {
+    auto* trail = root.AddComponent<engine::TrailRenderer>();
+    trail->setTime(0.f);  // the mark stays until its object is removed
+    trail->setWidth(0.22f);
+    trail->setAlignment(engine::TrailAlignment::Local);
+    trail->setMinVertexDistance(0.1f);
+    trail->setStartColor({0.05f, 0.05f, 0.05f, 0.6f});
+    trail->setEndColor({0.05f, 0.05f, 0.05f, 0.6f});
+    trail->setCastShadows(false);
+    trail->setSharedMaterial(engine::Material::Create("Unlit/Transparent", glm::vec4(0.05f, 0.05f, 0.05f, 0.6f)));
+    root.AddComponent<SkidMarkLifetime>()->lifetime = 30.f;
+  });
+}
+
+engine::Prefab VehicleFactory::RoadDustTemplate() {
+  return engine::Prefab("RoadDust", [](GameObject& root) {
+    auto* dust = root.AddComponent<engine::ParticleSystem>();
+    dust->setLoop(false);
+    dust->setDuration(1.5f);
+    dust->setEmissionRate(25.f);
+    dust->setStartLifetime(1.2f);
+    dust->setStartSize(0.4f);
+    dust->setEndSizeFactor(2.5f);
+    dust->setStartSpeed(0.6f);
+    dust->setConeAngle(40.f);
+    dust->setStartColor({0.6f, 0.58f, 0.55f, 0.35f});
+    dust->setMaxParticles(60);
+    dust->setSharedMaterial(engine::Material::Create("Particles/Alpha Blended", glm::vec4(1.f)));
+    root.AddComponent<SkidMarkLifetime>()->lifetime = 4.f;
+  });
+}
+
+}  // namespace game

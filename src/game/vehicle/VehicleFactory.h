@@ -1,0 +1,34 @@
+#pragma once
+// Builds complete drivable vehicles from their data: the body tagged "Player" with its rigid
+// body, colliders, "Front" and "Back" end colliders, four physics wheels (0,1 front, 2,3 rear)
+// with visible wheels and skid marks, head, rear and brake lights, CarController, CarAudio and
+// EasySuspension; a truck also gets its trailer (tag "Trailer") on a hinge at the hitch.
+#include "engine/core/Prefab.h"
+#include "game/vehicle/VehicleSpec.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+struct BuiltVehicle {
+  engine::GameObject* body = nullptr;
+  engine::GameObject* trailer = nullptr;  // a scene root of its own, or nullptr
+};
+
+class VehicleFactory {
+ public:
+  // Fills root (already placed in the world) with the vehicle; the trailer, if any, is made
+  // as a separate root behind it, since a body under another body would fight its transform.
+  static BuiltVehicle Build(engine::GameObject& root, const VehicleSpec& spec);
+  // A template of the vehicle for spawners.
+  static engine::Prefab MakePrefab(const VehicleSpec& spec);
+
+  // A dark trail that stays where it was laid and removes itself 30 s after the skid ended.
+  static engine::Prefab SkidMarkTemplate();
+  // Dust thrown up by a wheel skidding on the road; removes itself after a few seconds.
+  static engine::Prefab RoadDustTemplate();
+};
+
+}  // namespace game
