@@ -82,7 +82,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& dir, const StoreOptions& opti
   s->options_ = options;
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec || !fs::is_directory(dir)) {
+  if (ec || !fs::is_directory(dir, ec)) {
     Log::Error("Store: cannot create the folder " + dir.string() + " (" + (ec ? ec.message() : "not a folder") +
                "); saved values are kept in memory only");
     return s;
