@@ -28,12 +28,15 @@ void Canvas::UpdateLayout(glm::vec2 screen) {
   auto* rt = rectTransform();
   if (!rt) return;
   scaleFactor_ = ScaleFactorFor(screen);
-  rt->setAnchors(glm::vec2(0.f), glm::vec2(0.f));
-  rt->setPivot(glm::vec2(0.5f));
-  rt->setSizeDelta(screen / scaleFactor_);
-  transform()->setLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.f});
-  transform()->setLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
-  transform()->setLocalScale(glm::vec3(scaleFactor_));
+  // Only real changes are written: a moved transform invalidates every cache below it.
+  if (rt->anchorMin() != glm::vec2(0.f) || rt->anchorMax() != glm::vec2(0.f)) rt->setAnchors(glm::vec2(0.f), glm::vec2(0.f));
+  if (rt->pivot() != glm::vec2(0.5f)) rt->setPivot(glm::vec2(0.5f));
+  if (rt->sizeDelta() != screen / scaleFactor_) rt->setSizeDelta(screen / scaleFactor_);
+  Transform* t = transform();
+  glm::vec3 pos{screen.x * 0.5f, screen.y * 0.5f, 0.f};
+  if (t->localPosition() != pos) t->setLocalPosition(pos);
+  if (t->localRotation() != glm::quat(1.f, 0.f, 0.f, 0.f)) t->setLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  if (t->localScale() != glm::vec3(scaleFactor_)) t->setLocalScale(glm::vec3(scaleFactor_));
 }
 
 }  // namespace engine

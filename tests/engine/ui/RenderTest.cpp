@@ -1,0 +1,171 @@
+#include <algorithm>
+
+#include "UIFixture.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
+
+using uitest::UIFixture;
+
+class RenderTest : public UIFixture {
+ protected:
+  // Bounding box of the overlay's vertices, in its top-left y-down pixels.
+  static void Bounds(const std::vector<engine::OverlayVertex>& v, glm::vec2& lo, glm::vec2& hi) {
+    lo = glm::vec2(1e9f);
+    hi = glm::vec2(-1e9f);
+    for (auto& x : v) {
+      lo = glm::min(lo, x.position);
+      hi = glm::max(hi, x.position);
+    }
+  }
+};
+
+TEST_F(RenderTest, ImageBecomesTwoTrianglesInOverlayPixels) {
+  auto* o = MakeImage("Badge", {100, 50}, {-10, -10}, nullptr, {1, 1});
+  RT(o)->setPivot({1, 1});
+  o->GetComponent<engine::Image>()->setColor({1, 0, 0, 1});
+  Frame();
+  ASSERT_EQ(overlay.vertices().size(), 6u);
+  glm::vec2 lo, hi;
+  Bounds(overlay.vertices(), lo, hi);
+  // Top-right of the canvas is the overlay's top-right: y counts down from the top.
+  EXPECT_NEAR(lo.x, 1170, 1e-3);
+  EXPECT_NEAR(hi.x, 1270, 1e-3);
+  EXPECT_NEAR(lo.y, 10, 1e-3);
+  EXPECT_NEAR(hi.y, 60, 1e-3);
+  EXPECT_EQ(overlay.vertices()[0].color, glm::vec4(1, 0, 0, 1));
+}
+
+TEST_F(RenderTest, HierarchyOrderActiveObjectsAndPageAlpha) {
+  auto* page = MakeImage("Page", {400, 400});
+  auto* hidden = MakeImage("Hidden", {10, 10}, {0, 0}, page);
+  hidden->SetActive(false);
+  auto* icon = MakeImage("Icon", {20, 20}, {0, 0}, page);
+  icon->GetComponent<engine::Image>()->setColor({0, 1, 0, 1});
+  page->AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+  Frame();
+  ASSERT_EQ(overlay.vertices().size(), 12u) << "page and icon; the inactive child is not drawn";
+  EXPECT_FLOAT_EQ(overlay.vertices()[0].color.a, 0.5f);
+  EXPECT_EQ(overlay.vertices()[6].color, glm::vec4(0, 1, 0, 0.5f)) << "the child after its parent";
+  page->GetComponent<engine::CanvasGroup>()->alpha = 0.f;
+  Frame();
+  EXPECT_TRUE(overlay.vertices().empty());
+}
+
+TEST_F(RenderTest, RotatedImageIsDrawnTurned) {
+  auto* o = MakeImage("Wheel", {200, 100});
+  o->transform()->setLocalEulerAngles({0, 0, 90});
+  Frame();
+  glm::vec2 lo, hi;
+  Bounds(overlay.vertices(), lo, hi);
+  EXPECT_NEAR(hi.x - lo.x, 100, 1e-3);
+  EXPECT_NEAR(hi.y - lo.y, 200, 1e-3);
+}
+
+TEST_F(RenderTest, FilledImagesShowTheirFillAmount) {
+  auto* o = MakeImage("Bar", {200, 100});
+  auto* img = o->GetComponent<engine::Image>();
+  img->type = engine::ImageType::Filled;
+  struct Case {
+    engine::FillMethod method;
+    int origin;
+    float amount;
+    glm::vec2 lo, hi;  // overlay pixels
+  } cases[] = {
+      {engine::FillMethod::Horizontal, 0, 0.25f, {540, 310}, {590, 410}},
+      {engine::FillMethod::Horizontal, 1, 0.25f, {690, 310}, {740, 410}},
+      {engine::FillMethod::Vertical, 0, 0.5f, {540, 360}, {740, 410}},
+      {engine::FillMethod::Radial360, 0, 0.25f, {540, 360}, {640, 410}},  // bottom, clockwise: lower-left quarter
+  };
+  for (auto& c : cases) {
+    img->fillMethod = c.method;
+    img->fillOrigin = c.origin;
+    img->setFillAmount(c.amount);
+    Frame();
+    glm::vec2 lo, hi;
+    Bounds(overlay.vertices(), lo, hi);
+    EXPECT_NEAR(lo.x, c.lo.x, 0.5) << int(c.method);
+    EXPECT_NEAR(lo.y, c.lo.y, 0.5) << int(c.method);
+    EXPECT_NEAR(hi.x, c.hi.x, 0.5) << int(c.method);
+    EXPECT_NEAR(hi.y, c.hi.y, 0.5) << int(c.method);
+  }
+  img->setFillAmount(-1.f);
+  EXPECT_FLOAT_EQ(img->fillAmount(), 0.f);
+  Frame();
+  EXPECT_TRUE(overlay.vertices().empty());
+}
+
+TEST(Font, DejaVuMetricsAndAtlas) {
+  auto f = engine::Font::Default();
+  ASSERT_NE(f, nullptr);
+  EXPECT_GT(f->ascent(20), 0.f);
+  EXPECT_LT(f->descent(20), 0.f);
+  EXPECT_NEAR(f->MeasureWidth(U"WWW", 40), 2 * f->MeasureWidth(U"WWW", 20), 1e-3);
+  EXPECT_GT(f->MeasureWidth(U"W", 20), f->MeasureWidth(U"i", 20));
+  const auto& atlas = f->AtlasFor(30);
+  ASSERT_NE(atlas.texture, nullptr);
+  EXPECT_EQ(atlas.pixelSize, 32);
+  // The glyph of 'A' covers inked pixels in the atlas.
+  const auto& g = f->GlyphIn(atlas, U'A');
+  glm::vec2 mid = (g.uvMin + g.uvMax) * 0.5f;
+  int maxAlpha = 0;
+  for (float dx = -0.3f; dx <= 0.3f; dx += 0.05f) {
+    glm::vec2 uv = glm::mix(g.uvMin, g.uvMax, glm::vec2(0.5f + dx, 0.3f));
+    (void)mid;
+    auto px = atlas.texture->GetPixel(int(uv.x * atlas.texture->width()), int(uv.y * atlas.texture->height()));
+    maxAlpha = std::max(maxAlpha, int(px.a));
+  }
+  EXPECT_GT(maxAlpha, 128);
+  // Unknown characters fall back to '?'.
+  EXPECT_EQ(f->GlyphIn(atlas, U'\x4E2D').uvMin, f->GlyphIn(atlas, U'?').uvMin);
+}
+
+TEST(Font, Utf8DecodingNeverReadsPastTheEnd) {
+  struct Case {
+    std::string in;
+    std::u32string out;
+  } cases[] = {
+      {"abc", U"abc"},
+      {"\xC2\xA3" "5", U"\u00A35"},
+      {"\xE2\x82\xAC", U"\u20AC"},
+      {"\xE2\x82", U"??"},        // cut short
+      {"\xFF" "a", U"?a"},        // not a lead byte
+      {"\xC2" "a", U"?a"},        // missing continuation
+  };
+  for (auto& c : cases) EXPECT_EQ(engine::Font::DecodeUtf8(c.in), c.out) << c.in;
+}
+
+TEST_F(RenderTest, TextWrapsAtWordsAndAligns) {
+  auto* o = tw->CreateGameObject("Caption", canvasObject->transform());
+  o->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {200, 100});
+  auto* text = o->AddComponent<engine::Text>();
+  text->setFontSize(20);
+  text->setText("LEVEL   12 is the hardest one yet\nsecond");
+  auto lines = text->Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.back(), U"second");
+  auto f = engine::Font::Default();
+  for (auto& l : lines) EXPECT_LE(f->MeasureWidth(l, 20), 200.f) << "line fits";
+  text->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  EXPECT_EQ(text->Lines().size(), 2u);
+
+  // Alignment moves the drawn glyphs inside the rectangle.
+  text->setText("OK");
+  struct Case {
+    engine::TextAnchor anchor;
+    float expectLeftNear;
+  } cases[] = {{engine::TextAnchor::MiddleLeft, 540}, {engine::TextAnchor::MiddleRight, 740 - f->MeasureWidth(U"OK", 20)}};
+  for (auto& c : cases) {
+    text->setAlignment(c.anchor);
+    Frame();
+    ASSERT_EQ(overlay.vertices().size(), 12u);
+    glm::vec2 lo, hi;
+    Bounds(overlay.vertices(), lo, hi);
+    EXPECT_NEAR(lo.x, c.expectLeftNear, 3.0);
+    EXPECT_GT(lo.y, 310);  // inside the rectangle vertically
+    EXPECT_LT(hi.y, 410);
+    EXPECT_NE(overlay.batches().back().texture, nullptr);
+  }
+}
