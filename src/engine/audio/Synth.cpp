@@ -101,8 +101,12 @@ void Pad(Track& t, double at, double dur, double hz, float amp) {
 }
 
 void Pluck(Track& t, double at, double dur, double hz, float amp) {
-  // Karplus-Strong: a burst of soft noise circulating in a damped delay line.
-  const int period = std::max(2, static_cast<int>(std::lround(kRate / hz)));
+  // Karplus-Strong: a burst of soft noise circulating in a damped delay line. The loop is the
+  // line, half a sample of averaging and a fractional all-pass, so high notes stay in tune.
+  const double loop = std::max(2.5, kRate / hz - 0.5);
+  const int period = std::max(2, static_cast<int>(std::floor(loop - 0.1)));
+  const double frac = loop - period;
+  const float c = static_cast<float>((1.0 - frac) / (1.0 + frac));
   std::vector<float> line(static_cast<size_t>(period));
   std::minstd_rand rng(static_cast<uint32_t>(hz * 1000.0));
   std::uniform_real_distribution<float> noise(-1.f, 1.f);
@@ -115,11 +119,16 @@ void Pluck(Track& t, double at, double dur, double hz, float amp) {
   const int64_t start = Index(at);
   const int64_t len = Index(dur + release);
   size_t pos = 0;
+  float lastOut = 0.f, apIn = 0.f, apOut = 0.f;
   for (int64_t i = 0; i < len; ++i) {
-    const size_t next = (pos + 1) % line.size();
     const float out = line[pos];
-    line[pos] = 0.497f * (line[pos] + line[next]);
-    pos = next;
+    const float avg = 0.497f * (out + lastOut);
+    lastOut = out;
+    const float ap = c * avg + apIn - c * apOut;
+    apIn = avg;
+    apOut = ap;
+    line[pos] = ap;
+    pos = (pos + 1) % line.size();
     const double time = static_cast<double>(i) / kRate;
     t.Add(start + i, amp * out * Envelope(time, 0.002, dur, release));
   }
