@@ -1,0 +1,145 @@
+// Trails, particles and textures: the parts that change over simulated frames.
+#include <gtest/gtest.h>
+
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Textures.h"
+#include "engine/render/TrailRenderer.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(TrailRenderer, RecordsMovesAndForgetsPointsOlderThanItsTime) {
+  testsupport::TestWorld tw(0.1f);
+  GameObject* o = tw->CreateGameObject("Skid");
+  auto* t = o->AddComponent<TrailRenderer>();
+  t->setTime(0.5f);
+  t->setMinVertexDistance(0.05f);
+  for (int i = 0; i < 10; ++i) {
+    o->transform()->setPosition({0, 0, static_cast<float>(i)});
+    tw.Frames(1);
+  }
+  // Points live 0.5 s at 0.1 s a frame: the newest five or six remain, oldest first.
+  ASSERT_GE(t->positionCount(), 5);
+  ASSERT_LE(t->positionCount(), 6);
+  EXPECT_EQ(t->GetPosition(t->positionCount() - 1), glm::vec3(0, 0, 9));
+  EXPECT_LT(t->GetPosition(0).z, t->GetPosition(1).z);
+
+  // Standing still adds nothing; stopped emitting adds nothing either; old points still go.
+  tw.Frames(3);
+  EXPECT_LE(t->positionCount(), 3);
+  t->setEmitting(false);
+  o->transform()->setPosition({0, 0, 20});
+  tw.Frames(10);
+  EXPECT_EQ(t->positionCount(), 0);
+}
+
+TEST(TrailRenderer, LocalAlignmentLiesFlatOnTheGround) {
+  testsupport::TestWorld tw(0.1f);
+  GameObject* o = tw->CreateGameObject("Skid");
+  auto* t = o->AddComponent<TrailRenderer>();
+  t->setAlignment(TrailAlignment::Local);
+  t->setWidth(0.3f);
+  for (int i = 0; i < 4; ++i) {
+    o->transform()->setPosition({0, 0.02f, static_cast<float>(i)});
+    tw.Frames(1);
+  }
+  const Mesh* m = t->BuildWorldMesh({0, 10, -10});
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->triangleCount(), 6u);
+  for (const auto& v : m->vertices()) {
+    EXPECT_NEAR(v.y, 0.02f, 1e-5f);
+    EXPECT_NEAR(std::abs(v.x), 0.15f, 1e-4f);
+  }
+}
+
+TEST(ParticleSystem, EmitsAtItsRateStopsAndFinishes) {
+  testsupport::TestWorld tw(0.1f);
+  auto* p = tw->CreateGameObject("Smoke")->AddComponent<ParticleSystem>();
+  p->setEmissionRate(20.f);
+  p->setStartLifetime(1.f);
+  EXPECT_TRUE(p->isPlaying()) << "plays on awake";
+  tw.Frames(5);  // 0.5 s
+  EXPECT_NEAR(p->particleCount(), 10, 1);
+  tw.Frames(10);  // steady state: rate x lifetime
+  EXPECT_NEAR(p->particleCount(), 20, 2);
+  p->Stop();
+  EXPECT_FALSE(p->isPlaying());
+  tw.Frames(11);
+  EXPECT_EQ(p->particleCount(), 0);
+  EXPECT_TRUE(p->isStopped());
+  // A paused world (time scale 0) freezes the particles.
+  p->Play();
+  tw.Frames(3);
+  const int before = p->particleCount();
+  tw->time().timeScale = 0.f;
+  tw.Frames(5);
+  EXPECT_EQ(p->particleCount(), before);
+}
+
+TEST(ParticleSystem, OneShotBurstEndsByItselfAndRespectsTheCap) {
+  testsupport::TestWorld tw(0.1f);
+  auto* p = tw->CreateGameObject("Burst")->AddComponent<ParticleSystem>();
+  p->setLoop(false);
+  p->setDuration(0.3f);
+  p->setEmissionRate(100.f);
+  p->setMaxParticles(12);
+  p->setStartLifetime(0.5f);
+  tw.Frames(3);
+  EXPECT_EQ(p->particleCount(), 12);
+  tw.Frames(10);
+  EXPECT_FALSE(p->isPlaying());
+  EXPECT_EQ(p->particleCount(), 0);
+  // Billboards face the eye: every quad's normal points at it.
+  p->Emit(3);
+  const glm::vec3 eye(0, 0, -5);
+  const Mesh* m = p->BuildWorldMesh(eye);
+  ASSERT_EQ(m->triangleCount(), 6u);
+  for (size_t i = 0; i < m->vertexCount(); ++i) {
+    EXPECT_GT(glm::dot(m->normals()[i], glm::normalize(eye - m->vertices()[i])), 0.9f);
+  }
+}
+
+TEST(Texture, PixelsAreClampedOnReadAndIgnoredOutsideOnWrite) {
+  Texture t(4, 2, Texture::Pixel(0, 0, 0, 255));
+  const uint64_t v = t.version();
+  t.SetPixel(3, 1, {255, 0, 0, 255});
+  t.SetPixel(9, 9, {0, 255, 0, 255});
+  t.SetPixel(-1, 0, {0, 255, 0, 255});
+  EXPECT_GT(t.version(), v);
+  EXPECT_EQ(t.GetPixel(3, 1), Texture::Pixel(255, 0, 0, 255));
+  EXPECT_EQ(t.GetPixel(50, 50), Texture::Pixel(255, 0, 0, 255));
+  for (const auto& p : t.pixels()) EXPECT_EQ(p.g, 0);
+  t.SetPixels(std::vector<Texture::Pixel>(3));  // wrong size: ignored
+  EXPECT_EQ(t.GetPixel(3, 1), Texture::Pixel(255, 0, 0, 255));
+  EXPECT_EQ(Texture::Load("no/such/picture.png"), nullptr);
+}
+
+TEST(Textures, ProceduralTexturesAreDeterministicAndLookTheirPart) {
+  auto a = Textures::Asphalt(64, 7), b = Textures::Asphalt(64, 7), c = Textures::Asphalt(64, 8);
+  EXPECT_EQ(a->pixels(), b->pixels());
+  EXPECT_NE(a->pixels(), c->pixels());
+  // Asphalt is a dark grey, opaque.
+  glm::vec4 mean(0.f);
+  for (const auto& p : a->pixels()) mean += glm::vec4(p) / 255.f;
+  mean /= static_cast<float>(a->pixels().size());
+  EXPECT_GT(mean.r, 0.15f);
+  EXPECT_LT(mean.r, 0.45f);
+  EXPECT_NEAR(mean.r, mean.b, 0.05f);
+  EXPECT_FLOAT_EQ(mean.a, 1.f);
+  // Bay markings: paint on the edges, see-through in the middle.
+  auto bay = Textures::MarkingsBay(64);
+  EXPECT_EQ(bay->GetPixel(32, 32).a, 0);
+  int painted = 0;
+  for (int y = 0; y < 64; ++y) painted += bay->GetPixel(1, y).a > 128 ? 1 : 0;
+  EXPECT_GT(painted, 40);
+  // The sky is bright blue above and the colour given for the ground below.
+  auto sky = Textures::SkyGradient({0, 0, 1, 1}, {1, 1, 1, 1}, {0.2f, 0.2f, 0.2f, 1}, 64);
+  EXPECT_GT(sky->GetPixel(0, 63).b, 240);
+  EXPECT_LT(sky->GetPixel(0, 63).r, 40);
+  EXPECT_EQ(sky->GetPixel(0, 0).r, 51);
+}
+
+}  // namespace
