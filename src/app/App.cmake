@@ -1,8 +1,8 @@
 add_executable(baymark ${_app_srcs})
 target_include_directories(baymark PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(baymark PRIVATE engine_core engine_store nlohmann_json::nlohmann_json CLI11::CLI11)
+target_link_libraries(baymark PRIVATE engine_core engine_store engine_render engine_platform engine_audio engine_input engine_ui engine_tween engine_physics nlohmann_json::nlohmann_json CLI11::CLI11)
 # Game scenes and device back-ends join the program as their libraries exist.
-foreach(lib game_scenes engine_render engine_platform engine_audio engine_input engine_ui engine_tween engine_physics)
+foreach(lib game_scenes game_sandbox)
   if(TARGET ${lib})
     string(TOUPPER ${lib} _up)
     target_link_libraries(baymark PRIVATE ${lib})

@@ -5,9 +5,20 @@
 #include <thread>
 
 #include "app/CoreCommands.h"
+#include "app/DeviceCommands.h"
 #include "app/ScriptRunner.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInputBackend.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UISystem.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 #include "engine/store/StoreSystem.h"
@@ -40,12 +51,41 @@ int Run(const Options& o) {
   std::unique_ptr<engine::Store> store = engine::Store::Open(dataDir);
   engine::Prefs::Bind(store.get());
 
-  // Systems are declared before the world so they outlive it.
+  // Device back-ends: a window, OpenGL, SDL input and OpenAL for a player; none of them for a
+  // headless run. A window that cannot be made leaves the run without drawing, not broken.
+  std::unique_ptr<engine::Window> window;
+  if (!o.headless) {
+    engine::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    window = engine::Window::Create(wo);
+    if (!window) engine::Log::Error("No window could be opened; running without drawing");
+  }
+  if (!window) engine::Screen::SetResolution(o.width, o.height, false);
+  engine::Screen::AttachWindow(window.get());
+
+  // Systems are declared before the world so they outlive it; the order of AddSystem is the
+  // order within each phase of the frame (input before the UI, the UI's overlay before drawing).
+  engine::InputSystem input(window ? std::make_unique<engine::SdlInputBackend>() : nullptr);
+  input.SetScreenSize(engine::Screen::width(), engine::Screen::height());
+  input.AddResizeListener([&window](int w, int h) {
+    if (window) window->OnResized(w, h);
+    engine::Screen::OnWindowResized(w, h);
+  });
+  engine::RenderSystem render(window ? engine::RenderBackend::OpenGL : engine::RenderBackend::None, window.get());
+  engine::UISystem ui(&render.overlay());
+  engine::Tweens tweens;
+  engine::PhysicsWorld physics;
+  engine::AudioSystem audio(o.headless ? engine::AudioBackend::GameClock : engine::AudioBackend::OpenAL);
   engine::StoreSystem storeSystem(*store);
   SaveOnLeave saveOnLeave(*store);
   engine::World world;
-  world.AddSystem(&storeSystem);
-  world.AddSystem(&saveOnLeave);
+  engine::Application::AttachWorld(&world);
+  for (engine::System* s : std::initializer_list<engine::System*>{&input, &ui, &tweens, &physics, &audio, &render,
+                                                                   &storeSystem, &saveOnLeave}) {
+    world.AddSystem(s);
+  }
 
   // The game registers its scenes; until it does there is one empty scene.
   world.RegisterScene(kEmptyScene, 0, [](engine::World&) {});
@@ -56,6 +96,7 @@ int Run(const Options& o) {
   if (!o.script.empty()) {
     runner = std::make_unique<ScriptRunner>(world, std::cout);
     RegisterCoreCommands(*runner, world);
+    RegisterDeviceCommands(*runner, world, &input, &render, &ui);
     std::string error;
     if (!runner->Load(o.script, error)) {
       std::cerr << "baymark: " << error << std::endl;
@@ -72,6 +113,8 @@ int Run(const Options& o) {
   }
   world.LoadSceneNow(first);
 
+  // Scripts and headless runs step a fixed frame time so that a run can be repeated exactly.
+  const bool fixedStep = o.headless || runner || o.fixedDtGiven;
   int exitCode = 0;
   long frame = 0;
   auto last = std::chrono::steady_clock::now();
@@ -86,7 +129,7 @@ int Run(const Options& o) {
     }
     if (o.frames >= 0 && frame >= o.frames) break;
     float dt = o.fixedDt;
-    if (!o.headless) {
+    if (!fixedStep) {
       auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
@@ -95,9 +138,12 @@ int Run(const Options& o) {
     ++frame;
   }
 
+  if (!o.screenshot.empty() && !render.Screenshot(o.screenshot)) exitCode = exitCode ? exitCode : 1;
   world.SendApplicationQuit();
   store->Close();
   engine::Prefs::Bind(nullptr);
+  engine::Application::AttachWorld(nullptr);
+  engine::Screen::AttachWindow(nullptr);
   return exitCode;
 }
 

@@ -7,7 +7,8 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  float fixedDt = 1.f / 60.f;     // frame time of headless runs [s]
+  float fixedDt = 1.f / 60.f;     // frame time of headless and scripted runs [s]
+  bool fixedDtGiven = false;      // a windowed run steps fixed frames too when asked
   long frames = -1;               // quit after this many frames; -1 runs until quit
   std::string scene;              // first scene; empty: the game's first scene
   std::optional<int> level;       // stored as "currentLevel" before the first scene loads

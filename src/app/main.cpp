@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"Baymark, a 3D parking game.", "baymark"};
   cli.set_version_flag("--version", std::string("baymark ") + BAYMARK_VERSION);
   cli.add_flag("--headless", o.headless, "No window and no sound device; fixed frame time");
-  cli.add_option("--fixed-dt", o.fixedDt, "Frame time of a headless run in seconds (default 1/60)")
-      ->check(CLI::Range(0.0001, 1.0));
+  auto* fixedDt = cli.add_option("--fixed-dt", o.fixedDt, "Fixed frame time in seconds (default 1/60 in headless and scripted runs)")
+                     ->check(CLI::Range(0.0001, 1.0));
   cli.add_option("--frames", o.frames, "Quit after N frames")->check(kCount);
   cli.add_option("--scene", o.scene, "First scene to load");
   cli.add_option("--level", o.level, "Level number stored as the current level before the first scene loads")
@@ -44,5 +44,6 @@ int main(int argc, char** argv) {
     std::cerr << "baymark: " << msg << " (see --help)" << std::endl;
     return 2;
   }
+  o.fixedDtGiven = fixedDt->count() > 0;
   return app::Run(o);
 }

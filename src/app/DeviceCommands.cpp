@@ -1,0 +1,122 @@
+#include "app/DeviceCommands.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/KeyNames.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+namespace app {
+namespace {
+
+bool ParseFloat(const std::string& s, float& out) {
+  try {
+    size_t used = 0;
+    out = std::stof(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+// The object a command names; inactive ones too, so that "why not" can be told.
+engine::GameObject* Named(engine::World& world, const ScriptLine& l, CommandResult& err) {
+  if (l.args.empty()) {
+    err = ScriptRunner::Error("usage: " + l.command + " NAME");
+    return nullptr;
+  }
+  auto* go = world.Find(l.args[0]);
+  if (!go) go = world.FindIncludingInactive(l.args[0]);
+  if (!go) err = ScriptRunner::Error("no object named '" + l.args[0] + "'");
+  return go;
+}
+
+using UiAction = bool (engine::UISystem::*)(engine::GameObject*, std::string*);
+
+ScriptRunner::Handler UiCommand(engine::World& world, engine::UISystem* ui, UiAction action) {
+  return [&world, ui, action](const ScriptLine& l) {
+    if (!ui) return ScriptRunner::Error("this run has no UI");
+    if (l.args.size() != 1) return ScriptRunner::Error("usage: " + l.command + " NAME");
+    CommandResult err;
+    auto* go = Named(world, l, err);
+    if (!go) return err;
+    std::string why;
+    if (!(ui->*action)(go, &why)) return ScriptRunner::Error(l.command + " " + l.args[0] + ": " + why);
+    return CommandResult{};
+  };
+}
+
+}  // namespace
+
+void RegisterDeviceCommands(ScriptRunner& runner, engine::World& world, engine::InputSystem* input,
+                            engine::RenderSystem* render, engine::UISystem* ui) {
+  auto key = [input](bool down) {
+    return [input, down](const ScriptLine& l) {
+      if (!input) return ScriptRunner::Error("this run has no input");
+      if (l.args.size() != 1) return ScriptRunner::Error("usage: " + l.command + " KEY");
+      auto name = engine::KeyNames::Normalize(l.args[0]);
+      if (!engine::KeyNames::IsKnownKey(name)) return ScriptRunner::Error("unknown key '" + l.args[0] + "'");
+      input->SetKey(name, down);
+      return CommandResult{};
+    };
+  };
+  runner.Register("key-down", key(true));
+  runner.Register("key-up", key(false));
+  runner.Register("tilt", [input](const ScriptLine& l) {
+    if (!input) return ScriptRunner::Error("this run has no input");
+    float v[3];
+    if (l.args.size() != 3 || !ParseFloat(l.args[0], v[0]) || !ParseFloat(l.args[1], v[1]) ||
+        !ParseFloat(l.args[2], v[2])) {
+      return ScriptRunner::Error("usage: tilt X Y Z (in g)");
+    }
+    input->SetTilt(v[0], v[1], v[2]);
+    return CommandResult{};
+  });
+
+  runner.Register("click", UiCommand(world, ui, &engine::UISystem::Click));
+  runner.Register("press", UiCommand(world, ui, &engine::UISystem::Press));
+  runner.Register("release", UiCommand(world, ui, &engine::UISystem::Release));
+  runner.Register("drag", [&world, ui](const ScriptLine& l) {
+    if (!ui) return ScriptRunner::Error("this run has no UI");
+    float dx = 0, dy = 0;
+    if (l.args.size() != 3 || !ParseFloat(l.args[1], dx) || !ParseFloat(l.args[2], dy)) {
+      return ScriptRunner::Error("usage: drag NAME DX DY (pixels)");
+    }
+    CommandResult err;
+    auto* go = Named(world, l, err);
+    if (!go) return err;
+    std::string why;
+    if (!ui->Drag(go, {dx, dy}, &why)) return ScriptRunner::Error("drag " + l.args[0] + ": " + why);
+    return CommandResult{};
+  });
+  runner.Register("text", [&world](const ScriptLine& l) {
+    CommandResult err;
+    auto* go = Named(world, l, err);
+    if (!go) return err;
+    auto* text = go->GetComponent<engine::Text>();
+    if (!text) return ScriptRunner::Error("object '" + l.args[0] + "' has no text");
+    return ScriptRunner::Value({{"name", l.args[0]}, {"value", text->text()}});
+  });
+  runner.Register("playing", [&world](const ScriptLine& l) {
+    CommandResult err;
+    auto* go = Named(world, l, err);
+    if (!go) return err;
+    auto sources = go->GetComponents<engine::AudioSource>();
+    if (sources.empty()) return ScriptRunner::Error("object '" + l.args[0] + "' has no audio source");
+    bool playing = false;
+    for (auto* s : sources) playing = playing || s->isPlaying();
+    return ScriptRunner::Value({{"name", l.args[0]}, {"value", playing}});
+  });
+  runner.Register("screenshot", [render](const ScriptLine& l) {
+    if (l.args.size() != 1) return ScriptRunner::Error("usage: screenshot FILE");
+    if (!render || render->backend() != engine::RenderBackend::OpenGL) {
+      return ScriptRunner::Error("screenshots need the OpenGL renderer (run without --headless)");
+    }
+    if (!render->Screenshot(l.args[0])) return ScriptRunner::Error("could not write " + l.args[0]);
+    return ScriptRunner::Value({{"file", l.args[0]}});
+  });
+}
+
+}  // namespace app
