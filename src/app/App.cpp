@@ -7,6 +7,7 @@
 #include "app/CoreCommands.h"
 #include "app/DeviceCommands.h"
 #include "app/ScriptRunner.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -82,6 +83,8 @@ int Run(const Options& o) {
   SaveOnLeave saveOnLeave(*store);
   engine::World world;
   engine::Application::AttachWorld(&world);
+  // A player's run makes every sound up front so that no scene stalls on its first use.
+  if (!o.headless) engine::AudioClips::Preload();
   for (engine::System* s : std::initializer_list<engine::System*>{&input, &ui, &tweens, &physics, &audio, &render,
                                                                    &storeSystem, &saveOnLeave}) {
     world.AddSystem(s);
@@ -136,6 +139,7 @@ int Run(const Options& o) {
     }
     world.Step(dt);
     ++frame;
+    if (window && input.GetKeyDown("f11")) window->SetFullscreen(!window->fullscreen());
   }
 
   if (!o.screenshot.empty() && !render.Screenshot(o.screenshot)) exitCode = exitCode ? exitCode : 1;
