@@ -8,6 +8,7 @@ namespace {
 struct QualityState {
   int level = 0;
   QualitySettings::Listener listener;
+  const void* owner = nullptr;
 };
 QualityState& Q() {
   static QualityState q;
@@ -28,12 +29,21 @@ const std::vector<std::string>& QualitySettings::names() {
   return n;
 }
 
-void QualitySettings::SetListener(Listener listener) { Q().listener = std::move(listener); }
-void QualitySettings::ClearListener() { Q().listener = nullptr; }
+void QualitySettings::SetListener(Listener listener, const void* owner) {
+  Q().listener = std::move(listener);
+  Q().owner = owner;
+}
+
+void QualitySettings::ClearListener(const void* owner) {
+  if (owner && owner != Q().owner) return;
+  Q().listener = nullptr;
+  Q().owner = nullptr;
+}
 
 void QualitySettings::Reset() {
   Q().level = 0;
   Q().listener = nullptr;
+  Q().owner = nullptr;
 }
 
 }  // namespace engine

@@ -17,10 +17,12 @@ class QualitySettings {
   static int GetQualityLevel();
   static const std::vector<std::string>& names();
 
-  // One listener (the renderer). Receives the clamped level and the expensive flag.
+  // One listener (the renderer). Receives the clamped level and the expensive flag. With an
+  // owner, ClearListener(owner) only removes the listener that owner set, so a renderer that
+  // goes away does not silence a newer one.
   using Listener = std::function<void(int level, bool applyExpensiveChanges)>;
-  static void SetListener(Listener listener);
-  static void ClearListener();
+  static void SetListener(Listener listener, const void* owner = nullptr);
+  static void ClearListener(const void* owner = nullptr);
 
   static void Reset();  // level 0, no listener; for tests
 };

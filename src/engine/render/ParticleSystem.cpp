@@ -5,10 +5,18 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/World.h"
+#include "engine/render/Textures.h"
 
 namespace engine {
 
-ParticleSystem::ParticleSystem() { setCastShadows(false); }
+ParticleSystem::ParticleSystem() {
+  setCastShadows(false);
+  // Soft round puffs until the scene gives its own material.
+  auto m = Material::Create("Particles/Alpha Blended");
+  static const std::shared_ptr<Texture> puff = Textures::RadialGlow();
+  m->setMainTexture(puff);
+  setSharedMaterial(std::move(m));
+}
 
 void ParticleSystem::Awake() {
   if (playOnAwake_) Play();

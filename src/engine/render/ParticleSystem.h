@@ -1,7 +1,8 @@
 #pragma once
 // Camera-facing particles emitted from the object's position into a cone around its +Z.
 // Simulated on scaled time in the frame step; drawn with the renderer's material (a
-// "Particles/..." shader suits), each particle a quad tinted by its colour.
+// "Particles/..." shader suits; soft alpha-blended puffs by default), each particle a quad
+// tinted by its colour.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>

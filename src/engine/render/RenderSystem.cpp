@@ -44,11 +44,12 @@ RenderSystem::RenderSystem(RenderBackend backend, Window* window) : backend_(bac
     }
   }
   preset_ = QualityPreset::ForLevel(QualitySettings::GetQualityLevel());
-  QualitySettings::SetListener([this](int level, bool expensive) { ApplyPreset(QualityPreset::ForLevel(level), expensive); });
+  QualitySettings::SetListener([this](int level, bool expensive) { ApplyPreset(QualityPreset::ForLevel(level), expensive); },
+                               this);
 }
 
 RenderSystem::~RenderSystem() {
-  QualitySettings::ClearListener();
+  QualitySettings::ClearListener(this);
   impl_.reset();
 }
 
@@ -188,20 +189,27 @@ void RenderSystem::Render(World& world) {
   int visibleCount = 0;
   std::vector<std::pair<Renderer*, Bounds>> casterCandidates;
   for (auto* r : world.FindObjectsOfType<Renderer>(true)) {
-    const bool drawable = r->isActiveAndEnabled() && r->drawMaterial() != nullptr;
     bool seen = false;
     Bounds b;
-    if (drawable) {
+    if (r->isActiveAndEnabled()) {
       b = r->bounds();
+      const Material* mat = r->drawMaterial();
+      // Trails and particles are built once a frame, facing the first view that sees them.
+      const Mesh* dyn = nullptr;
+      bool built = false;
       for (size_t i = 0; i < frame.views.size(); ++i) {
         if (!frusta[i].Intersects(b)) continue;
         seen = true;
-        const Material* mat = r->drawMaterial();
-        glm::vec3 eye = frame.views[i].eye;
+        if (!mat) continue;  // in view, so told so, but nothing to draw it with
+        const glm::vec3 eye = frame.views[i].eye;
+        if (!built) {
+          dyn = r->BuildWorldMesh(eye);
+          built = true;
+        }
         DrawItem item;
         item.material = mat;
         item.receiveShadows = r->receiveShadows();
-        if (const Mesh* dyn = r->BuildWorldMesh(eye)) {
+        if (dyn) {
           item.mesh = dyn;
           item.worldSpace = true;
         } else if (auto* mr = dynamic_cast<MeshRenderer*>(r); mr && mr->mesh()) {
@@ -216,7 +224,7 @@ void RenderSystem::Render(World& world) {
           frame.views[i].opaque.push_back(item);
         }
       }
-      if (wantShadows && r->castShadows()) casterCandidates.emplace_back(r, b);
+      if (wantShadows && mat && r->castShadows()) casterCandidates.emplace_back(r, b);
     }
     if (seen) ++visibleCount;
     if (seen != r->visible_) {
@@ -346,7 +354,5 @@ bool RenderSystem::Screenshot(const std::string& path) {
   Log::Info("Screenshot: " + path);
   return true;
 }
-
-void RenderSystem::ObjectDestroyed(World&, GameObject&) {}
 
 }  // namespace engine

@@ -92,8 +92,6 @@ class RenderSystem : public System {
 
   bool night() const { return night_; }
 
-  void ObjectDestroyed(World& world, GameObject& object) override;
-
  private:
   void ApplyPreset(const QualityPreset& p, bool applyExpensiveChanges);
 

@@ -1,6 +1,7 @@
 // Drawing through a real OpenGL context (SDL's offscreen driver); skipped where none exists.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 
@@ -121,6 +123,30 @@ TEST_F(GlRender, SunLitFaceIsBrighterThanTheFaceAwayFromIt) {
   EXPECT_GT(static_cast<int>(left.r), static_cast<int>(right.r) + 40);
 }
 
+TEST_F(GlRender, ParticlesAndTransparentTintBlendOverTheScene) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  GameObject* o = world_.CreateGameObject("Glow");
+  auto* ps = o->AddComponent<ParticleSystem>();
+  ps->setStartSpeed(0.f);
+  ps->setStartSize(3.f);
+  ps->setEmissionRate(0.f);
+  auto additive = Material::Create("Particles/Additive", {1.f, 0.f, 0.f, 1.f});
+  ps->setSharedMaterial(additive);
+  ps->Emit(1);
+  // A half-transparent blue sheet to the right, tinted to half alpha by "_TintColor".
+  GameObject* sheet = world_.CreateGameObject("Sheet");
+  sheet->transform()->setPosition({2.5f, 0, 0});
+  auto glass = Material::Create("Unlit/Transparent", {0.f, 0.f, 1.f, 1.f});
+  glass->SetColor("_TintColor", {1.f, 1.f, 1.f, 0.5f});
+  sheet->AddComponent<MeshRenderer>(Meshes::Quad(2.f, 2.f), glass);
+  world_.Step(1.f / 60.f);
+  EXPECT_GT(Pixel(160, 120).r, 200) << "the additive puff shows at its centre";
+  EXPECT_LT(Pixel(160, 120).g, 30);
+  const glm::vec3 s = Camera::main(world_)->WorldToScreenPoint({2.5f, 0, 0});
+  const auto blue = Pixel(static_cast<int>(s.x), 240 - static_cast<int>(s.y));
+  EXPECT_NEAR(blue.b, 128, 20) << "half of the blue over black";
+}
+
 TEST_F(GlRender, ScreenshotWritesAPngAndOverlayDrawsOnTop) {
   AddCamera({0, 0, -5}, {0, 0, 0});
   OverlayVertex quad[6] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}},   {{40, 0}, {1, 0}, {1, 1, 1, 1}},
@@ -163,7 +189,12 @@ TEST_F(GlRender, SampleScenePicture) {
   samplescene::Build(world_, o);
   renderer_->SetNight(o.night);
   renderer_->setQuality(5);
-  world_.Step(1.f / 60.f);
+  // Two seconds, so the exhaust has smoke and the skid mark has length.
+  GameObject* skid = world_.Find("Skid");
+  for (int i = 0; i < 120; ++i) {
+    if (skid) skid->transform()->setPosition({std::sin(i * 0.03f) * 1.5f, 0.02f, 2.f + i * 0.03f});
+    world_.Step(1.f / 60.f);
+  }
   EXPECT_EQ(renderer_->lastFrameStats().width, 1280);
   EXPECT_TRUE(renderer_->Screenshot(out));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/platform/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 
@@ -71,6 +73,14 @@ TEST_F(Quality, LevelStartsFromQualitySettingsAndSurvivesTheRenderer) {
   }
   QualitySettings::SetQualityLevel(5);  // no renderer listening: only recorded, no crash
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
+}
+
+TEST_F(Quality, AnOldRendererGoingAwayLeavesTheNewOneListening) {
+  auto old = std::make_unique<RenderSystem>(RenderBackend::None);
+  RenderSystem current(RenderBackend::None);
+  old.reset();
+  QualitySettings::SetQualityLevel(5);
+  EXPECT_EQ(current.quality(), 5);
 }
 
 TEST_F(Quality, OpenGlWithoutAWindowFallsBackToNone) {

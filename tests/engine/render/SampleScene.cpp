@@ -8,6 +8,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/Textures.h"
 
 using namespace engine;
@@ -80,13 +82,29 @@ GameObject* Build(World& w, const Options& o) {
   // Vehicles: a red car in the middle bay, a yellow bus and a blue truck with its trailer.
   Vehicle(w, "Car", Meshes::CarBody(), {0.8f, 0.1f, 0.08f, 1.f}, {0.f, 0.f, 6.f}, 20.f, 0.2f, 0.8f, 1.35f, -1.3f, 0.33f,
           0.22f, o.night);
-  Vehicle(w, "Bus", Meshes::BusBody(), {0.95f, 0.75f, 0.1f, 1.f}, {-9.f, 0.f, 8.f}, -15.f, 0.35f, 1.1f, 3.6f, -3.2f,
+  GameObject* bus = Vehicle(w, "Bus", Meshes::BusBody(), {0.95f, 0.75f, 0.1f, 1.f}, {-9.f, 0.f, 8.f}, -15.f, 0.35f, 1.1f, 3.6f, -3.2f,
           0.5f, 0.32f, o.night);
   GameObject* truck = Vehicle(w, "Truck", Meshes::TruckCab(), {0.15f, 0.3f, 0.75f, 1.f}, {9.f, 0.f, 10.f}, 200.f, 0.55f,
                               1.1f, 0.6f, -0.9f, 0.52f, 0.35f, o.night);
   Part(w, "Trailer", Meshes::TrailerBody(), Material::Create("Standard", glm::vec4(0.9f)), {0.f, 1.1f, -6.6f},
        truck->transform());
   Wheels(w, truck->transform(), 1.1f, -8.f, -9.3f, 0.52f, 0.35f, Material::Create("Standard", glm::vec4(0.8f)));
+
+  // Exhaust smoke from the bus and a skid mark trail under the car.
+  GameObject* smoke = w.CreateGameObject("Exhaust", bus->transform());
+  smoke->transform()->setLocalPosition({0.8f, 0.3f, -5.6f});
+  smoke->transform()->setLocalEulerAngles({-60.f, 180.f, 0.f});  // up and out behind the bus
+  auto* ps = smoke->AddComponent<ParticleSystem>();
+  ps->setStartColor({0.3f, 0.3f, 0.32f, 0.7f});
+  ps->setStartSize(0.6f);
+  ps->setStartSpeed(1.2f);
+  ps->setEndSizeFactor(3.f);
+  GameObject* skid = w.CreateGameObject("Skid");
+  skid->transform()->setPosition({0.f, 0.02f, 6.f});
+  auto* trail = skid->AddComponent<TrailRenderer>();
+  trail->setAlignment(TrailAlignment::Local);
+  trail->setWidth(0.25f);
+  trail->setMaterial(Material::Create("Unlit/Transparent", {0.05f, 0.05f, 0.05f, 0.6f}));
 
   // Lamp posts along the back, lit at night.
   auto steel = Material::Create("Standard", glm::vec4(0.55f, 0.56f, 0.6f, 1.f));

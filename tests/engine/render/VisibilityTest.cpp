@@ -154,6 +154,14 @@ TEST_F(Visibility, ChildRendererFollowsItsParentsMove) {
   EXPECT_EQ(p->events, "VI");
 }
 
+TEST_F(Visibility, RendererWithoutMaterialIsStillToldButNotDrawn) {
+  renderer->setSharedMaterial(nullptr);
+  Place({0, 0, 10});
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "V");
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1) << "only the sky";
+}
+
 TEST_F(Visibility, CallbackThatDestroysItsObjectIsSafe) {
   class SelfDestroy : public Component {
    public:
