@@ -14,15 +14,15 @@ namespace {
   "uniform vec4 uLightColor[MAX_LIGHTS];\n"                                                    \
   "uniform vec4 uLightSpot[MAX_LIGHTS];\n"                                                     \
   "uniform float uLightInner[MAX_LIGHTS];\n"                                                   \
-  "vec3 Lighting(vec3 P, vec3 N, vec3 V, float sunShadow, float shininess, out vec3 spec) {\n" \
+  "vec3 Lighting(vec3 P, vec3 N, vec3 V, float sunShadow, float shininess, out vec3 highlight) {\n" \
   "  vec3 diff = uAmbient * (0.8 + 0.2 * N.y);\n"                                              \
-  "  spec = vec3(0.0);\n"                                                                      \
+  "  highlight = vec3(0.0);\n"                                                                      \
   "  if (uHasSun != 0) {\n"                                                                    \
   "    vec3 L = -uSunDir;\n"                                                                   \
   "    float nl = max(dot(N, L), 0.0);\n"                                                      \
   "    diff += uSunColor * nl * sunShadow;\n"                                                  \
   "    if (shininess > 0.0 && nl > 0.0) {\n"                                                   \
-  "      spec += uSunColor * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * sunShadow * 0.35;\n" \
+  "      highlight += uSunColor * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * sunShadow * 0.35;\n" \
   "    }\n"                                                                                    \
   "  }\n"                                                                                      \
   "  for (int i = 0; i < uLightCount; ++i) {\n"                                                \
@@ -37,7 +37,7 @@ namespace {
   "    float nl = max(dot(N, L), 0.0);\n"                                                      \
   "    diff += uLightColor[i].rgb * nl * att;\n"                                               \
   "    if (shininess > 0.0 && nl > 0.0) {\n"                                                   \
-  "      spec += uLightColor[i].rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * att * 0.35;\n" \
+  "      highlight += uLightColor[i].rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * att * 0.35;\n" \
   "    }\n"                                                                                    \
   "  }\n"                                                                                      \
   "  return diff;\n"                                                                           \
@@ -61,7 +61,7 @@ const char* const kSceneVertex =
     "out vec4 vColor;\n"
     "out vec4 vShadow;\n"
     "out vec3 vLight;\n"
-    "out vec3 vSpec;\n"
+    "out vec3 vHighlight;\n"
     "#if defined(LIT) && defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
     "#endif\n"
     "void main() {\n"
@@ -72,9 +72,9 @@ const char* const kSceneVertex =
     "  vColor = aColor;\n"
     "  vShadow = uLightVP * w;\n"
     "  vLight = vec3(1.0);\n"
-    "  vSpec = vec3(0.0);\n"
+    "  vHighlight = vec3(0.0);\n"
     "#if defined(LIT) && defined(VERTEX_LIGHTING)\n"
-    "  vLight = Lighting(vWorld, vNormal, normalize(uEye - vWorld), 1.0, 0.0, vSpec);\n"
+    "  vLight = Lighting(vWorld, vNormal, normalize(uEye - vWorld), 1.0, 0.0, vHighlight);\n"
     "#endif\n"
     "  gl_Position = uViewProj * w;\n"
     "}\n";
@@ -86,7 +86,7 @@ const char* const kSceneFragment =
     "in vec4 vColor;\n"
     "in vec4 vShadow;\n"
     "in vec3 vLight;\n"
-    "in vec3 vSpec;\n"
+    "in vec3 vHighlight;\n"
     "out vec4 fragColor;\n"
     "uniform vec3 uEye;\n"
     "uniform vec4 uColor;\n"
@@ -147,11 +147,11 @@ const char* const kSceneFragment =
     "  vec3 N = normalize(vNormal);\n"
     "  if (!gl_FrontFacing) N = -N;\n"
     "#ifdef VERTEX_LIGHTING\n"
-    "  colour = albedo * vLight + vSpec;\n"
+    "  colour = albedo * vLight + vHighlight;\n"
     "#else\n"
-    "  vec3 spec;\n"
-    "  vec3 diff = Lighting(vWorld, N, normalize(uEye - vWorld), SunShadow(N), uShininess, spec);\n"
-    "  colour = albedo * diff + spec;\n"
+    "  vec3 highlight;\n"
+    "  vec3 diff = Lighting(vWorld, N, normalize(uEye - vWorld), SunShadow(N), uShininess, highlight);\n"
+    "  colour = albedo * diff + highlight;\n"
     "#endif\n"
     "  colour += albedo * uIntensity;\n"
     "#else\n"
