@@ -1,0 +1,90 @@
+#pragma once
+// The ad facade: the one object the game talks to about ads. It lives in the first scene,
+// survives every later load, and loads build index 1 three seconds after it starts. Each
+// operation would forward to the ad manager; until one is wired in there is none, so every
+// operation returns quietly (ShowRewardAd still records who asked).
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace game {
+
+class AdController : public engine::Component {
+ public:
+  // The ad network's published test units, used until release ids are filled in.
+  static constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/9257395921";
+  static constexpr const char* kTestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
+  static constexpr const char* kTestRewardedInterstitialId = "ca-app-pub-3940256099942544/5354046379";
+  static constexpr const char* kTestBannerId = "ca-app-pub-3940256099942544/6300978111";
+  static constexpr const char* kTestRewardId = "ca-app-pub-3940256099942544/5224354917";
+  static constexpr const char* kTestNativeId = "ca-app-pub-3940256099942544/2247696110";
+
+  static engine::Ref<AdController> instance;
+
+  std::string appOpenId = kTestAppOpenId;
+  std::string adMobInterstitialId = kTestInterstitialId;
+  std::string adMobRewardedInterstitialId = kTestRewardedInterstitialId;
+  std::string adMobBannerId = kTestBannerId;
+  std::string adMobMediumBannerId = kTestBannerId;
+  std::string adMobAdaptiveBannerId = kTestBannerId;
+  std::string adMobTopRightBannerId = kTestBannerId;
+  std::string adMobCollapsibleBannerId = kTestBannerId;
+  std::string adMobRewardId = kTestRewardId;
+  std::string nativeAdId = kTestNativeId;
+  bool useTestAds = true;
+  std::string appOpenTestId = kTestAppOpenId;
+  std::string adMobInterstitialTestId = kTestInterstitialId;
+  std::string adMobRewardedInterstitialTestId = kTestRewardedInterstitialId;
+  std::string adMobBannerTestId = kTestBannerId;
+  std::string adMobMediumBannerTestId = kTestBannerId;
+  std::string adMobAdaptiveBannerTestId = kTestBannerId;
+  std::string adMobTopRightBannerTestId = kTestBannerId;
+  std::string adMobCollapsibleBannerTestId = kTestBannerId;
+  std::string adMobRewardTestId = kTestRewardId;
+  std::string nativeAdTestId = kTestNativeId;
+  // Who asked for the rewarded video now playing: 1 the level's game manager, 2 the menu.
+  int rewardType = 0;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool pause) override;
+
+  void LoadInterstitialAd();
+  void ShowInterstitialAd();
+  void LoadRewardlAd();
+  void ShowRewardAd(int count);
+  void LoadBannerAd();
+  void ShowBannerAd();
+  void HideBannerAd();
+  void DestroyBannerAd();
+  void LoadMediumBannerAd();
+  void ShowMediumBannerAd();
+  void HideMediumBannerAd();
+  void DestroyMediumBannerAd();
+  void ShowTopRightBannerAd();
+  void HideTopRightBannerAd();
+  void LoadAdaptiveBannerAd();
+  void HideAdaptiveBannerAd();
+  void DestroyAdaptiveBannerAd();
+  void LoadCollapsibleBannerAd();
+  void ShowAppOpenAd();
+  void RequestAppOpen();
+  void ShowAppOpen();
+  void LoadRewardedInterstitialAd();
+  void ShowRewardedInterstitialAd();
+  // Loads the scene with build index 1 (scheduled by name three seconds after start).
+  void LoadSceneWithDelay();
+
+  // Requests the facade has been asked to pass on since it started; there is no ad manager
+  // yet, so this is what scenes and tests can see of them.
+  int interstitialRequests() const { return interstitialRequests_; }
+  int rewardRequests() const { return rewardRequests_; }
+
+ private:
+  int interstitialRequests_ = 0;
+  int rewardRequests_ = 0;
+};
+
+}  // namespace game
