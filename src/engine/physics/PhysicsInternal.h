@@ -157,6 +157,11 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   int child = -1;
 };
 
+// Bullet's ray test against a convex shape stops within a tolerance that grows with the
+// shape's size, which on a large ground box is millimetres and makes a resting wheel jitter.
+// Boxes are re-intersected exactly here.
+void RefineHit(RayCallback& cb, const btVector3& from, const btVector3& to);
+
 // Builds a collider's shape at the given world scale; nullptr when it has nothing to collide.
 std::unique_ptr<btCollisionShape> BuildShape(Collider& c, const glm::vec3& scale, bool forBody);
 

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -95,7 +96,7 @@ btTransform ShapePose(const Collider& c) {
 }
 
 bool RayCallback::needsCollision(btBroadphaseProxy* proxy) const {
-  if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+  // Our groups say who collides with whom, not who is seen by rays: only triggers are skipped.
   auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   if (o == skip) return false;
   auto* p = static_cast<const Proxy*>(o->getUserPointer());
@@ -105,6 +106,53 @@ bool RayCallback::needsCollision(btBroadphaseProxy* proxy) const {
 btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) {
   child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
   return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+}
+
+void RefineHit(RayCallback& cb, const btVector3& from, const btVector3& to) {
+  if (!cb.hasHit()) return;
+  const btCollisionObject* o = cb.m_collisionObject;
+  const btCollisionShape* shape = o->getCollisionShape();
+  btTransform t = o->getWorldTransform();
+  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (cb.child < 0 || cb.child >= compound->getNumChildShapes()) return;
+    t = t * compound->getChildTransform(cb.child);
+    shape = compound->getChildShape(cb.child);
+  }
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
+  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btTransform inv = t.inverse();
+  const btVector3 a = inv * from;
+  const btVector3 d = inv * to - a;
+  btScalar tIn = 0, tOut = 1;
+  int axis = -1;
+  btScalar sign = 1;
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(d[k]) < 1e-12f) {
+      if (a[k] < -half[k] || a[k] > half[k]) return;
+      continue;
+    }
+    btScalar t0 = (-half[k] - a[k]) / d[k];
+    btScalar t1 = (half[k] - a[k]) / d[k];
+    btScalar s = -1;
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      s = 1;
+    }
+    if (t0 > tIn) {
+      tIn = t0;
+      axis = k;
+      sign = s;
+    }
+    tOut = std::min(tOut, t1);
+    if (tIn > tOut) return;
+  }
+  if (axis < 0) return;  // starts inside: keep what Bullet found
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  cb.m_closestHitFraction = tIn;
+  cb.m_hitPointWorld = from.lerp(to, tIn);
+  cb.m_hitNormalWorld = t.getBasis() * n;
 }
 
 }  // namespace detail
@@ -875,6 +923,7 @@ bool PhysicsWorld::Impl::Cast(const btVector3& from, const btVector3& to, Raycas
   RayCallback cb(from, to, nullptr);
   dyn->rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
+  RefineHit(cb, from, to);
   if (hit) {
     hit->point = ToGlm(cb.m_hitPointWorld);
     hit->normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));

@@ -164,6 +164,7 @@ void StepWheel(WheelCollider& w, PhysicsWorld::Impl& impl, float h) {
   const btVector3 to = hp - up * (D + r);
   RayCallback ray(from, to, rb);
   impl.dyn->rayTest(from, to, ray);
+  RefineHit(ray, from, to);
   if (!ray.hasHit() || ray.m_hitNormalWorld.normalized().dot(up) < kSteepest) {
     Airborne(w, st, D, spin, motor, brake);
     return;
