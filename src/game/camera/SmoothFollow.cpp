@@ -1,0 +1,103 @@
+#include "game/camera/SmoothFollow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Prefs.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kWideAspect = 16.f / 9.f;
+
+// Shortest signed turn from `from` to `to`, degrees in (-180, 180].
+float YawDifference(float from, float to) {
+  float d = std::fmod(to - from, 360.f);
+  if (d < 0.f) d += 360.f;
+  if (d > 180.f) d -= 360.f;
+  return d;
+}
+
+}  // namespace
+
+bool SmoothFollow::ResolutionFor(int stored, int& width, int& height) {
+  switch (stored) {
+    case 506:
+      width = 900;
+      height = 506;
+      return true;
+    case 720:
+      width = 1280;
+      height = 720;
+      return true;
+    case 1080:
+      width = 1920;
+      height = 1080;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SmoothFollow::Start() { StartCoroutine(StartUp()); }
+
+void SmoothFollow::ApplyStoredResolution() {
+  int w = 0;
+  int h = 0;
+  if (!ResolutionFor(engine::Prefs::GetInt("Resolution"), w, h)) return;
+  engine::Screen::SetResolution(w, h, true);
+  if (auto* cam = GetComponent<engine::Camera>()) cam->setAspect(kWideAspect);
+}
+
+engine::Routine SmoothFollow::StartUp() {
+  ApplyStoredResolution();
+  if (engine::Prefs::GetInt("Loaded") == 3) {
+    engine::Prefs::SetInt("Loaded", 7);
+  } else {
+    world().LoadScene(world().activeSceneName());
+    engine::Prefs::SetInt("Loaded", 3);
+  }
+  co_await engine::EndOfFrame{};
+  Follow(world().FindWithTag("Player"));
+}
+
+void SmoothFollow::Follow(engine::GameObject* vehicle) {
+  target = vehicle;
+  CarRigidBody = vehicle ? vehicle->GetComponent<engine::RigidBody>() : nullptr;
+}
+
+void SmoothFollow::LateUpdate() {
+  engine::GameObject* vehicle = target.get();
+  engine::RigidBody* body = CarRigidBody.get();
+  if (!vehicle || !body) return;
+  const engine::Transform* car = vehicle->transform();
+
+  const float dt = world().time().deltaTime;
+  const float wantedYaw = car->eulerAngles().y;
+  const glm::quat wantedTurn = engine::Transform::Euler({0.f, wantedYaw, 0.f});
+  const glm::vec3 focus = car->position() + wantedTurn * offset;
+  const float wantedHeight = focus.y + height;
+
+  float currentYaw = transform()->eulerAngles().y;
+  float currentHeight = transform()->position().y;
+
+  // Standing still the camera holds its heading, so the view does not swing while the
+  // player turns the wheels in place; at 13.3 m/s and above it follows at full rate.
+  const float speed = glm::length(body->velocity());
+  rotationDamping = 3.f * std::min(3.f * speed / 40.f, 1.f);
+
+  currentYaw += YawDifference(currentYaw, wantedYaw) * std::clamp(rotationDamping * dt, 0.f, 1.f);
+  currentHeight += (wantedHeight - currentHeight) * std::clamp(heightDamping * dt, 0.f, 1.f);
+
+  const glm::vec3 back = engine::Transform::Euler({0.f, currentYaw, 0.f}) * glm::vec3(0.f, 0.f, 1.f);
+  glm::vec3 pos = focus - back * distance;
+  pos.y = currentHeight;
+  transform()->setPosition(pos);
+  transform()->LookAt(focus);
+}
+
+}  // namespace game

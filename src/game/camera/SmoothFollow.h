@@ -1,0 +1,38 @@
+#pragma once
+// The level's main camera: follows the vehicle from behind, damping height always and yaw
+// only once the vehicle moves. Its start-up also applies the stored screen resolution and
+// reloads the level once when the stored "Loaded" marker is not 3.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/RigidBody.h"
+
+namespace game {
+
+class SmoothFollow : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> target;  // the vehicle; its transform is followed
+  float distance = 10.f;
+  float height = 5.f;
+  float heightDamping = 2.f;
+  float rotationDamping = 3.f;  // recomputed from the vehicle's speed every frame
+  glm::vec3 offset{0.f};
+  engine::Ref<engine::RigidBody> CarRigidBody;
+
+  void Start() override;
+  void LateUpdate() override;
+
+  // Follows this vehicle (and its rigid body) from now on; nullptr stops following.
+  void Follow(engine::GameObject* vehicle);
+
+  // Screen sizes the "Resolution" setting stands for; false for any other value.
+  static bool ResolutionFor(int stored, int& width, int& height);
+
+ private:
+  engine::Routine StartUp();
+  void ApplyStoredResolution();
+};
+
+}  // namespace game
