@@ -38,7 +38,6 @@ class CarAudioScene : public ::testing::Test {
     tw_.Frames(1);
     audio_ = built_.body->GetComponent<game::CarAudio>();
   }
-  void TearDown() override { tw_->RemoveSystem(&audioSystem_); }
   static engine::Collision Hit(float speed) {
     engine::Collision c;
     c.relativeVelocity = glm::normalize(glm::vec3(1.f, 0.f, 2.f)) * speed;

@@ -107,7 +107,6 @@ TEST(EasySuspensionOnACar, EveryWheelIsTunedEachFrameFromItsLoad) {
   built.body->GetComponent<engine::RigidBody>()->setMass(3200.f);
   tw.Frames(2);
   for (auto* w : wheels) EXPECT_NEAR(w->suspensionSpring.spring, 80000.f, 200.f);
-  tw->RemoveSystem(&physics);
 }
 
 }  // namespace
