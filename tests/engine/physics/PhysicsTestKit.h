@@ -20,7 +20,7 @@ namespace physicstest {
 struct Scene {
   engine::PhysicsWorld physics;
   testsupport::TestWorld tw;
-  Scene() { tw->AddSystem(&physics); }
+  explicit Scene(float frame = 1.f / 60.f) : tw(frame) { tw->AddSystem(&physics); }
   engine::World& world() { return tw.world(); }
   // Simulated seconds, stepped in frames of the test world.
   void Run(double seconds) { tw.Seconds(seconds); }
@@ -93,6 +93,44 @@ inline Car MakeCar(engine::World& w, const glm::vec3& pos, const glm::quat& rot 
     car.wheel[i] = wc;
   }
   return car;
+}
+
+// Writes down every physics callback its object receives.
+struct Recorder : engine::Component {
+  struct Entry {
+    std::string kind;   // "enter", "stay", "exit", "contact"
+    std::string other;  // name of the other collider's object
+    std::string tag;    // its tag
+    long long step;
+    engine::Collision collision;
+  };
+  std::vector<Entry> log;
+  engine::PhysicsWorld* physics = nullptr;
+
+  void Note(const char* kind, engine::Collider* c, const engine::Collision& col = {}) {
+    log.push_back({kind, c->gameObject()->name(), c->tag(), physics ? physics->stepCount() : -1, col});
+  }
+  void OnTriggerEnter(engine::Collider* c) override { Note("enter", c); }
+  void OnTriggerStay(engine::Collider* c) override { Note("stay", c); }
+  void OnTriggerExit(engine::Collider* c) override { Note("exit", c); }
+  void OnCollisionEnter(const engine::Collision& c) override { Note("contact", c.collider, c); }
+  int Count(const std::string& kind) const {
+    int n = 0;
+    for (auto& e : log) n += e.kind == kind;
+    return n;
+  }
+  const Entry* First(const std::string& kind) const {
+    for (auto& e : log) {
+      if (e.kind == kind) return &e;
+    }
+    return nullptr;
+  }
+};
+
+inline Recorder* Listen(engine::GameObject* o, engine::PhysicsWorld& physics) {
+  auto* r = o->AddComponent<Recorder>();
+  r->physics = &physics;
+  return r;
 }
 
 inline constexpr float kLock = std::numeric_limits<float>::max();
