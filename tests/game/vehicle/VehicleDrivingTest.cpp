@@ -225,6 +225,38 @@ TEST_F(Driving, ReversePedalDrivesBackwards) {
   EXPECT_LT(SpeedMs(), 0.05f);
 }
 
+TEST_F(Driving, HardCorneringOnTheRoadLaysSkidMarksThatClearAwayLater) {
+  Ground();
+  Spawn(vehicletest::Shipped(VehicleType::Car), 0.f, -200.f);
+  Run(1.0);
+  driver_->accel = 1.f;
+  Run(10.0, [&] { return car_->CurrentSpeed() > 35.f; });
+  driver_->accel = 0.f;
+  driver_->steering = 1.f;
+  int most = 0;
+  bool dust = false;
+  Run(3.0, [&] {
+    most = std::max(most, SkidObjects());
+    for (auto& o : tw()->objects()) dust = dust || (!o->destroyed() && o->name() == "RoadDust");
+    return false;
+  });
+  EXPECT_GT(most, 0);
+  EXPECT_TRUE(dust) << "the ground is tagged Road";
+  int freeMarks = 0;
+  for (auto& o : tw()->objects()) {
+    if (!o->destroyed() && o->name() == "skid" && o->transform()->parent() == nullptr) ++freeMarks;
+  }
+  EXPECT_GT(freeMarks, 0) << "a long skid sets its mark free to lie on the road";
+  Report("car_skid_marks_in_a_hard_turn", most);
+  // Stopped, the marks lie for a while and then clear away.
+  driver_->steering = 0.f;
+  driver_->handbrake = 1.f;
+  Run(5.0);
+  EXPECT_GT(SkidObjects(), 0);
+  Run(35.0);
+  EXPECT_EQ(SkidObjects(), 0);
+}
+
 TEST_F(Driving, SteerHelperTracksYawWhileAllWheelsAreDown) {
   Ground();
   Spawn(vehicletest::Shipped(VehicleType::Car), 40.f);
