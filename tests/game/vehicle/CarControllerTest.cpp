@@ -304,6 +304,50 @@ TEST_F(CarControllerTest, StartReplacesHandbrakeTorqueAndSetsTheCentreOfMass) {
   EXPECT_FALSE(car_->Skidding());
 }
 
+TEST_F(CarControllerTest, SteerHelperWaitsForAllFourWheelsOnTheGround) {
+  // No physics world here: no wheel touches ground.
+  car_->m_SteerHelper = 1.f;
+  car_->m_OldRotation = 123.f;
+  built_.body->transform()->setRotation(glm::angleAxis(glm::radians(128.f), glm::vec3(0.f, 1.f, 0.f)));
+  body_->setVelocity({0.f, 0.f, 5.f});
+  car_->Move(0.f, 0.f, 0.f, 0.f, false);
+  EXPECT_FLOAT_EQ(car_->m_OldRotation, 123.f);
+  EXPECT_EQ(body_->velocity(), glm::vec3(0.f, 0.f, 5.f));
+}
+
+TEST_F(CarControllerTest, DisplayFollowsThePhysicsWheelsAndTheSteering) {
+  engine::GameObject* cockpitWheel = tw_->CreateGameObject("SteeringWheel", built_.body->transform());
+  car_->SteeringWheelTransform = cockpitWheel;
+  built_.body->transform()->setRotation(glm::angleAxis(glm::radians(30.f), glm::vec3(0.f, 1.f, 0.f)));
+  car_->Move(1.f, 0.f, 0.f, 0.f, false);  // 25 degrees at standstill
+  tw_.Frames(1);
+  const glm::quat expected = built_.body->transform()->rotation() *
+                             glm::angleAxis(glm::radians(-150.f), glm::vec3(0.f, 0.f, 1.f));
+  EXPECT_NEAR(std::abs(glm::dot(cockpitWheel->transform()->rotation(), expected)), 1.f, 1e-5f);
+  for (int i = 0; i < 4; ++i) {
+    glm::vec3 pos;
+    glm::quat rot;
+    Wheel(i).GetWorldPose(pos, rot);
+    const engine::Transform* mesh = car_->Wheel_Transforms[static_cast<size_t>(i)]->transform();
+    EXPECT_NEAR(glm::length(mesh->position() - pos), 0.f, 1e-5f) << "wheel " << i;
+    EXPECT_NEAR(std::abs(glm::dot(mesh->rotation(), rot)), 1.f, 1e-5f) << "wheel " << i;
+  }
+}
+
+TEST_F(CarControllerTest, DownShiftDipsTheEngineForOneFrame) {
+  auto* audio = built_.body->GetComponent<game::CarAudio>();
+  car_->m_GearNum = 2;
+  SetSpeedMph(50.f);
+  float lowest = 1.f;
+  for (int i = 0; i < 30; ++i) {
+    tw_.Frames(1);
+    lowest = std::min(lowest, audio->audioSource->volume);
+  }
+  EXPECT_EQ(car_->m_GearNum, 1);
+  EXPECT_FLOAT_EQ(lowest, 0.7f);
+  EXPECT_FLOAT_EQ(audio->audioSource->volume, 1.f);
+}
+
 TEST(CarControllerStart, NightLightsOnlyInNightMode) {
   struct Case {
     bool stored;

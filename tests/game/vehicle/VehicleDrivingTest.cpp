@@ -264,6 +264,31 @@ TEST_F(Driving, SteerHelperTracksYawWhileAllWheelsAreDown) {
   EXPECT_NEAR(car_->m_OldRotation, built_.body->transform()->eulerAngles().y, 0.5f);
 }
 
+TEST_F(Driving, SteerHelperTurnsTheVelocityWithTheBody) {
+  struct Case {
+    float helper;
+    float yawChange;  // since the last pass [deg]
+    float turned;     // expected turn of the velocity [deg]
+  };
+  const Case cases[] = {{0.f, 5.f, 0.f}, {0.5f, 5.f, 2.5f}, {1.f, 5.f, 5.f}, {1.f, -8.f, -8.f},
+                        {1.f, 12.f, 0.f}};  // a jump of 10 or more is the wrap at 360, not a turn
+  Ground();
+  Spawn(vehicletest::Shipped(VehicleType::Car), 90.f);
+  Run(2.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "helper " << c.helper << " yaw change " << c.yawChange);
+    car_->m_SteerHelper = c.helper;
+    car_->m_OldRotation = built_.body->transform()->eulerAngles().y - c.yawChange;
+    const glm::vec3 v0{0.f, 0.f, 4.f};
+    body_->setVelocity(v0);
+    car_->Move(0.f, 0.f, 0.f, 0.f, false);
+    const glm::vec3 v = body_->velocity();
+    const float turned = glm::degrees(std::atan2(v.x, v.z));
+    EXPECT_NEAR(turned, c.turned, 0.05f);
+    EXPECT_NEAR(car_->m_OldRotation, built_.body->transform()->eulerAngles().y, 1e-3f);
+  }
+}
+
 TEST_F(Driving, TrailerWheelsRollOnTheGround) {
   Ground();
   Spawn(vehicletest::Shipped(VehicleType::Truck));
