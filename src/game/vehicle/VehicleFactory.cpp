@@ -22,6 +22,7 @@
 #include "game/vehicle/SkidMarkLifetime.h"
 #include "game/vehicle/SkidMarks.h"
 #include "game/vehicle/Trailer.h"
+#include "game/vehicle/TrailerHitch.h"
 
 namespace game {
 
@@ -299,7 +300,10 @@ BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleSpec& spec) {
 
   BuiltVehicle out;
   out.body = &root;
-  if (spec.trailer) out.trailer = MakeTrailer(root, spec);
+  if (spec.trailer) {
+    out.trailer = MakeTrailer(root, spec);
+    root.AddComponent<TrailerHitch>()->trailer = out.trailer;
+  }
   return out;
 }
 

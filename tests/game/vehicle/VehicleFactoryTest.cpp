@@ -13,6 +13,7 @@
 #include "game/vehicle/EasySuspension.h"
 #include "game/vehicle/SkidMarks.h"
 #include "game/vehicle/Trailer.h"
+#include "game/vehicle/TrailerHitch.h"
 #include "support/TestWorld.h"
 #include "VehicleTestKit.h"
 
@@ -154,6 +155,21 @@ TEST(VehicleFactoryTruck, TrailerHangsOnTheHitch) {
   // Without a physics world no wheel touches ground: no rolling torque.
   tw.Frames(1);
   for (auto& w : trailer->Wheel_Colliders) EXPECT_FLOAT_EQ(w->motorTorque, 0.f);
+}
+
+TEST(VehicleFactoryTruck, TrailerIsHiddenShownAndRemovedWithItsTruck) {
+  testsupport::TestWorld tw;
+  auto built = vehicletest::Spawn(tw.world(), vehicletest::Shipped(VehicleType::Truck));
+  tw.Frames(1);
+  engine::Ref<engine::GameObject> trailer = built.trailer;
+  ASSERT_NE(built.body->GetComponent<game::TrailerHitch>(), nullptr);
+  built.body->SetActive(false);
+  EXPECT_FALSE(trailer->activeSelf());
+  built.body->SetActive(true);
+  EXPECT_TRUE(trailer->activeSelf());
+  tw->Destroy(built.body);
+  tw.Frames(2);
+  EXPECT_FALSE(trailer);
 }
 
 }  // namespace
