@@ -1,0 +1,57 @@
+#include "game/level/CollisionItemCar.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+#include "game/level/ParkingManager.h"
+
+namespace game {
+
+void CollisionItemCar::Start() {
+  if (auto* o = world().FindWithTag("Manager")) triggerManager = o->GetComponent<ParkingManager>();
+}
+
+void CollisionItemCar::OnCollisionEnter(const engine::Collision& collision) {
+  if (CanCollid) return;
+  if (!collision.gameObject || !collision.gameObject->CompareTag("Player")) return;
+
+  // Once the controller is gone the car still blinks and sounds, with no effect on the outcome.
+  ParkingManager* m = triggerManager.get();
+  if (m) m->CollisionCount += 1;
+  if (m) {
+    if (auto* alarm = m->AlarmSound.get()) alarm->Play();
+  }
+  StartCoroutine(AlarmBlink());
+  if (auto* own = GetComponent<engine::AudioSource>()) own->Play();
+
+  CanCollid = true;
+  StartCoroutine(IgnoreWindow());
+
+  if (m && m->CollisionCount >= kFailAt) {
+    // The vehicle stays drivable and the controls stay up with this failure.
+    if (auto* page = m->FailedMenu.get()) page->SetActive(true);
+    m->StopAllCoroutines();
+    world().Destroy(m);
+  }
+}
+
+engine::Routine CollisionItemCar::AlarmBlink() {
+  for (;;) {
+    for (auto& ref : AlarmLights) {
+      if (auto* light = ref.get()) light->setEnabled(!light->enabled());
+    }
+    // A zero or negative delay would spin without yielding the frame.
+    if (AlarmDelay > 0.f) {
+      co_await engine::WaitForSeconds{AlarmDelay};
+    } else {
+      co_await engine::NextFrame{};
+    }
+  }
+}
+
+engine::Routine CollisionItemCar::IgnoreWindow() {
+  co_await engine::WaitForSeconds{kIgnoreSeconds};
+  CanCollid = false;
+}
+
+}  // namespace game
