@@ -81,7 +81,7 @@ class CarController : public engine::Component {
   float CurrentSteerAngle() const { return m_SteerAngle; }
   bool Skidding() const { return false; }
   engine::RigidBody* rigidBody() const { return rigid_.get(); }
-  // False when a required part was missing at start; the vehicle is then held in place.
+  // True once started with every required part; until then Move only holds the vehicle.
   bool ready() const { return ready_; }
 
   void Move(float steering, float accel, float footbrake, float handbrake, bool isReverse);
@@ -112,7 +112,7 @@ class CarController : public engine::Component {
   float revs_ = 0.f;
   float accelInput_ = 0.f;
   float brakeInput_ = 0.f;
-  bool ready_ = true;
+  bool ready_ = false;
 };
 
 }  // namespace game

@@ -463,6 +463,20 @@ TEST(CarControllerStart, MissingWheelsAreReportedAndTheVehicleIsHeld) {
   EXPECT_FLOAT_EQ(front->steerAngle, 0.f);
 }
 
+TEST(CarControllerStart, MoveBeforeStartOnlyHolds) {
+  testsupport::TestWorld tw;
+  auto built = vehicletest::Spawn(tw.world(), vehicletest::DefaultCar());
+  auto* car = built.body->GetComponent<CarController>();
+  EXPECT_FALSE(car->ready());
+  car->Move(1.f, 1.f, 0.f, 0.f, false);
+  for (auto& w : car->Wheel_Colliders) {
+    EXPECT_FLOAT_EQ(w->motorTorque, 0.f);
+    EXPECT_FLOAT_EQ(w->brakeTorque, 10000.f);
+  }
+  tw.Frames(1);
+  EXPECT_TRUE(car->ready());
+}
+
 TEST(CarControllerFormulas, CurveFactorAndULerp) {
   EXPECT_FLOAT_EQ(CarController::CurveFactor(0.f), 0.f);
   EXPECT_FLOAT_EQ(CarController::CurveFactor(0.2f), 0.36f);
