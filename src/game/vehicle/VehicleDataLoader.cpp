@@ -306,10 +306,10 @@ std::vector<VehicleSpec> VehicleDataLoader::LoadFile(const std::filesystem::path
   for (size_t i = 0; i < list->size(); ++i) {
     const json& v = (*list)[i];
     EntryReader reader(label, EntryLabel(v, i));
-    VehicleSpec spec = reader.Vehicle(v);
-    if (!names.insert(spec.name).second) reader.Fail("name", "\"" + spec.name + "\" is used by an earlier entry");
-    spec.sourceFile = label;
-    out.push_back(std::move(spec));
+    VehicleSpec tuning = reader.Vehicle(v);
+    if (!names.insert(tuning.name).second) reader.Fail("name", "\"" + tuning.name + "\" is used by an earlier entry");
+    tuning.sourceFile = label;
+    out.push_back(std::move(tuning));
   }
   return out;
 }
@@ -326,12 +326,12 @@ std::vector<VehicleSpec> VehicleDataLoader::LoadDirectory(const std::filesystem:
   std::sort(files.begin(), files.end());
   std::vector<VehicleSpec> all;
   for (const auto& f : files) {
-    for (auto& spec : LoadFile(f)) {
-      if (FindByName(all, spec.name)) {
-        throw VehicleDataError(f.string(), "\"" + spec.name + "\"", "name",
-                               "is already used in " + FindByName(all, spec.name)->sourceFile);
+    for (auto& tuning : LoadFile(f)) {
+      if (FindByName(all, tuning.name)) {
+        throw VehicleDataError(f.string(), "\"" + tuning.name + "\"", "name",
+                               "is already used in " + FindByName(all, tuning.name)->sourceFile);
       }
-      all.push_back(std::move(spec));
+      all.push_back(std::move(tuning));
     }
   }
   return all;
@@ -347,8 +347,8 @@ std::vector<VehicleSpec> VehicleDataLoader::TryLoadDirectory(const std::filesyst
   }
 }
 
-const VehicleSpec* VehicleDataLoader::FindByName(const std::vector<VehicleSpec>& specs, const std::string& name) {
-  for (const auto& s : specs) {
+const VehicleSpec* VehicleDataLoader::FindByName(const std::vector<VehicleSpec>& entries, const std::string& name) {
+  for (const auto& s : entries) {
     if (s.name == name) return &s;
   }
   return nullptr;

@@ -18,7 +18,7 @@ class VehicleDataLoader {
   // As LoadDirectory, but a bad folder is logged and gives an empty list instead of throwing.
   static std::vector<VehicleSpec> TryLoadDirectory(const std::filesystem::path& dir, std::string* error = nullptr);
 
-  static const VehicleSpec* FindByName(const std::vector<VehicleSpec>& specs, const std::string& name);
+  static const VehicleSpec* FindByName(const std::vector<VehicleSpec>& entries, const std::string& name);
 };
 
 }  // namespace game

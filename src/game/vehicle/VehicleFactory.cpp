@@ -95,8 +95,8 @@ std::shared_ptr<engine::Material> Emissive(const glm::vec4& colour, float intens
 
 // Body mesh and colliders. A truck's cab takes the front of its length; a frame runs behind it
 // to the rear axle, where the trailer rides.
-void MakeBody(GameObject& root, const VehicleSpec& spec) {
-  const BodySpec& b = spec.body;
+void MakeBody(GameObject& root, const VehicleSpec& tuning) {
+  const BodySpec& b = tuning.body;
   auto paint = engine::Material::Create("Standard", glm::vec4(b.colour, 1.f));
   GameObject* shell = Child(root, "Body", {0.f, b.clearance, 0.f});
   GameObject* colliders = Child(root, "Colliders");
@@ -130,8 +130,8 @@ void MakeBody(GameObject& root, const VehicleSpec& spec) {
   Box(*back, endSize, glm::vec3(0.f));
 }
 
-void MakeLights(GameObject& root, const VehicleSpec& spec, CarController& car) {
-  const BodySpec& b = spec.body;
+void MakeLights(GameObject& root, const VehicleSpec& tuning, CarController& car) {
+  const BodySpec& b = tuning.body;
   const float halfL = b.size.z * 0.5f;
   const float lampY = b.clearance + b.size.y * (b.mesh == "CarBody" ? 0.39f : 0.2f);
   const float lampX = b.size.x * 0.36f;
@@ -179,8 +179,8 @@ void MakeAudio(GameObject& root, CarAudio& audio) {
   audio.reverseAlarm = alarmSource;
 }
 
-GameObject* MakeHelper(GameObject& root, const VehicleSpec& spec) {
-  const BodySpec& b = spec.body;
+GameObject* MakeHelper(GameObject& root, const VehicleSpec& tuning) {
+  const BodySpec& b = tuning.body;
   GameObject* helper = Child(root, "Helper", {0.f, b.clearance + b.size.y + 1.f, 0.f});
   helper->setTag("Helper");
   auto arrow = engine::Meshes::Cone(0.35f, 1.2f, 12, engine::Axis::Z);
@@ -188,8 +188,8 @@ GameObject* MakeHelper(GameObject& root, const VehicleSpec& spec) {
   return helper;
 }
 
-GameObject* MakeTrailer(GameObject& truck, const VehicleSpec& spec) {
-  const TrailerSpec& t = *spec.trailer;
+GameObject* MakeTrailer(GameObject& truck, const VehicleSpec& tuning) {
+  const TrailerSpec& t = *tuning.trailer;
   engine::World& world = truck.world();
   GameObject* root = world.CreateGameObject("Trailer");
   root->setTag("Trailer");
@@ -200,8 +200,8 @@ GameObject* MakeTrailer(GameObject& truck, const VehicleSpec& spec) {
 
   auto* body = root->AddComponent<engine::RigidBody>();
   body->setMass(t.mass);
-  body->setDrag(spec.drag);
-  body->setAngularDrag(spec.angularDrag);
+  body->setDrag(tuning.drag);
+  body->setAngularDrag(tuning.angularDrag);
   body->setInterpolate(true);
 
   GameObject* shell = Child(*root, "Body", {0.f, t.body.clearance, 0.f});
@@ -219,9 +219,9 @@ GameObject* MakeTrailer(GameObject& truck, const VehicleSpec& spec) {
     trailer->Wheel_Transforms.push_back(MakeWheelMesh(*meshes, "WheelMesh" + n, t.wheelPositions[i], t.wheel));
   }
   auto* suspension = root->AddComponent<EasySuspension>();
-  suspension->naturalFrequency = spec.suspension.naturalFrequency;
-  suspension->dampingRatio = spec.suspension.dampingRatio;
-  suspension->forceShift = spec.suspension.forceShift;
+  suspension->naturalFrequency = tuning.suspension.naturalFrequency;
+  suspension->dampingRatio = tuning.suspension.dampingRatio;
+  suspension->forceShift = tuning.suspension.forceShift;
 
   // Tail lamps, lit dimly like the truck's own.
   for (int side = -1; side <= 1; side += 2) {
@@ -242,31 +242,31 @@ GameObject* MakeTrailer(GameObject& truck, const VehicleSpec& spec) {
 
 }  // namespace
 
-BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleSpec& spec) {
+BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleSpec& tuning) {
   engine::World::BuildScope scope(root.world());
   root.setTag("Player");
-  if (root.name().empty()) root.setName(spec.name);
+  if (root.name().empty()) root.setName(tuning.name);
 
   auto* body = root.AddComponent<engine::RigidBody>();
-  body->setMass(spec.mass);
-  body->setDrag(spec.drag);
-  body->setAngularDrag(spec.angularDrag);
+  body->setMass(tuning.mass);
+  body->setDrag(tuning.drag);
+  body->setAngularDrag(tuning.angularDrag);
   body->setInterpolate(true);
-  MakeBody(root, spec);
+  MakeBody(root, tuning);
 
-  GameObject* com = Child(root, "CentreOfMass", spec.centreOfMass);
+  GameObject* com = Child(root, "CentreOfMass", tuning.centreOfMass);
 
   auto* car = root.AddComponent<CarController>();
-  car->m_CarDriveType = spec.driveType;
+  car->m_CarDriveType = tuning.driveType;
   car->CentreOfMass = com;
-  car->MaxSteerInput = spec.maxSteerInput;
-  car->m_SteerHelper = spec.steerHelper;
-  car->EngineTorque = spec.engineTorque;
-  car->ReverseTorque = spec.reverseTorque;
-  car->m_Downforce = spec.downforce;
-  car->m_SlipLimit = spec.slipLimit;
-  car->m_BrakeTorque = spec.brakeTorque;
-  car->gearRatio = spec.gearRatio;
+  car->MaxSteerInput = tuning.maxSteerInput;
+  car->m_SteerHelper = tuning.steerHelper;
+  car->EngineTorque = tuning.engineTorque;
+  car->ReverseTorque = tuning.reverseTorque;
+  car->m_Downforce = tuning.downforce;
+  car->m_SlipLimit = tuning.slipLimit;
+  car->m_BrakeTorque = tuning.brakeTorque;
+  car->gearRatio = tuning.gearRatio;
 
   GameObject* wheels = Child(root, "WheelColliders");
   GameObject* meshes = Child(root, "WheelMeshes");
@@ -274,14 +274,14 @@ BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleSpec& spec) {
   auto skidTemplate = SkidMarkTemplate();
   auto dustTemplate = RoadDustTemplate();
   for (int i = 0; i < CarController::kWheels; ++i) {
-    const glm::vec3 pos = spec.wheelPositions[static_cast<size_t>(i)];
-    auto* wheel = MakeWheel(*wheels, std::string("Wheel") + kNames[i], pos, spec.wheel);
+    const glm::vec3 pos = tuning.wheelPositions[static_cast<size_t>(i)];
+    auto* wheel = MakeWheel(*wheels, std::string("Wheel") + kNames[i], pos, tuning.wheel);
     car->Wheel_Colliders[static_cast<size_t>(i)] = wheel;
     car->Wheel_Transforms[static_cast<size_t>(i)] =
-        MakeWheelMesh(*meshes, std::string("WheelMesh") + kNames[i], pos, spec.wheel);
+        MakeWheelMesh(*meshes, std::string("WheelMesh") + kNames[i], pos, tuning.wheel);
     // Marks are laid where the tyre meets the ground at rest.
     GameObject* point =
-        Child(*wheel->gameObject(), "SkidPoint", {0.f, -(RestTravel(spec.wheel) + spec.wheel.radius) + 0.02f, 0.f});
+        Child(*wheel->gameObject(), "SkidPoint", {0.f, -(RestTravel(tuning.wheel) + tuning.wheel.radius) + 0.02f, 0.f});
     auto* skids = point->AddComponent<SkidMarks>();
     skids->CorrespondingCollider = wheel;
     skids->skidMark = skidTemplate;
@@ -289,26 +289,26 @@ BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleSpec& spec) {
   }
 
   auto* suspension = root.AddComponent<EasySuspension>();
-  suspension->naturalFrequency = spec.suspension.naturalFrequency;
-  suspension->dampingRatio = spec.suspension.dampingRatio;
-  suspension->forceShift = spec.suspension.forceShift;
+  suspension->naturalFrequency = tuning.suspension.naturalFrequency;
+  suspension->dampingRatio = tuning.suspension.dampingRatio;
+  suspension->forceShift = tuning.suspension.forceShift;
 
   auto* audio = root.AddComponent<CarAudio>();
   MakeAudio(root, *audio);
-  MakeLights(root, spec, *car);
-  car->helper = MakeHelper(root, spec);
+  MakeLights(root, tuning, *car);
+  car->helper = MakeHelper(root, tuning);
 
   BuiltVehicle out;
   out.body = &root;
-  if (spec.trailer) {
-    out.trailer = MakeTrailer(root, spec);
+  if (tuning.trailer) {
+    out.trailer = MakeTrailer(root, tuning);
     root.AddComponent<TrailerHitch>()->trailer = out.trailer;
   }
   return out;
 }
 
-engine::Prefab VehicleFactory::MakePrefab(const VehicleSpec& spec) {
-  return engine::Prefab(spec.name, [spec](GameObject& root) { Build(root, spec); });
+engine::Prefab VehicleFactory::MakePrefab(const VehicleSpec& tuning) {
+  return engine::Prefab(tuning.name, [tuning](GameObject& root) { Build(root, tuning); });
 }
 
 engine::Prefab VehicleFactory::SkidMarkTemplate() {

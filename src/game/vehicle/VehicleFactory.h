@@ -21,9 +21,9 @@ class VehicleFactory {
  public:
   // Fills root (already placed in the world) with the vehicle; the trailer, if any, is made
   // as a separate root behind it, since a body under another body would fight its transform.
-  static BuiltVehicle Build(engine::GameObject& root, const VehicleSpec& spec);
+  static BuiltVehicle Build(engine::GameObject& root, const VehicleSpec& tuning);
   // A template of the vehicle for spawners.
-  static engine::Prefab MakePrefab(const VehicleSpec& spec);
+  static engine::Prefab MakePrefab(const VehicleSpec& tuning);
 
   // A dark trail that stays where it was laid and removes itself 30 s after the skid ended.
   static engine::Prefab SkidMarkTemplate();

@@ -91,9 +91,9 @@ TEST(EasySuspensionOnACar, EveryWheelIsTunedEachFrameFromItsLoad) {
   engine::PhysicsWorld physics;
   testsupport::TestWorld tw;
   tw->AddSystem(&physics);
-  auto spec = vehicletest::DefaultCar();
-  spec.centreOfMass = {0.f, 0.45f, 0.f};
-  auto built = vehicletest::Spawn(tw.world(), spec, {0.f, 2.f, 0.f});
+  auto tuning = vehicletest::DefaultCar();
+  tuning.centreOfMass = {0.f, 0.45f, 0.f};
+  auto built = vehicletest::Spawn(tw.world(), tuning, {0.f, 2.f, 0.f});
   tw.Frames(3);
   auto wheels = built.body->GetComponentsInChildren<engine::WheelCollider>();
   ASSERT_EQ(wheels.size(), 4u);

@@ -70,9 +70,9 @@ TEST_F(VehicleDataLoaderTest, ReadsEveryFieldOfAValidEntry) {
   j["vehicles"][0]["body"]["mesh"] = "TruckCab";
   j["vehicles"][0]["drive"]["type"] = "RearWheelDrive";
   j["vehicles"][0]["trailer"] = ValidTrailer();
-  auto specs = VehicleDataLoader::LoadFile(Write("t.json", j.dump()));
-  ASSERT_EQ(specs.size(), 1u);
-  const auto& s = specs[0];
+  auto entries = VehicleDataLoader::LoadFile(Write("t.json", j.dump()));
+  ASSERT_EQ(entries.size(), 1u);
+  const auto& s = entries[0];
   EXPECT_EQ(s.name, "Tiny");
   EXPECT_EQ(s.vehicleClass, game::VehicleType::Truck);
   EXPECT_EQ(s.driveType, game::CarDriveType::RearWheelDrive);
@@ -218,19 +218,19 @@ TEST_F(VehicleDataLoaderTest, DuplicateNamesAreRefusedWithinAndAcrossFiles) {
 
 TEST_F(VehicleDataLoaderTest, TryLoadDirectoryLogsAndReturnsNothingForABadFolder) {
   std::string error;
-  auto specs = VehicleDataLoader::TryLoadDirectory(dir_ / "missing", &error);
-  EXPECT_TRUE(specs.empty());
+  auto entries = VehicleDataLoader::TryLoadDirectory(dir_ / "missing", &error);
+  EXPECT_TRUE(entries.empty());
   EXPECT_NE(error.find("missing"), std::string::npos);
   Write("empty.txt", "not json");
-  specs = VehicleDataLoader::TryLoadDirectory(dir_, &error);
-  EXPECT_TRUE(specs.empty());
+  entries = VehicleDataLoader::TryLoadDirectory(dir_, &error);
+  EXPECT_TRUE(entries.empty());
   EXPECT_NE(error.find("no vehicle files"), std::string::npos);
 }
 
 TEST(VehicleCatalogue, ShippedDataLoadsWithOneVehiclePerClassAndATrailerOnTheTruck) {
-  auto specs = VehicleDataLoader::LoadDirectory(fs::path(BAYMARK_SOURCE_DATA_DIR) / "vehicles");
+  auto entries = VehicleDataLoader::LoadDirectory(fs::path(BAYMARK_SOURCE_DATA_DIR) / "vehicles");
   int perClass[3] = {0, 0, 0};
-  for (const auto& s : specs) {
+  for (const auto& s : entries) {
     ++perClass[static_cast<int>(s.vehicleClass)];
     EXPECT_EQ(s.trailer.has_value(), s.vehicleClass == game::VehicleType::Truck) << s.name;
   }

@@ -64,12 +64,12 @@ class Driving : public ::testing::Test {
     groundTilt_ = tilt;
   }
 
-  void Spawn(const game::VehicleSpec& spec, float yaw = 0.f, float z = 0.f) {
-    built_ = vehicletest::Spawn(tw().world(), spec, groundTilt_ * glm::vec3(0.f, 0.05f, z), 0.f);
+  void Spawn(const game::VehicleSpec& tuning, float yaw = 0.f, float z = 0.f) {
+    built_ = vehicletest::Spawn(tw().world(), tuning, groundTilt_ * glm::vec3(0.f, 0.05f, z), 0.f);
     built_.body->transform()->setRotation(groundTilt_ * glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
     if (built_.trailer) {
       // Re-place the trailer on the hitch after the body was turned.
-      const auto& t = *spec.trailer;
+      const auto& t = *tuning.trailer;
       const glm::quat rot = built_.body->transform()->rotation();
       built_.trailer->transform()->SetPositionAndRotation(
           built_.body->transform()->TransformPoint(t.hitchOnTruck) - rot * t.hitchOnTrailer, rot);

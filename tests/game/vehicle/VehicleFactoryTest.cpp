@@ -26,24 +26,24 @@ class VehicleFactoryTest : public ::testing::TestWithParam<VehicleType> {};
 
 TEST_P(VehicleFactoryTest, BuildsACompleteDrivableVehicle) {
   testsupport::TestWorld tw;
-  const auto& spec = vehicletest::Shipped(GetParam());
-  auto built = vehicletest::Spawn(tw.world(), spec, {5.f, 0.f, 5.f}, 90.f);
+  const auto& tuning = vehicletest::Shipped(GetParam());
+  auto built = vehicletest::Spawn(tw.world(), tuning, {5.f, 0.f, 5.f}, 90.f);
   tw.Frames(1);
   engine::GameObject* body = built.body;
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(tw->FindWithTag("Player"), body);
   auto* rb = body->GetComponent<engine::RigidBody>();
   ASSERT_NE(rb, nullptr);
-  EXPECT_FLOAT_EQ(rb->mass(), spec.mass);
+  EXPECT_FLOAT_EQ(rb->mass(), tuning.mass);
 
   auto* car = body->GetComponent<CarController>();
   ASSERT_NE(car, nullptr);
   EXPECT_TRUE(car->ready());
-  EXPECT_EQ(car->gearRatio, spec.gearRatio);
-  EXPECT_FLOAT_EQ(car->m_SlipLimit, spec.slipLimit);
-  EXPECT_FLOAT_EQ(car->m_SteerHelper, spec.steerHelper);
-  EXPECT_FLOAT_EQ(car->MaxSteerInput, spec.maxSteerInput);
-  EXPECT_EQ(car->m_CarDriveType, spec.driveType);
+  EXPECT_EQ(car->gearRatio, tuning.gearRatio);
+  EXPECT_FLOAT_EQ(car->m_SlipLimit, tuning.slipLimit);
+  EXPECT_FLOAT_EQ(car->m_SteerHelper, tuning.steerHelper);
+  EXPECT_FLOAT_EQ(car->MaxSteerInput, tuning.maxSteerInput);
+  EXPECT_EQ(car->m_CarDriveType, tuning.driveType);
 
   // Wheel order: 0,1 front (ahead of the body's middle), 2,3 rear; left before right.
   for (int i = 0; i < 4; ++i) {
@@ -52,7 +52,7 @@ TEST_P(VehicleFactoryTest, BuildsACompleteDrivableVehicle) {
     const glm::vec3 local = body->transform()->InverseTransformPoint(w->transform()->position());
     EXPECT_EQ(local.z > 0.f, i < 2) << "wheel " << i;
     EXPECT_EQ(local.x < 0.f, i % 2 == 0) << "wheel " << i;
-    EXPECT_FLOAT_EQ(w->radius, spec.wheel.radius);
+    EXPECT_FLOAT_EQ(w->radius, tuning.wheel.radius);
     ASSERT_TRUE(car->Wheel_Transforms[static_cast<size_t>(i)]);
     EXPECT_NE(car->Wheel_Transforms[static_cast<size_t>(i)]->GetComponent<engine::MeshRenderer>(), nullptr);
   }
@@ -70,7 +70,7 @@ TEST_P(VehicleFactoryTest, BuildsACompleteDrivableVehicle) {
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isTrigger());
     const float z = body->transform()->InverseTransformPoint(end->transform()->position()).z;
-    EXPECT_NEAR(std::abs(z), spec.body.size.z * 0.5f, 0.3f);
+    EXPECT_NEAR(std::abs(z), tuning.body.size.z * 0.5f, 0.3f);
     EXPECT_EQ(z > 0.f, std::string(tag) == "Front");
   }
 
@@ -94,12 +94,12 @@ TEST_P(VehicleFactoryTest, BuildsACompleteDrivableVehicle) {
 
   auto* suspension = body->GetComponent<game::EasySuspension>();
   ASSERT_NE(suspension, nullptr);
-  EXPECT_FLOAT_EQ(suspension->naturalFrequency, spec.suspension.naturalFrequency);
+  EXPECT_FLOAT_EQ(suspension->naturalFrequency, tuning.suspension.naturalFrequency);
   auto skids = body->GetComponentsInChildren<game::SkidMarks>();
   ASSERT_EQ(skids.size(), 4u);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(skids[i]->CorrespondingCollider.get(), car->Wheel_Colliders[i].get());
 
-  EXPECT_EQ(built.trailer != nullptr, spec.trailer.has_value());
+  EXPECT_EQ(built.trailer != nullptr, tuning.trailer.has_value());
 }
 
 TEST_P(VehicleFactoryTest, PrefabCopiesAreIndependentVehicles) {
@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Classes, VehicleFactoryTest,
 
 TEST(VehicleFactoryTruck, TrailerHangsOnTheHitch) {
   testsupport::TestWorld tw;
-  const auto& spec = vehicletest::Shipped(VehicleType::Truck);
-  auto built = vehicletest::Spawn(tw.world(), spec, {0.f, 0.f, 0.f}, 30.f);
+  const auto& tuning = vehicletest::Shipped(VehicleType::Truck);
+  auto built = vehicletest::Spawn(tw.world(), tuning, {0.f, 0.f, 0.f}, 30.f);
   tw.Frames(1);
   ASSERT_NE(built.trailer, nullptr);
   EXPECT_EQ(built.trailer->tag(), "Trailer");
@@ -139,16 +139,16 @@ TEST(VehicleFactoryTruck, TrailerHangsOnTheHitch) {
   ASSERT_NE(hinge, nullptr);
   EXPECT_EQ(hinge->connectedBody(), built.body->GetComponent<engine::RigidBody>());
   EXPECT_TRUE(hinge->useLimits());
-  EXPECT_FLOAT_EQ(hinge->limits().max, spec.trailer->jointLimit);
+  EXPECT_FLOAT_EQ(hinge->limits().max, tuning.trailer->jointLimit);
   // Both hitch points meet, and the trailer points the way the truck does.
-  const glm::vec3 onTruck = built.body->transform()->TransformPoint(spec.trailer->hitchOnTruck);
+  const glm::vec3 onTruck = built.body->transform()->TransformPoint(tuning.trailer->hitchOnTruck);
   const glm::vec3 onTrailer = built.trailer->transform()->TransformPoint(hinge->anchor());
   EXPECT_NEAR(glm::length(onTruck - onTrailer), 0.f, 1e-4f);
   EXPECT_NEAR(glm::dot(built.trailer->transform()->forward(), built.body->transform()->forward()), 1.f, 1e-5f);
 
   auto* trailer = built.trailer->GetComponent<game::Trailer>();
   ASSERT_NE(trailer, nullptr);
-  EXPECT_EQ(trailer->Wheel_Colliders.size(), spec.trailer->wheelPositions.size());
+  EXPECT_EQ(trailer->Wheel_Colliders.size(), tuning.trailer->wheelPositions.size());
   EXPECT_EQ(trailer->Wheel_Transforms.size(), trailer->Wheel_Colliders.size());
   EXPECT_EQ(trailer->rigid.get(), built.trailer->GetComponent<engine::RigidBody>());
   EXPECT_TRUE(trailer->rigid->interpolate());

@@ -45,12 +45,12 @@ inline const game::VehicleSpec& Shipped(game::VehicleType c) {
   throw std::runtime_error("no shipped vehicle of that class");
 }
 
-inline game::BuiltVehicle Spawn(engine::World& world, const game::VehicleSpec& spec,
+inline game::BuiltVehicle Spawn(engine::World& world, const game::VehicleSpec& tuning,
                                 const glm::vec3& pos = glm::vec3(0.f), float yawDegrees = 0.f) {
   engine::World::BuildScope scope(world);
-  engine::GameObject* root = world.CreateGameObject(spec.name);
+  engine::GameObject* root = world.CreateGameObject(tuning.name);
   root->transform()->SetPositionAndRotation(pos, glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0.f, 1.f, 0.f)));
-  return game::VehicleFactory::Build(*root, spec);
+  return game::VehicleFactory::Build(*root, tuning);
 }
 
 // Feeds Move every frame from its fields, as the driver input does.
