@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "game/camera/CameraMove.h"
+#include "game/camera/VehicleCameraRig.h"
+#include "game/vehicle/VehicleSpec.h"
+#include "support/TestWorld.h"
+
+using game::VehicleCameraRig;
+
+namespace {
+
+struct Body {
+  const char* name;
+  glm::vec3 size;
+  float clearance;
+  float overall;
+};
+const Body kBodies[] = {
+    {"car", {1.8f, 1.45f, 4.3f}, 0.12f, 0.f},
+    {"bus", {2.5f, 3.1f, 11.f}, 0.3f, 0.f},
+    {"truck and trailer", {2.5f, 2.9f, 6.2f}, 0.55f, 16.f},
+};
+
+engine::Camera* Tagged(engine::World& w, const char* tag) {
+  auto* go = w.FindWithTag(tag);
+  return go ? go->GetComponent<engine::Camera>() : nullptr;
+}
+
+TEST(VehicleCameraRigTest, MountsFourSwitchedOffCamerasThatSeeWhatTheirNamesPromise) {
+  for (const Body& b : kBodies) {
+    SCOPED_TRACE(b.name);
+    testsupport::TestWorld w;
+    auto* v = w->CreateGameObject("Vehicle");
+    v->setTag("Player");
+    v->transform()->SetPositionAndRotation({4.f, 0.f, -3.f}, engine::Transform::Euler({0.f, 120.f, 0.f}));
+    VehicleCameraRig::Mount(*v, VehicleCameraRig::PlacementFor(b.size, b.clearance, b.overall));
+    const engine::Transform* car = v->transform();
+    for (const char* tag : {"Camera1", "Camera2", "Camera3", "Camera4"}) {
+      engine::Camera* c = Tagged(w.world(), tag);
+      ASSERT_NE(c, nullptr) << tag;
+      EXPECT_FALSE(c->enabled()) << tag;
+      EXPECT_TRUE(c->transform()->IsChildOf(car)) << tag;
+    }
+
+    // Dashboard: inside the body, looking ahead.
+    engine::Camera* dash = Tagged(w.world(), "Camera1");
+    const glm::vec3 dashLocal = car->InverseTransformPoint(dash->transform()->position());
+    EXPECT_LT(std::abs(dashLocal.x), b.size.x * 0.5f);
+    EXPECT_LT(dashLocal.y, b.clearance + b.size.y);
+    EXPECT_LT(std::abs(dashLocal.z), b.size.z * 0.5f);
+    EXPECT_GT(glm::dot(dash->transform()->forward(), car->forward()), 0.98f);
+
+    // Top view: the whole length (trailer too) in view, nose at the top of the screen.
+    engine::Camera* top = Tagged(w.world(), "Camera2");
+    const float half = std::max(b.size.z, b.overall) * 0.5f;
+    for (float z : {-half, half}) {
+      const glm::vec3 vp = top->WorldToViewportPoint(car->TransformPoint({0.f, 0.f, z}));
+      EXPECT_GT(vp.y, 0.05f) << z;
+      EXPECT_LT(vp.y, 0.95f) << z;
+      EXPECT_NEAR(vp.x, 0.5f, 1e-3f);
+      EXPECT_GT(vp.z, 0.f);
+    }
+    EXPECT_GT(top->WorldToViewportPoint(car->TransformPoint({0.f, 0.f, half})).y, 0.5f);
+
+    // Front view: at the nose, looking ahead and down at the ground in front.
+    engine::Camera* front = Tagged(w.world(), "Camera3");
+    EXPECT_GT(car->InverseTransformPoint(front->transform()->position()).z, b.size.z * 0.5f);
+    const glm::vec3 ahead = front->WorldToViewportPoint(car->TransformPoint({0.f, 0.f, b.size.z * 0.5f + 3.f}));
+    EXPECT_GT(ahead.z, 0.f);
+    EXPECT_GT(ahead.y, 0.f);
+    EXPECT_LT(ahead.y, 1.f);
+
+    // Orbit: outside the vehicle, its zoom range starting clear of the body.
+    auto* move = Tagged(w.world(), "Camera4")->GetComponent<game::CameraMove>();
+    ASSERT_NE(move, nullptr);
+    EXPECT_GT(move->minDistance, half + 1.f);
+    EXPECT_GT(move->maxDistance, move->distance);
+    EXPECT_GE(move->distance, move->minDistance);
+    EXPECT_GT(move->pinchSpeed, 0.f);
+  }
+}
+
+TEST(VehicleCameraRigTest, OrbitDoesNotJumpWhenTheFirstDragStarts) {
+  for (const Body& b : kBodies) {
+    SCOPED_TRACE(b.name);
+    testsupport::TestWorld w;
+    auto* v = w->CreateGameObject("Vehicle");
+    v->setTag("Player");
+    v->transform()->SetPositionAndRotation({-6.f, 0.f, 9.f}, engine::Transform::Euler({0.f, 250.f, 0.f}));
+    VehicleCameraRig::Mount(*v, VehicleCameraRig::PlacementFor(b.size, b.clearance, b.overall));
+    auto* orbit = w->FindWithTag("Camera4");
+    auto* move = orbit->GetComponent<game::CameraMove>();
+    w.Seconds(0.35);
+    const glm::vec3 before = orbit->transform()->position();
+    const glm::vec3 forward = orbit->transform()->forward();
+    move->canDrag = true;
+    w.Frames(1);
+    EXPECT_LT(glm::distance(orbit->transform()->position(), before), 1e-3f);
+    EXPECT_GT(glm::dot(orbit->transform()->forward(), forward), 0.99999f);
+  }
+}
+
+TEST(VehicleCameraRigTest, PlacementFromTheCatalogueBodyMatchesThePlainSize) {
+  game::BodySpec body;
+  body.size = {2.5f, 3.1f, 11.f};
+  body.clearance = 0.3f;
+  const auto a = VehicleCameraRig::PlacementFor(body);
+  const auto b = VehicleCameraRig::PlacementFor(body.size, body.clearance);
+  EXPECT_EQ(a.topView, b.topView);
+  EXPECT_EQ(a.orbitDistance, b.orbitDistance);
+}
+
+}  // namespace
