@@ -23,6 +23,10 @@
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 #include "engine/store/StoreSystem.h"
+#ifdef BAYMARK_WITH_GAME_SANDBOX
+#include "BuildInfo.h"
+#include "game/sandbox/SandboxScene.h"
+#endif
 
 namespace app {
 namespace {
@@ -92,6 +96,10 @@ int Run(const Options& o) {
 
   // The game registers its scenes; until it does there is one empty scene.
   world.RegisterScene(kEmptyScene, 0, [](engine::World&) {});
+#ifdef BAYMARK_WITH_GAME_SANDBOX
+  const std::filesystem::path sourceData = BAYMARK_SOURCE_DATA_DIR;
+  world.RegisterScene("Sandbox", 90, [&](engine::World& w) { game::BuildSandbox(w, sourceData); });
+#endif
 
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);
 
