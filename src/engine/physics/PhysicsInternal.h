@@ -194,6 +194,12 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> colliders;
   std::vector<WheelCollider*> wheels;
   std::vector<Joint*> joints;
+  // Colliders with their own Bullet object, split by who moves them; rebuilt when bindings change.
+  std::vector<Collider*> statics;    // follow their transforms when moved by hand
+  std::vector<Collider*> followers;  // triggers riding on a body
+  bool listsDirty = true;
+  bool anyPending = true;
+  void RefreshLists();
 
   // Overlap bookkeeping, kept in insertion order so that callbacks come in a stable order.
   struct Pair {

@@ -228,6 +228,7 @@ void PhysicsWorld::Add(RigidBody* b) {
   if (s.world) return;
   s.world = this;
   s.pending = true;
+  impl_->anyPending = true;
   impl_->world = &b->world();
   impl_->bodies.push_back(b);
   impl_->rebindAll = true;  // colliders below it now belong to it
@@ -253,6 +254,8 @@ void PhysicsWorld::Remove(RigidBody* b) {
   Erase(impl_->bodies, b);
   s.world = nullptr;
   impl_->rebindAll = true;
+  impl_->anyPending = true;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::Add(Collider* c) {
@@ -261,6 +264,7 @@ void PhysicsWorld::Add(Collider* c) {
   s.world = this;
   s.pending = true;
   s.shapeDirty = true;
+  impl_->anyPending = true;
   impl_->world = &c->world();
   impl_->colliders.push_back(c);
 }
@@ -272,6 +276,7 @@ void PhysicsWorld::Remove(Collider* c) {
   impl_->Unbind(c);
   Erase(impl_->colliders, c);
   s.world = nullptr;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::Add(WheelCollider* w) {
@@ -297,6 +302,7 @@ void PhysicsWorld::Add(Joint* j) {
   if (s.world) return;
   s.world = this;
   s.pending = true;
+  impl_->anyPending = true;
   impl_->world = &j->world();
   impl_->joints.push_back(j);
 }
@@ -310,7 +316,9 @@ void PhysicsWorld::Remove(Joint* j) {
 }
 
 void PhysicsWorld::MarkDirty(RigidBody* b) {
-  if (b->state().world == this) b->state().pending = true;
+  if (b->state().world != this) return;
+  b->state().pending = true;
+  impl_->anyPending = true;
 }
 
 void PhysicsWorld::MarkDirty(Collider* c) {
@@ -318,14 +326,27 @@ void PhysicsWorld::MarkDirty(Collider* c) {
   if (s.world != this) return;
   s.pending = true;
   s.shapeDirty = true;
+  impl_->anyPending = true;
 }
 
 void PhysicsWorld::MarkDirty(Joint* j) {
   if (j->state().world != this) return;
   impl_->DropJoint(j);
+  impl_->anyPending = true;
 }
 
 // ---------------------------------------------------------------- binding
+
+void PhysicsWorld::Impl::RefreshLists() {
+  listsDirty = false;
+  statics.clear();
+  followers.clear();
+  for (auto* c : colliders) {
+    auto& s = c->state();
+    if (!s.object) continue;
+    (s.body ? followers : statics).push_back(c);
+  }
+}
 
 void PhysicsWorld::Impl::Sweep() {
   if (!world) return;
@@ -355,19 +376,33 @@ void PhysicsWorld::Impl::Sync() {
   }
   if (rebindAll) {
     rebindAll = false;
+    anyPending = true;
     for (auto* c : colliders) c->state().pending = true;
   }
-  auto cs = colliders;
-  for (auto* c : cs) {
-    if (c->state().pending) Bind(c);
+  // Joints wait for their bodies, so they keep the pass alive until made.
+  bool waiting = false;
+  if (anyPending) {
+    anyPending = false;
+    listsDirty = true;
+    auto cs = colliders;
+    for (auto* c : cs) {
+      if (c->state().pending) Bind(c);
+    }
+    auto bs = bodies;
+    for (auto* b : bs) {
+      if (b->state().pending) RebuildBody(b);
+    }
+    // Rebuilt bodies ask their riding triggers to take their offsets again.
+    for (auto* c : cs) {
+      if (c->state().pending && c->state().world == self) Bind(c);
+    }
+    for (auto* j : joints) {
+      if (j->state().pending) MakeJoint(j);
+      waiting = waiting || j->state().pending;
+    }
   }
-  auto bs = bodies;
-  for (auto* b : bs) {
-    if (b->state().pending) RebuildBody(b);
-  }
-  for (auto* j : joints) {
-    if (j->state().pending) MakeJoint(j);
-  }
+  anyPending = anyPending || waiting;
+  if (listsDirty) RefreshLists();
   for (auto* w : wheels) {
     RigidBody* b = FindBody(*w);
     btRigidBody* rb = b && b->state().world == self && b->state().inWorld ? b->state().rb.get() : nullptr;
@@ -420,6 +455,7 @@ void PhysicsWorld::Impl::Unbind(Collider* c) {
     RebuildBody(b);
   } else {
     b->state().pending = true;
+    anyPending = true;
   }
 }
 
@@ -462,11 +498,13 @@ void PhysicsWorld::Impl::AddOwnObject(Collider* c) {
   o->setWorldTransform(s.body && s.body->state().inWorld ? ObjectPose(s.body->state()) * s.followOffset : pose);
   dyn->addCollisionObject(o, group, MaskOf(group));
   s.seenVersion = c->transform()->version();
+  listsDirty = true;
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(Collider* c) {
   auto& s = c->state();
   if (!s.object) return;
+  listsDirty = true;
   dyn->removeCollisionObject(s.object.get());
   s.object.reset();
 }
@@ -506,6 +544,7 @@ void PhysicsWorld::Impl::DropJoint(Joint* j) {
   s.a = nullptr;
   s.b = nullptr;
   s.pending = true;
+  anyPending = true;
 }
 
 namespace {
@@ -631,7 +670,10 @@ void PhysicsWorld::Impl::RebuildBody(RigidBody* b) {
   s.sprungForMass = -1.f;
   // The triggers it carries take their offsets again.
   for (auto* c : colliders) {
-    if (c->state().body == b && c->state().object) c->state().pending = true;
+    if (c->state().body == b && c->state().object) {
+      c->state().pending = true;
+      anyPending = true;
+    }
   }
 }
 
@@ -697,7 +739,8 @@ void PhysicsWorld::Impl::SyncPoses() {
     }
     dyn->updateSingleAabb(s.rb.get());
   }
-  for (auto* c : colliders) {
+  for (size_t i = 0; i < statics.size(); ++i) {
+    Collider* c = statics[i];
     auto& s = c->state();
     if (!s.object || s.body) continue;
     const Transform* t = c->transform();
@@ -705,6 +748,7 @@ void PhysicsWorld::Impl::SyncPoses() {
     if (t->lossyScale() != s.builtScale) {
       s.shapeDirty = true;
       Bind(c);
+      listsDirty = true;
       continue;
     }
     s.seenVersion = t->version();
@@ -716,7 +760,7 @@ void PhysicsWorld::Impl::SyncPoses() {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsWorld::Impl::PreTick(float h) {
-  for (auto* c : colliders) {
+  for (auto* c : followers) {
     auto& s = c->state();
     if (!s.object || !s.body || !s.body->state().inWorld) continue;
     s.object->setWorldTransform(ObjectPose(s.body->state()) * s.followOffset);
