@@ -91,7 +91,8 @@ TEST(Contact, CallbackMayDestroyAndDisable) {
   Drop d(2.f);
   auto* box = StaticBox(d.s.world(), {0, 0.2f, 0}, {2.f, 0.4f, 2.f}, "Pad");
   box->gameObject()->AddComponent<Vanish>();
+  engine::Ref<engine::GameObject> pad(box->gameObject());
   d.s.tw.Frames(300);
-  EXPECT_TRUE(box->destroyed());
+  EXPECT_FALSE(pad);
   EXPECT_NEAR(d.ball->transform()->position().y, 0.5f, 0.02f);  // then lands on the ground
 }
