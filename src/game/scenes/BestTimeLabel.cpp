@@ -1,0 +1,14 @@
+#include "game/scenes/BestTimeLabel.h"
+
+#include "engine/ui/Text.h"
+#include "game/level/ParkingManager.h"
+
+namespace game {
+
+void BestTimeLabel::Update() {
+  auto* text = GetComponent<engine::Text>();
+  auto* parking = ParkingManager::instance.get();
+  if (text && parking) text->setText(parking->ReadBestTime());
+}
+
+}  // namespace game

@@ -1,0 +1,228 @@
+#include "game/scenes/GameSceneBuilder.h"
+
+#include <algorithm>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/PlaneCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/Textures.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/garage/CarLoader.h"
+#include "game/level/GameManager.h"
+#include "game/level/Health.h"
+#include "game/level/Helper.h"
+#include "game/level/ParkingManager.h"
+#include "game/level/PauseMen.h"
+#include "game/level/Success.h"
+#include "game/menu/PageTween.h"
+#include "game/menu/SoundManager.h"
+#include "game/scenes/FollowCamera.h"
+#include "game/scenes/GameHud.h"
+#include "game/scenes/LevelLayoutLoader.h"
+#include "game/scenes/LevelObjects.h"
+#include "game/scenes/LevelWiring.h"
+#include "game/scenes/SceneKeys.h"
+#include "game/state/GameData.h"
+#include "game/vehicle/CarInput.h"
+#include "game/vehicle/VehicleFactory.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+
+constexpr float kGroundSize = LevelLayoutLoader::kGroundHalfSize * 2.f;
+
+glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.f, 1.f, 0.f)); }
+
+engine::AudioSource* Source(GameObject& parent, const std::string& name, const char* clip, bool loop) {
+  GameObject* o = parent.world().CreateGameObject(name, parent.transform());
+  auto* s = o->AddComponent<engine::AudioSource>();
+  s->clip = engine::AudioClips::Get(clip);
+  s->loop = loop;
+  s->playOnAwake = false;
+  return s;
+}
+
+void BuildWorld(engine::World& world, const LevelLayout& active, FollowCamera*& camera) {
+  GameObject* ground = world.CreateGameObject("Ground");
+  ground->setTag("Road");
+  ground->AddComponent<engine::PlaneCollider>();
+  auto asphalt = engine::Material::Create("Standard", glm::vec4(0.55f, 0.55f, 0.57f, 1.f));
+  asphalt->setMainTexture(engine::Textures::Asphalt());
+  asphalt->setMainTextureScale({kGroundSize / 5.f, kGroundSize / 5.f});
+  ground->AddComponent<engine::MeshRenderer>(engine::Meshes::Plane(kGroundSize, kGroundSize), asphalt)
+      ->setCastShadows(false);
+
+  GameObject* sun = world.CreateGameObject("Sun");
+  sun->transform()->setEulerAngles({52.f, -35.f, 0.f});
+  auto* light = sun->AddComponent<engine::Light>(engine::LightType::Directional);
+  light->setColor({1.f, 0.96f, 0.9f, 1.f});
+  light->setIntensity(1.1f);
+
+  GameObject* cam = world.CreateGameObject("MainCamera");
+  cam->setTag("MainCamera");
+  cam->AddComponent<engine::Camera>()->setFarClipPlane(400.f);
+  camera = cam->AddComponent<FollowCamera>();
+  // Start where the chase view will be, so the first frame already shows the car.
+  const glm::vec3 start = active.spawn.position;
+  cam->transform()->setPosition(camera->DesiredPosition(start, Heading(active.spawn.heading) * glm::vec3(0, 0, 1)));
+  cam->transform()->LookAt(start + glm::vec3(0.f, 0.8f, 0.f));
+}
+
+SoundManager* BuildSounds(engine::World& world) {
+  GameObject* o = world.CreateGameObject("SoundManager");
+  auto* s = o->AddComponent<SoundManager>();
+  s->ClickSound = Source(*o, "ClickSound", "click", false);
+  s->ItemPurchase = Source(*o, "ItemPurchaseSound", "purchase", false);
+  s->quickTrans = Source(*o, "QuickTransitionSound", "quickTransition", false);
+  s->SnapCamera = Source(*o, "CameraSnapSound", "cameraSnap", false);
+  s->CarUnlock = Source(*o, "CarUnlockSound", "unlock", false);
+  s->MenuClip = Source(*o, "MenuMusic", "menuMusic", true);
+  s->LevelBG1 = Source(*o, "LevelMusic1", "level1Music", true);
+  s->LevelBG2 = Source(*o, "LevelMusic2", "level2Music", true);
+  return s;
+}
+
+// The car templates the loader picks from. Each copy also gets the guide pointer's behaviour
+// on the pointer that rides on the car.
+std::vector<engine::Prefab> CarTemplates(const SceneContent& content, float distanceToHide) {
+  std::vector<engine::Prefab> out;
+  for (const auto& spec : content.cars) {
+    out.emplace_back(spec.name, [spec, distanceToHide](GameObject& root) {
+      VehicleFactory::Build(root, spec);
+      // The obstacles and bay sensors look for "Player" on the collider that touches them.
+      if (engine::Transform* colliders = root.transform()->Find("Colliders")) {
+        colliders->gameObject()->setTag("Player");
+      }
+      for (auto* child : root.transform()->children()) {
+        if (!child->gameObject()->CompareTag("Helper")) continue;
+        child->gameObject()->AddComponent<Helper>()->DistanceToHide = distanceToHide;
+        break;
+      }
+    });
+  }
+  return out;
+}
+
+}  // namespace
+
+int GameSceneBuilder::LayoutIndex(int storedLevel, int layoutCount) {
+  if (layoutCount <= 0) return 0;
+  return std::clamp(storedLevel, 0, layoutCount - 1);
+}
+
+void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) {
+  engine::World::BuildScope scope(world);
+  std::vector<LevelLayout> fallback;
+  const std::vector<LevelLayout>* layouts = &content.layouts;
+  if (layouts->empty()) {
+    fallback.push_back(LevelLayoutLoader::FallbackLayout(0));
+    layouts = &fallback;
+  }
+  const int stored = GameData::GetLevel();
+  const int index = LayoutIndex(stored, static_cast<int>(layouts->size()));
+  const LevelLayout& active = (*layouts)[static_cast<size_t>(index)];
+
+  FollowCamera* camera = nullptr;
+  BuildWorld(world, active, camera);
+  BuildSounds(world);
+
+  // The car first: its loader's creation step places it before anything else wakes.
+  GameObject* spawn = world.CreateGameObject("CarSpawn");
+  spawn->transform()->SetPositionAndRotation(active.spawn.position + glm::vec3(0.f, kSpawnLift, 0.f),
+                                             Heading(active.spawn.heading));
+  auto* loader = spawn->AddComponent<CarLoader>();
+  loader->Car = CarTemplates(content, active.DistanceToHide);
+
+  GameObject* managerObject = world.CreateGameObject("Manager");
+  managerObject->setTag("Manager");
+  auto* parking = managerObject->AddComponent<ParkingManager>();
+  parking->vType = VehicleType::Car;
+  parking->timeLimit = active.timeLimit;
+  parking->minutes = active.minutes;
+  parking->AlarmSound = Source(*managerObject, "AlarmSound", "crash", false);
+  parking->clipSucces = engine::AudioClips::Get("success");
+  parking->clipLost = engine::AudioClips::Get("lost");
+  managerObject->AddComponent<LevelWiring>()->parking = parking;
+
+  GameObject* gameObject = world.CreateGameObject("GameManager");
+  auto* game = gameObject->AddComponent<GameManager>();
+  auto* health = gameObject->AddComponent<Health>();
+  auto* pause = gameObject->AddComponent<PauseMen>();
+  auto* success = gameObject->AddComponent<Success>();
+  success->vehicleType = VehicleType::Car;
+
+  auto* input = world.CreateGameObject("CarInput")->AddComponent<CarInput>();
+
+  // Every layout, each under its own root; only the one played is switched on, so the
+  // others never reach the physics.
+  const LevelKit kit = LevelKit::Make();
+  BaySensorLayout sensors;
+  if (!content.cars.empty()) {
+    const auto& body = content.cars[static_cast<size_t>(CarLoader::ResolveId(engine::Prefs::GetInt("CarID", 0),
+                                                                             content.cars.size()))]
+                           .body.size;
+    sensors.vehicle = {body.x, body.z};
+  }
+  for (const auto& layout : *layouts) {
+    BuiltLayout built = LevelObjects::Build(world, layout, kit, sensors);
+    game->levels.push_back(built.root);
+    game->levelReward.push_back(layout.levelReward);
+    if (layout.level == active.level) {
+      parking->ParkRenderer = built.marking;
+    } else {
+      built.root->SetActive(false);
+    }
+  }
+
+  HudTargets targets{input, game, pause, success, camera};
+  HudParts hud = GameHud::Build(world, targets);
+
+  input->arrowControlls = hud.arrowControls;
+  input->steeringWheelControll = hud.wheelControls;
+  input->ReverseTarget = hud.gearMarker;
+
+  parking->LevelComplete = hud.completePage;
+  parking->Controller = hud.controls;
+  parking->FailedMenu = hud.failedPage;
+  parking->FinishScoreText = hud.finishScoreText;
+  parking->_text = hud.timerText;
+
+  game->StorePage = hud.storePage;
+  game->levelText = hud.levelText;
+  game->settingsPage = hud.settingsPage;
+  game->SWheel = hud.wheelControls;
+  game->LR = hud.arrowControls;
+  game->TotalCoinsText = hud.coinsText;
+  hud.coinsText->setText(std::to_string(GameData::GetCoins()) + " ");
+  game->RewardText = hud.rewardText;
+  game->TotalScoreText = hud.totalScoreText;
+  game->imageToggleSteering = hud.steeringTick;
+  game->imageToggleArrows = hud.arrowsTick;
+  game->loadingPage = hud.loadingPage;
+  game->sliderLoading = hud.loadingSlider;
+  for (auto* icon : hud.lives) health->health.push_back(icon);
+  pause->PauseMenu = hud.pausePage;
+
+  auto* keys = world.CreateGameObject("SceneKeys")->AddComponent<SceneKeys>();
+  keys->pauseButton = hud.pauseButton;
+  keys->resumeButton = hud.resumeButton;
+  keys->cameraButton = hud.cameraButton;
+
+  engine::Log::Info("GameScene: level " + std::to_string(stored) + " with layout " + std::to_string(active.level));
+}
+
+}  // namespace game

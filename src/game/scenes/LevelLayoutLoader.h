@@ -1,0 +1,42 @@
+#pragma once
+// Reads and checks the level file of GameScene: {"levels": [ {...}, ... ]} with one entry for
+// every level from 0 to kLevelCount - 1. The first fault stops the load with a LevelDataError
+// whose message reads "<file>: level <n>: <field>: <what is wrong>".
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/scenes/LevelLayout.h"
+
+namespace game {
+
+class LevelLayoutLoader {
+ public:
+  static constexpr int kLevelCount = 51;
+  // The drivable ground is a square of this half size round the origin.
+  static constexpr float kGroundHalfSize = 60.f;
+  // Footprint of a car (the player's and the parked ones), width by length.
+  static constexpr glm::vec2 kCarFootprint{1.8f, 4.3f};
+  // Room kept free round the spawn, so the car never starts touching something.
+  static constexpr float kSpawnMargin = 0.5f;
+  // The smallest bay a car fits in with room to spare.
+  static constexpr glm::vec2 kMinBaySize{2.4f, 5.f};
+
+  // Sorted by level. Throws LevelDataError.
+  static std::vector<LevelLayout> LoadFile(const std::filesystem::path& file);
+  static std::vector<LevelLayout> LoadText(const std::string& text, const std::string& fileName);
+  // The checks of a parsed set: every level once, bay on the ground and clear, spawn clear,
+  // a reward for every level. Throws LevelDataError.
+  static void Validate(const std::vector<LevelLayout>& levels, const std::string& fileName);
+
+  // Corners (x, z) of a rectangle of the given width and length (length along the heading).
+  static std::vector<glm::vec2> Footprint(const LayoutPose& pose, glm::vec2 size, float margin = 0.f);
+  static bool Overlap(const std::vector<glm::vec2>& a, const std::vector<glm::vec2>& b);
+
+  // A plain open car park with one bay ahead: what the game plays when the file is unusable.
+  static LevelLayout FallbackLayout(int level);
+};
+
+}  // namespace game

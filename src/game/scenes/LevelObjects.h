@@ -1,0 +1,53 @@
+#pragma once
+// The scene objects of one level layout: the bay (target, marking, four sensors and the two
+// end sensors), the obstacles and the parked cars with their alarm lights. Everything hangs
+// under one root, so the game manager can switch a whole layout on or off.
+#include <array>
+#include <glm/glm.hpp>
+#include <memory>
+
+#include "game/scenes/LevelLayout.h"
+
+namespace engine {
+class GameObject;
+class Material;
+class Mesh;
+class MeshRenderer;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// Meshes and materials shared by every layout of the scene.
+struct LevelKit {
+  std::shared_ptr<engine::Mesh> box, cone, carBody, marking, lamp;
+  std::shared_ptr<engine::Material> cone_, barrier, wall, lampOff;
+  static LevelKit Make();
+};
+
+// The size of the vehicle the bay's sensors are laid out for: width and length.
+struct BaySensorLayout {
+  glm::vec2 vehicle{1.8f, 4.3f};
+
+  // Centres (x, z) of the four bay sensors in the bay's frame, 1 to 4.
+  std::array<glm::vec2, 4> CornerSensors(glm::vec2 baySize) const;
+  // Depth of each end sensor along the bay.
+  float EndSensorDepth(glm::vec2 baySize) const;
+
+  static constexpr glm::vec3 kCornerSize{0.3f, 1.f, 0.3f};
+  static constexpr float kSensorHeight = 1.2f;
+};
+
+struct BuiltLayout {
+  engine::GameObject* root = nullptr;
+  engine::GameObject* target = nullptr;  // tagged "ParkPlace"
+  engine::MeshRenderer* marking = nullptr;
+};
+
+class LevelObjects {
+ public:
+  static BuiltLayout Build(engine::World& world, const LevelLayout& layout, const LevelKit& kit,
+                           const BaySensorLayout& sensors);
+};
+
+}  // namespace game

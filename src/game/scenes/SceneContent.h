@@ -1,0 +1,17 @@
+#pragma once
+// What the level scene is built from, read once when the scenes are registered: the car
+// catalogue and the level layouts.
+#include <string>
+#include <vector>
+
+#include "game/scenes/LevelLayout.h"
+#include "game/vehicle/VehicleSpec.h"
+
+namespace game {
+
+struct SceneContent {
+  std::vector<VehicleSpec> cars;      // the car class only, in catalogue order: car id = index
+  std::vector<LevelLayout> layouts;   // one per level, index = level number
+};
+
+}  // namespace game

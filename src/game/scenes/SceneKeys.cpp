@@ -1,0 +1,31 @@
+#include "game/scenes/SceneKeys.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+
+namespace game {
+
+void SceneKeys::Press(const engine::Ref<engine::GameObject>& button) {
+  engine::GameObject* o = button.get();
+  if (!o || !o->activeInHierarchy()) return;
+  if (auto* b = o->GetComponent<engine::Button>()) b->Press();
+}
+
+void SceneKeys::Update() {
+  auto* input = engine::Input::Of(world());
+  if (!input) return;
+  const bool pad = input->controllerConnected(0);
+  if (input->GetKeyDown("escape") || (pad && input->GetControllerButtonDown("start", 0))) {
+    // Only one of the two is on screen at a time: the pause page hides the pause button's row.
+    engine::GameObject* resume = resumeButton.get();
+    if (resume && resume->activeInHierarchy()) {
+      Press(resumeButton);
+    } else {
+      Press(pauseButton);
+    }
+  }
+  if (input->GetKeyDown("c") || (pad && input->GetControllerButtonDown("back", 0))) Press(cameraButton);
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+// Keyboard and game-controller shortcuts of the level that are not driving: Escape (or the
+// controller's start button) pauses and resumes, C (or back) changes the camera. They press
+// the on-screen buttons, so a key does exactly what the button does.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+class SceneKeys : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> pauseButton;
+  engine::Ref<engine::GameObject> resumeButton;
+  engine::Ref<engine::GameObject> cameraButton;
+
+  void Update() override;
+
+ private:
+  static void Press(const engine::Ref<engine::GameObject>& button);
+};
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+// The game's scenes, registered with the world by name and build index.
+#include <filesystem>
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+// Reads the content under dataDir (vehicles/, levels/) once and registers the scene builders.
+// A content file that fails its checks is logged with the file, entry and field at fault, and
+// the scene is built from a safe stand-in instead.
+void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir);
+
+}  // namespace game
