@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "game/state/GameData.h"
 
@@ -57,6 +58,7 @@ void SandboxController::Start() {
   SetMusicVolume(ui.slider ? ui.slider->value() : kStartMusicPercent);
   SetNight(ui.nightToggle && ui.nightToggle->isOn());
   ShowCount();
+  ShowHint();
   ShowPage();
 }
 
@@ -71,6 +73,14 @@ void SandboxController::Update() {
       ShowPage();
     }
   }
+  if (input->GetKeyDown("q")) NextQuality();
+}
+
+void SandboxController::NextQuality() {
+  const int next = (engine::QualitySettings::GetQualityLevel() + 1) % engine::QualitySettings::kLevelCount;
+  engine::QualitySettings::SetQualityLevel(next);
+  engine::Log::Info("Sandbox: quality " + engine::QualitySettings::names()[static_cast<size_t>(next)]);
+  ShowHint();
 }
 
 void SandboxController::SetNight(bool night) {
@@ -127,6 +137,14 @@ void SandboxController::ApplySoundState() {
   engine::AudioListener::setVolume(on ? 1.f : 0.f);
   if (on && sounds) sounds->Menu();
   if (auto* t = ui.soundToggle.get()) t->SetIsOnWithoutNotify(on);
+}
+
+void SandboxController::ShowHint() {
+  auto* t = ui.hint.get();
+  if (!t) return;
+  const int level = engine::QualitySettings::GetQualityLevel();
+  t->setText("N: day / night    P: show / hide the page    Q: quality (" +
+             engine::QualitySettings::names()[static_cast<size_t>(level)] + ")");
 }
 
 void SandboxController::ShowCount() {

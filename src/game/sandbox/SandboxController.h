@@ -1,6 +1,6 @@
 #pragma once
 // Wires the sandbox together: the page's controls, day and night, the sound switch and the
-// keys N (day / night) and P (show / hide the page).
+// keys N (day / night), P (show / hide the page) and Q (next graphics quality level).
 #include "engine/core/Component.h"
 #include "game/menu/SoundManager.h"
 #include "game/sandbox/SandboxPage.h"
@@ -31,10 +31,13 @@ class SandboxController : public engine::Component {
   void SetSound(bool on);
   // Music volume in percent, 0..100.
   void SetMusicVolume(float percent);
+  // The next quality level, from the best back to the fastest.
+  void NextQuality();
 
  private:
   void ApplySoundState();
   void ShowCount();
+  void ShowHint();
 
   bool night_ = false;
   bool pageShown_ = false;

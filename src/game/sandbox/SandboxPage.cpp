@@ -22,6 +22,10 @@ constexpr glm::vec4 kWhite{1.f};
 constexpr glm::vec4 kRow{1.f, 1.f, 1.f, 0.08f};
 // The page sits at the right of a 1280 x 720 layout; every slot is placed from its centre.
 constexpr float kPageX = -220.f;
+// Half the layout's width carries every element clear of the screen and keeps the slide in
+// view for longer than the default distance would.
+constexpr float kSlide = 640.f;
+constexpr float kTime = 0.8f;
 
 GameObject* Node(World& w, const std::string& name, GameObject* parent) {
   GameObject* o = w.CreateGameObject(name, parent->transform());
@@ -93,6 +97,8 @@ void AddRecord(PageTween& page, GameObject* element, TweenType type, float time,
   d.inDelay = inDelay;
   d.outDelay = outDelay;
   d.enableOnTween = enableOnTween;
+  d.useCustomDirection = true;
+  d.customDirection = kSlide;
   // Scenes place hidden elements where the hide tween would leave them.
   if (type == TweenType::moveTo) {
     element->transform()->setLocalPosition(d.GetDirection());
@@ -168,37 +174,37 @@ SandboxPage SandboxPage::Build(World& w) {
 
   GameObject* panel = Element(w, pageObject, "SandboxPanel", {kPageX, 0.f}, {400.f, 620.f});
   AddImage(panel, kPanel);
-  AddRecord(*page, panel, TweenType::moveTo, 0.6f, 0.f);
+  AddRecord(*page, panel, TweenType::moveTo, kTime, 0.f);
 
   GameObject* title = Element(w, pageObject, "SandboxTitle", {kPageX, 265.f}, {360.f, 50.f});
   AddText(title, "Baymark sandbox", 30, engine::TextAnchor::MiddleCenter, true);
-  AddRecord(*page, title, TweenType::scaleTo, 0.4f, 0.25f);
+  AddRecord(*page, title, TweenType::scaleTo, kTime * 0.6f, 0.25f);
 
   GameObject* image = Element(w, pageObject, "SandboxImage", {kPageX, 165.f}, {110.f, 110.f});
   AddImage(image, kWhite)->sprite = ParkingSign();
   image->SetActive(false);
-  AddRecord(*page, image, TweenType::scaleTo, 0.4f, 0.35f, 0.1f, true);
+  AddRecord(*page, image, TweenType::scaleTo, kTime * 0.6f, 0.35f, 0.1f, true);
   parts.image = image;
 
   GameObject* text = Element(w, pageObject, "SandboxText", {kPageX, 80.f}, {360.f, 40.f});
   parts.text = AddText(text, "", 24, engine::TextAnchor::MiddleCenter);
-  AddRecord(*page, text, TweenType::moveTo, 0.6f, 0.1f);
+  AddRecord(*page, text, TweenType::moveTo, kTime, 0.1f);
 
   GameObject* button = Element(w, pageObject, "SandboxButton", {kPageX, 20.f}, {220.f, 56.f});
   parts.button = MakeButton(w, button, "Click me", 24);
-  AddRecord(*page, button, TweenType::moveTo, 0.6f, 0.15f);
+  AddRecord(*page, button, TweenType::moveTo, kTime, 0.15f);
 
   GameObject* sound = Element(w, pageObject, "SandboxToggle", {kPageX, -55.f}, {300.f, 44.f});
   parts.soundToggle = MakeToggle(w, sound, "Sound", true);
-  AddRecord(*page, sound, TweenType::moveTo, 0.6f, 0.2f);
+  AddRecord(*page, sound, TweenType::moveTo, kTime, 0.2f);
 
   GameObject* night = Element(w, pageObject, "NightToggle", {kPageX, -110.f}, {300.f, 44.f});
   parts.nightToggle = MakeToggle(w, night, "Night", false);
-  AddRecord(*page, night, TweenType::moveTo, 0.6f, 0.25f);
+  AddRecord(*page, night, TweenType::moveTo, kTime, 0.25f);
 
   GameObject* slider = Element(w, pageObject, "SandboxSlider", {kPageX, -215.f}, {300.f, 20.f});
   parts.slider = MakeSlider(w, slider, parts);
-  AddRecord(*page, slider, TweenType::moveTo, 0.6f, 0.3f);
+  AddRecord(*page, slider, TweenType::moveTo, kTime, 0.3f);
 
   // Outside the page, so the page can always be brought back.
   GameObject* show = Node(w, "ShowButton", canvasObject);
@@ -208,8 +214,8 @@ SandboxPage SandboxPage::Build(World& w) {
   RT(hide)->Place({0.f, 0.f}, {120.f, 48.f}, {216.f, 44.f});
   parts.hideButton = MakeButton(w, hide, "Hide", 22);
   GameObject* hint = Node(w, "SandboxHint", canvasObject);
-  RT(hint)->Place({0.f, 1.f}, {600.f, 30.f}, {24.f, -24.f}, {0.f, 1.f});
-  AddText(hint, "N: day / night    P: show / hide the page", 18, engine::TextAnchor::UpperLeft);
+  RT(hint)->Place({0.f, 1.f}, {800.f, 30.f}, {24.f, -24.f}, {0.f, 1.f});
+  parts.hint = AddText(hint, "", 18, engine::TextAnchor::UpperLeft);
   return parts;
 }
 

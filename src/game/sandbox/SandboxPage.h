@@ -27,6 +27,7 @@ struct SandboxPage {
   engine::Ref<engine::Text> sliderLabel;    // "SandboxSliderLabel"
   engine::Ref<engine::Button> showButton;   // "ShowButton"
   engine::Ref<engine::Button> hideButton;   // "HideButton"
+  engine::Ref<engine::Text> hint;           // "SandboxHint": the keys and the quality level
 
   static SandboxPage Build(engine::World& world);
 };

@@ -51,8 +51,9 @@ constexpr float kFrontLine = -3.f;
 void MakeGround(World& w) {
   auto asphalt = Material::Create("Standard", glm::vec4(1.f));
   asphalt->setMainTexture(engine::Textures::Asphalt(256));
-  asphalt->setMainTextureScale({28.f, 28.f});
-  GameObject* ground = Part(w, "Ground", engine::Meshes::Plane(140.f, 140.f, 8), asphalt, {0.f, 0.f, 0.f});
+  asphalt->setMainTextureScale({120.f, 120.f});
+  // Wide enough that its edge lies on the horizon.
+  GameObject* ground = Part(w, "Ground", engine::Meshes::Plane(600.f, 600.f, 16), asphalt, {0.f, 0.f, 0.f});
   ground->AddComponent<engine::PlaneCollider>();
 
   auto bayPaint = Material::Create("Transparent", glm::vec4(1.f));
@@ -60,7 +61,7 @@ void MakeGround(World& w) {
   for (const Bay& b : kBays) {
     // The bay is open toward the lane in front of it, where the vehicles came in.
     Part(w, std::string("Bay") + b.name, engine::Meshes::Plane(b.width, b.length), bayPaint,
-         {b.x, 0.01f, kFrontLine - 0.6f + b.length * 0.5f}, 180.f);
+         {b.x, 0.01f, kFrontLine - 0.6f + b.length * 0.5f});
   }
   auto dashed = Material::Create("Transparent", glm::vec4(1.f, 0.85f, 0.2f, 1.f));
   dashed->setMainTexture(engine::Textures::MarkingsDashed(64));
@@ -125,20 +126,22 @@ void MakeLamps(World& w, SandboxYard& yard) {
   auto steel = Material::Create("Standard", glm::vec4(0.55f, 0.56f, 0.6f, 1.f));
   yard.lampHeadMaterial = Material::Create("Standard", glm::vec4(0.85f, 0.85f, 0.8f, 1.f));
   yard.lampHeadMaterial->SetColor("_EmissionColor", glm::vec4(1.f, 0.88f, 0.6f, 1.f));
-  const float xs[] = {-11.f, -4.75f, 1.25f, 8.5f};
+  // Between the bays, half-way along them, so they light the vehicles' sides at night.
+  const float xs[] = {-10.f, -4.75f, 1.25f, 8.f};
+  constexpr float z = 3.f;
   for (int i = 0; i < 4; ++i) {
     const float x = xs[i];
-    Part(w, "LampPost" + std::to_string(i + 1), engine::Meshes::Cylinder(0.09f, 6.f, 10), steel, {x, 3.f, -6.f});
-    Part(w, "LampArm" + std::to_string(i + 1), engine::Meshes::Box({0.08f, 0.08f, 1.2f}), steel, {x, 5.95f, -5.5f});
+    Part(w, "LampPost" + std::to_string(i + 1), engine::Meshes::Cylinder(0.09f, 6.f, 10), steel, {x, 3.f, z});
+    Part(w, "LampArm" + std::to_string(i + 1), engine::Meshes::Box({0.08f, 0.08f, 1.2f}), steel, {x, 5.95f, z - 0.5f});
     Part(w, "LampHead" + std::to_string(i + 1), engine::Meshes::Box({0.5f, 0.14f, 0.7f}), yard.lampHeadMaterial,
-         {x, 5.85f, -5.f});
+         {x, 5.85f, z - 1.f});
     GameObject* lo = w.CreateGameObject("LampLight" + std::to_string(i + 1));
-    lo->transform()->setPosition({x, 5.6f, -5.f});
+    lo->transform()->setPosition({x, 5.6f, z - 1.f});
     // Alternate the two local light kinds so both are seen at night.
     const bool spot = i % 2 == 0;
     auto* light = lo->AddComponent<engine::Light>(spot ? engine::LightType::Spot : engine::LightType::Point);
     if (spot) {
-      lo->transform()->setEulerAngles({75.f, 0.f, 0.f});  // down and a little toward the bays
+      lo->transform()->setEulerAngles({90.f, 0.f, 0.f});  // straight down
       light->setSpotAngle(110.f);
       light->setRange(16.f);
       light->setIntensity(2.2f);
@@ -168,8 +171,9 @@ SandboxYard SandboxYard::Build(World& w, const std::filesystem::path& dataDir) {
 
   GameObject* cam = w.CreateGameObject("Main Camera");
   cam->setTag("MainCamera");
-  cam->transform()->setPosition({-16.f, 9.f, -20.f});
-  cam->transform()->LookAt({1.f, 1.f, 2.f});
+  // From the front left and above; aimed right of the vehicles so the page leaves them clear.
+  cam->transform()->setPosition({-13.f, 8.f, -14.f});
+  cam->transform()->LookAt({5.f, 0.f, 4.f});
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->setFieldOfView(50.f);
   yard.camera = cam;
