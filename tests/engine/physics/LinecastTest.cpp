@@ -90,7 +90,7 @@ TEST(Linecast, SeesMovedStaticCollidersAndMeshes) {
   EXPECT_NEAR(hit.point.y, 0.f, 1e-4f);
 }
 
-TEST(Raycast, RespectsMaxDistanceAndRejectsDegenerateRays) {
+TEST(Raycast, StopsAtMaxDistanceAndRejectsDegenerateRays) {
   Scene s;
   StaticBox(s.world(), {0, 0, 5.f}, glm::vec3(2.f));
   EXPECT_TRUE(s.physics.Raycast({0, 0, 0}, {0, 0, 3.f}, 4.5f));  // direction need not be unit
