@@ -56,6 +56,7 @@ inline engine::AudioSource* Source(engine::GameObject* o, const std::string& cli
   return s;
 }
 
+// The parking controller is destroyed by some failures; keep `pm` only while it lives.
 struct Level {
   testsupport::TestWorld tw{kFrame};
   engine::World& w = tw.world();
@@ -70,6 +71,7 @@ struct Level {
   engine::GameObject* failedMenu = nullptr;
   engine::GameObject* helper = nullptr;
   engine::MeshRenderer* bay = nullptr;
+  game::PageTween* levelComplete = nullptr;
   engine::Text* clock = nullptr;
   engine::Text* finishScore = nullptr;
   engine::Text* reward = nullptr;
@@ -141,7 +143,8 @@ struct Level {
     auto* managerObj = w.CreateGameObject("ParkingManager");
     managerObj->setTag("Manager");
     pm = managerObj->AddComponent<game::ParkingManager>();
-    pm->LevelComplete = Page(w, "LevelComplete");
+    levelComplete = Page(w, "LevelComplete");
+    pm->LevelComplete = levelComplete;
     pm->Controller = controller;
     pm->FailedMenu = failedMenu;
     pm->FinishScoreText = finishScore;

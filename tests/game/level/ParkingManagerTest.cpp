@@ -128,7 +128,7 @@ TEST(ParkingCompletion, RewardScoreAndSoundPerCollisionCount) {
     EXPECT_TRUE(L.Playing(c.lost ? L.pm->clipLost : L.pm->clipSucces));
     // Whatever the count, the vehicle stops, the page comes in with an ad and the controls go.
     EXPECT_TRUE(L.body->isKinematic());
-    EXPECT_TRUE(L.Shown(L.pm->LevelComplete.get()));
+    EXPECT_TRUE(L.Shown(L.levelComplete));
     EXPECT_EQ(L.ads->interstitialRequests(), 1);
     EXPECT_FALSE(L.controller->activeSelf());
     EXPECT_TRUE(engine::Log::Contains("TweenLevelCompleted"));
@@ -169,7 +169,7 @@ TEST(ParkingCompletion, WithoutAnAdFacadeTheLevelStillCompletes) {
   L.AllSensors(true);
   L.Frames(kHalfSecond + 1);
   EXPECT_TRUE(L.pm->FinisheD);
-  EXPECT_TRUE(L.Shown(L.pm->LevelComplete.get()));
+  EXPECT_TRUE(L.Shown(L.levelComplete));
 }
 
 TEST(ParkingProgress, BestTimeIsReplacedOnlyByMoreTimeLeft) {
@@ -339,7 +339,7 @@ TEST(ParkingClock, TimeRunningOutWhileSettlingStillBringsTheCompletionPage) {
   EXPECT_FALSE(L.pm->FinisheD);
   L.Frames(kHalfSecond);
   EXPECT_TRUE(L.pm->FinisheD);
-  EXPECT_TRUE(L.Shown(L.pm->LevelComplete.get()));
+  EXPECT_TRUE(L.Shown(L.levelComplete));
   EXPECT_TRUE(L.failedMenu->activeSelf());
   EXPECT_EQ(game::GameData::GetCoins(), 100 * 3 * 1);
   // The failure page and the completion page each asked for one ad.
