@@ -1,0 +1,84 @@
+#pragma once
+// A headless world with every system the level scene uses (input, UI, tweens, physics, game
+// clock audio), stepped at a fixed 60 frames per second, and the shipped content.
+#include <filesystem>
+#include <memory>
+
+#include "BuildInfo.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/store/Prefs.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UISystem.h"
+#include "game/level/ParkingManager.h"
+#include "game/scenes/GameSceneBuilder.h"
+#include "game/scenes/LevelLayoutLoader.h"
+#include "game/scenes/SceneContent.h"
+#include "game/vehicle/VehicleDataLoader.h"
+
+namespace scenetest {
+
+inline std::filesystem::path DataDir() { return BAYMARK_SOURCE_DATA_DIR; }
+
+// The shipped cars and layouts, read once for the whole test program.
+inline const game::SceneContent& Shipped() {
+  static const game::SceneContent content = [] {
+    game::SceneContent c;
+    for (auto& s : game::VehicleDataLoader::LoadDirectory(DataDir() / "vehicles")) {
+      if (s.vehicleClass == game::VehicleType::Car) c.cars.push_back(s);
+    }
+    c.layouts = game::LevelLayoutLoader::LoadFile(DataDir() / "levels" / "levels.json");
+    return c;
+  }();
+  return content;
+}
+
+class SceneWorld {
+ public:
+  static constexpr float kDt = 1.f / 60.f;
+
+  SceneWorld() {
+    engine::Log::ClearCaptured();
+    ui.setScreenSize({1280.f, 720.f});
+    input.SetScreenSize(1280, 720);
+    for (engine::System* s : std::initializer_list<engine::System*>{&input, &ui, &tweens, &physics, &audio}) {
+      world.AddSystem(s);
+    }
+  }
+  // Builds GameScene from `content` for the stored level.
+  void Load(const game::SceneContent& content) {
+    auto shared = std::make_shared<game::SceneContent>(content);
+    world.RegisterScene("GameScene", 2, [shared](engine::World& w) { game::GameSceneBuilder::Build(w, *shared); });
+    world.LoadSceneNow("GameScene");
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Step(kDt);
+  }
+  // Steps until the condition holds or the seconds of game time run out; true if it held.
+  template <class F>
+  bool StepUntil(F done, double seconds) {
+    const double end = world.time().unscaledTime + seconds;
+    while (world.time().unscaledTime < end) {
+      if (done()) return true;
+      world.Step(kDt);
+    }
+    return done();
+  }
+  void Seconds(double s) { StepUntil([] { return false; }, s); }
+  game::ParkingManager* parking() const { return world.FindObjectOfType<game::ParkingManager>(); }
+  engine::GameObject* player() const { return world.FindWithTag("Player"); }
+
+  // Declared before the world: systems outlive it.
+  engine::InputSystem input;
+  engine::UISystem ui{nullptr};
+  engine::Tweens tweens;
+  engine::PhysicsWorld physics;
+  engine::AudioSystem audio{engine::AudioBackend::GameClock};
+  engine::World world;
+};
+
+}  // namespace scenetest
