@@ -1,0 +1,290 @@
+#include "game/scenery/CarParkScenery.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/Textures.h"
+#include "game/scenery/PropMeshes.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Mesh;
+
+constexpr float kBayWidth = 3.f;
+constexpr float kBayLength = 5.5f;
+constexpr float kLampHeight = 7.5f;
+
+const glm::vec4 kCarColours[] = {
+    {0.75f, 0.1f, 0.1f, 1.f},  {0.12f, 0.25f, 0.6f, 1.f}, {0.85f, 0.85f, 0.87f, 1.f}, {0.1f, 0.1f, 0.11f, 1.f},
+    {0.45f, 0.47f, 0.5f, 1.f}, {0.2f, 0.45f, 0.3f, 1.f},  {0.9f, 0.7f, 0.15f, 1.f},   {0.5f, 0.12f, 0.4f, 1.f},
+};
+
+// Same mixing as the props use: deterministic per seed and index.
+float Rand(uint32_t seed, uint32_t i) {
+  uint32_t h = seed * 0x9E3779B9u ^ (i + 0x7f4a7c15u) * 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff);
+}
+
+glm::mat4 Place(const glm::vec3& p, float yawDeg = 0.f) {
+  return glm::rotate(glm::translate(glm::mat4(1.f), p), glm::radians(yawDeg), glm::vec3(0.f, 1.f, 0.f));
+}
+
+// Collects solid boxes on one static object (axis-aligned, as every prop here is placed).
+class Solids {
+ public:
+  Solids(GameObject* owner, bool enabled, std::vector<glm::vec4>& footprints)
+      : owner_(owner), enabled_(enabled), footprints_(footprints) {}
+  void Add(const glm::vec3& centre, const glm::vec3& size) {
+    footprints_.push_back({centre.x - size.x * 0.5f, centre.z - size.z * 0.5f, centre.x + size.x * 0.5f,
+                           centre.z + size.z * 0.5f});
+    if (!enabled_) return;
+    auto* c = owner_->AddComponent<engine::BoxCollider>();
+    c->setCenter(centre);
+    c->setSize(size);
+  }
+
+ private:
+  GameObject* owner_;
+  bool enabled_;
+  std::vector<glm::vec4>& footprints_;
+};
+
+GameObject* Drawn(engine::World& world, GameObject* parent, const char* name, std::shared_ptr<Mesh> mesh,
+                  std::shared_ptr<engine::Material> material, bool shadows = true) {
+  GameObject* go = world.CreateGameObject(name, parent->transform());
+  auto* r = go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
+  r->setCastShadows(shadows);
+  return go;
+}
+
+// A car of the catalogue's size parked in a decorative bay: body and four wheels.
+void AddParkedCar(Mesh& cars, const glm::vec3& pos, float yaw, const glm::vec4& colour) {
+  static const std::shared_ptr<Mesh> body = engine::Meshes::CarBody({1.8f, 1.4f, 4.3f});
+  static const std::shared_ptr<Mesh> wheel = engine::Meshes::Wheel(0.33f, 0.22f);
+  const glm::mat4 m = Place(pos, yaw);
+  cars.Append(*body, m * glm::translate(glm::mat4(1.f), {0.f, 0.14f, 0.f}), colour);
+  for (float sx : {-0.78f, 0.78f}) {
+    for (float sz : {-1.35f, 1.35f}) cars.Append(*wheel, m * glm::translate(glm::mat4(1.f), {sx, 0.33f, sz}));
+  }
+}
+
+}  // namespace
+
+SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan) {
+  engine::World::BuildScope scope(world);
+  SceneryParts parts;
+  GameObject* root = world.CreateGameObject("Scenery");
+  parts.root = root;
+  GameObject* solidObject = world.CreateGameObject("SceneryColliders", root->transform());
+  Solids solids(solidObject, plan.colliders, parts.footprints);
+
+  auto props = std::make_shared<Mesh>();     // everything that stands: one draw
+  auto paint = std::make_shared<Mesh>();     // road paint: one draw
+  auto cars = std::make_shared<Mesh>();      // parked cars: one draw
+  auto heads = std::make_shared<Mesh>();     // lamp heads, which glow at night
+
+  const float west = -plan.lotHalfWidth;
+  const float east = plan.lotHalfWidth;
+  const float south = plan.lotSouth;
+  const float north = plan.lotNorth;
+
+  // Rows of bays along the west and east kerbs (noses to the kerb) and along the north one.
+  uint32_t carIndex = 0;
+  auto bay = PropMeshes::BayLines(kBayWidth, kBayLength);
+  auto addBay = [&](const glm::vec3& centre, float yaw) {
+    paint->Append(*bay, Place(centre, yaw));
+    if (Rand(plan.seed, carIndex++) < 0.62f) {
+      const glm::vec4 c = kCarColours[static_cast<size_t>(Rand(plan.seed, 1000 + carIndex) * 7.99f)];
+      AddParkedCar(*cars, centre + glm::vec3(0.f, 0.f, 0.f), yaw + (Rand(plan.seed, 2000 + carIndex) - 0.5f) * 4.f, c);
+      const bool alongX = std::abs(std::sin(glm::radians(yaw))) > 0.5f;
+      solids.Add(centre + glm::vec3(0.f, 0.8f, 0.f), alongX ? glm::vec3(4.3f, 1.6f, 1.8f) : glm::vec3(1.8f, 1.6f, 4.3f));
+      ++parts.parkedCarCount;
+    }
+  };
+  for (float z = south + 6.f; z + kBayWidth * 0.5f < north - kBayLength - 1.f; z += kBayWidth) {
+    addBay({west + 0.4f + kBayLength * 0.5f, 0.f, z}, -90.f);
+    addBay({east - 0.4f - kBayLength * 0.5f, 0.f, z}, 90.f);
+  }
+  for (float x = west + kBayLength + 4.f; x < east - kBayLength - 4.f; x += kBayWidth) {
+    addBay({x, 0.f, north - 0.4f - kBayLength * 0.5f}, 0.f);
+  }
+
+  // One-way arrows round the aisles: up the west side, across the north, down the east.
+  auto arrow = PropMeshes::GroundArrow(4.f, 1.3f);
+  const float aisleWest = (west + kBayLength + plan.playMin.x) * 0.5f;
+  const float aisleEast = (east - kBayLength + plan.playMax.x) * 0.5f;
+  for (float z = south + 10.f; z < north - 14.f; z += 18.f) {
+    paint->Append(*arrow, Place({aisleWest, 0.f, z}, 0.f));
+    paint->Append(*arrow, Place({aisleEast, 0.f, z + 9.f}, 180.f));
+  }
+  const float aisleNorth = (plan.playMax.y + north - kBayLength) * 0.5f;
+  for (float x = -16.f; x <= 16.f; x += 16.f) paint->Append(*arrow, Place({x, 0.f, aisleNorth}, 90.f));
+  // Edge line along the aisles, dashed, so the lot reads as lanes from above.
+  for (float z = south + 4.f; z < north - kBayLength - 2.f; z += 3.f) {
+    paint->Append(*engine::Meshes::Plane(0.12f, 1.5f), Place({west + kBayLength + 0.9f, 0.012f, z}));
+    paint->Append(*engine::Meshes::Plane(0.12f, 1.5f), Place({east - kBayLength - 0.9f, 0.012f, z}));
+  }
+
+  // Kerbs round the lot with the entrance in the south side.
+  const float entrance = 7.f;
+  auto kerbAlongZ = [&](float x, float z0, float z1) {
+    props->Append(*PropMeshes::Kerb(z1 - z0), Place({x, 0.f, (z0 + z1) * 0.5f}));
+    solids.Add({x, 0.075f, (z0 + z1) * 0.5f}, {0.3f, 0.15f, z1 - z0});
+  };
+  auto kerbAlongX = [&](float z, float x0, float x1) {
+    props->Append(*PropMeshes::Kerb(x1 - x0), Place({(x0 + x1) * 0.5f, 0.f, z}, 90.f));
+    solids.Add({(x0 + x1) * 0.5f, 0.075f, z}, {x1 - x0, 0.15f, 0.3f});
+  };
+  kerbAlongZ(west, south, north);
+  kerbAlongZ(east, south, north);
+  kerbAlongX(north, west, east);
+  kerbAlongX(south, west, -entrance);
+  kerbAlongX(south, entrance, east);
+
+  // Boom gate on the exit lane of the entrance, road barriers either side inside the lot.
+  props->Append(*PropMeshes::BoomGate(entrance - 0.6f), Place({-entrance + 0.2f, 0.f, south}));
+  solids.Add({-entrance + 0.2f, 0.55f, south}, {0.5f, 1.1f, 0.5f});
+  for (float x = entrance + 3.f; x < plan.playMax.x; x += 2.05f) {
+    props->Append(*PropMeshes::JerseyBarrier(2.f), Place({x, 0.f, south + 3.f}));
+    props->Append(*PropMeshes::JerseyBarrier(2.f), Place({-x, 0.f, south + 3.f}));
+    solids.Add({x, 0.4f, south + 3.f}, {2.f, 0.8f, 0.6f});
+    solids.Add({-x, 0.4f, south + 3.f}, {2.f, 0.8f, 0.6f});
+  }
+  for (float x : {-entrance + 1.f, entrance - 1.f}) {
+    for (float dz : {4.f, 6.f}) props->Append(*PropMeshes::Cone(), Place({x, 0.f, south + dz}));
+  }
+
+  // Lamp posts: round the kerb, arms reaching in, and on islands at the edge of the play area.
+  auto post = PropMeshes::LampPost(kLampHeight);
+  auto head = PropMeshes::LampHead(kLampHeight);
+  auto addLamp = [&](float x, float z, float yaw, float range) {
+    const glm::mat4 m = Place({x, 0.f, z}, yaw);
+    props->Append(*post, m);
+    heads->Append(*head, m);
+    solids.Add({x, 1.f, z}, {0.4f, 2.f, 0.4f});
+    GameObject* lamp = world.CreateGameObject("LampLight", root->transform());
+    lamp->transform()->setPosition(glm::vec3(m * glm::vec4(PropMeshes::LampHeadOffset(kLampHeight), 1.f)) -
+                                   glm::vec3(0.f, 0.3f, 0.f));
+    auto* light = lamp->AddComponent<engine::Light>(engine::LightType::Point);
+    light->setColor({1.f, 0.85f, 0.6f, 1.f});
+    light->setRange(range);
+    light->setIntensity(0.f);  // day: off; the night look turns it up
+    light->setShadows(false);
+    parts.lampLights.push_back(light);
+    ++parts.lampCount;
+  };
+  for (float z : {south + 8.f, south + 30.f, south + 52.f, south + 74.f}) {
+    if (z > north - 2.f) continue;
+    addLamp(west - 0.9f, z, 90.f, 20.f);
+    addLamp(east + 0.9f, z, -90.f, 20.f);
+  }
+  for (float x : {-20.f, 0.f, 20.f}) addLamp(x, north + 0.9f, 180.f, 20.f);
+  for (float z = plan.playMin.y + 4.f; z <= plan.playMax.y; z += 20.f) {
+    for (float side : {-1.f, 1.f}) {
+      const float x = side * (plan.playMax.x + 1.2f);
+      props->Append(*engine::Meshes::Box({1.4f, 0.15f, 1.4f}), Place({x, 0.075f, z}), glm::vec4(0.68f, 0.67f, 0.64f, 1.f));
+      addLamp(x, z, side < 0.f ? 90.f : -90.f, 28.f);
+    }
+  }
+
+  // Grass verges with trees outside the kerb.
+  uint32_t treeSeed = plan.seed * 101u;
+  auto addTree = [&](float x, float z) {
+    const uint32_t seed = treeSeed++;
+    props->Append(*PropMeshes::Tree(seed), Place({x, 0.f, z}, Rand(plan.seed, seed) * 360.f));
+    solids.Add({x, 1.f, z}, {0.4f, 2.f, 0.4f});
+    ++parts.treeCount;
+  };
+  for (float z = south - 4.f; z < north + 10.f; z += 9.f) {
+    addTree(west - 5.f - Rand(plan.seed, 300 + static_cast<uint32_t>(z + 100.f)) * 3.f, z);
+    addTree(east + 5.f + Rand(plan.seed, 400 + static_cast<uint32_t>(z + 100.f)) * 3.f, z + 4.f);
+  }
+  for (float x = west + 4.f; x < east; x += 10.f) addTree(x, north + 6.f + Rand(plan.seed, 500 + static_cast<uint32_t>(x + 100.f)) * 3.f);
+  for (float x = east - 6.f; x > entrance + 4.f; x -= 11.f) {
+    addTree(x, south - 5.f);
+    addTree(-x, south - 5.f);
+  }
+
+  // Low buildings beyond the verges: a shopping row to the north, offices east and west.
+  struct Block {
+    glm::vec3 centre;
+    glm::vec3 size;
+    float yaw;
+  };
+  const Block blocks[] = {
+      {{-30.f, 0.f, north + 24.f}, {26.f, 7.f, 14.f}, 180.f}, {{2.f, 0.f, north + 26.f}, {20.f, 10.f, 16.f}, 180.f},
+      {{30.f, 0.f, north + 22.f}, {22.f, 6.f, 12.f}, 180.f},  {{west - 26.f, 0.f, 30.f}, {14.f, 9.f, 30.f}, 90.f},
+      {{west - 24.f, 0.f, -14.f}, {12.f, 6.f, 22.f}, 90.f},   {{east + 25.f, 0.f, 36.f}, {14.f, 12.f, 24.f}, -90.f},
+      {{east + 27.f, 0.f, -4.f}, {16.f, 7.f, 26.f}, -90.f},   {{-44.f, 0.f, south - 30.f}, {24.f, 8.f, 14.f}, 0.f},
+      {{40.f, 0.f, south - 28.f}, {20.f, 6.f, 12.f}, 0.f},
+  };
+  uint32_t buildingSeed = plan.seed * 7u;
+  for (const Block& b : blocks) {
+    // The yaw turns the door toward the car park; the mesh is made with the size it will show.
+    const bool turned = std::abs(std::sin(glm::radians(b.yaw))) > 0.5f;
+    const glm::vec3 meshSize = turned ? glm::vec3(b.size.z, b.size.y, b.size.x) : b.size;
+    props->Append(*PropMeshes::Building(meshSize, buildingSeed++), Place(b.centre, b.yaw));
+    solids.Add(b.centre + glm::vec3(0.f, b.size.y * 0.5f, 0.f), b.size);
+    ++parts.buildingCount;
+  }
+
+  // Drawing: a white material shows the vertex colours as painted.
+  auto white = engine::Material::Create("Standard", glm::vec4(1.f));
+  white->setName("SceneryProps");
+  Drawn(world, root, "SceneryProps", props, white);
+  Drawn(world, root, "ParkedCars", cars, white);
+  auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
+  roadPaint->setName("RoadPaint");
+  Drawn(world, root, "RoadPaint", paint, roadPaint, false);
+
+  parts.lampGlass = engine::Material::Create("Standard", glm::vec4(1.f));
+  parts.lampGlass->setName("LampGlass");
+  parts.lampGlass->SetColor("_EmissionColor", glm::vec4(1.f, 0.88f, 0.65f, 1.f));
+  parts.lampGlass->SetFloat("_Intensity", 0.f);
+  Drawn(world, root, "LampHeads", heads, parts.lampGlass, false);
+
+  // Grass: verges over the edge of the level's ground and a field out to the horizon.
+  auto grass = engine::Material::Create("Mobile/Diffuse", glm::vec4(0.75f, 0.9f, 0.7f, 1.f));
+  grass->setName("Grass");
+  grass->setMainTexture(engine::Textures::Grass());
+  auto field = std::make_shared<Mesh>();
+  const float far = 400.f;
+  const float verge = 0.3f;
+  auto strip = [&](float x0, float z0, float x1, float z1, float y) {
+    field->Append(*engine::Meshes::Plane(x1 - x0, z1 - z0), Place({(x0 + x1) * 0.5f, y, (z0 + z1) * 0.5f}));
+  };
+  strip(-far, -far, west - verge, far, 0.01f);
+  strip(east + verge, -far, far, far, 0.01f);
+  strip(west - verge, north + verge, east + verge, far, 0.01f);
+  strip(west - verge, -far, -entrance - 1.f, south - verge, 0.01f);
+  strip(entrance + 1.f, -far, east + verge, south - verge, 0.01f);
+  // The texture tiles every 4 m: scale the plane's 0..1 uvs by the vertex positions instead.
+  std::vector<glm::vec2> uv;
+  uv.reserve(field->vertexCount());
+  for (const glm::vec3& v : field->vertices()) uv.emplace_back(v.x / 4.f, v.z / 4.f);
+  field->setUv(std::move(uv));
+  Drawn(world, root, "Grass", field, grass, false);
+  // A road out of the entrance, so the gate leads somewhere.
+  auto road = engine::Material::Create("Mobile/Diffuse", glm::vec4(0.55f, 0.55f, 0.56f, 1.f));
+  road->setName("AccessRoad");
+  road->setMainTexture(engine::Textures::Asphalt());
+  road->setMainTextureScale({2.f, 40.f});
+  GameObject* access = Drawn(world, root, "AccessRoad", engine::Meshes::Plane(2.f * entrance + 2.f, far), road, false);
+  access->transform()->setPosition({0.f, 0.005f, south - far * 0.5f});
+
+  return parts;
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+// The car park's furniture as vertex-coloured meshes in their own frame (standing on y = 0,
+// facing +Z), so that many copies can be merged into one mesh and drawn with one plain
+// white material. Sizes are metres.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+
+namespace engine {
+class Mesh;
+}
+
+namespace game {
+
+class PropMeshes {
+ public:
+  // Galvanised pole with an arm reaching toward +Z; the lamp head is separate (it glows).
+  static std::shared_ptr<engine::Mesh> LampPost(float height = 7.f);
+  // The head at the end of the arm of LampPost(height), lens facing down.
+  static std::shared_ptr<engine::Mesh> LampHead(float height = 7.f);
+  static glm::vec3 LampHeadOffset(float height = 7.f);  // where the light sits
+
+  // Trunk and a two-tier crown; seed varies the crown's size and green.
+  static std::shared_ptr<engine::Mesh> Tree(uint32_t seed);
+  // A low flat-roofed building of width x, depth z and height y, with window bands on
+  // every side, a roof edge and a door in the +Z face; seed picks the wall colour.
+  static std::shared_ptr<engine::Mesh> Building(const glm::vec3& size, uint32_t seed);
+  // A concrete kerb stone along +Z.
+  static std::shared_ptr<engine::Mesh> Kerb(float length);
+  // Concrete road barrier (the kind put end to end) along +X.
+  static std::shared_ptr<engine::Mesh> JerseyBarrier(float length = 2.f);
+  // Boom gate at a car park entrance: post, arm across +X, striped red and white.
+  static std::shared_ptr<engine::Mesh> BoomGate(float armLength = 6.f);
+  // Traffic cone with a white band.
+  static std::shared_ptr<engine::Mesh> Cone(float height = 0.75f);
+  // Flat painted arrow lying on the ground (y a hair above 0), pointing +Z.
+  static std::shared_ptr<engine::Mesh> GroundArrow(float length = 4.f, float width = 1.2f);
+  // A bay outline on the ground: two side lines and the end line at +Z, open toward -Z.
+  static std::shared_ptr<engine::Mesh> BayLines(float width, float length, float lineWidth = 0.12f);
+};
+
+}  // namespace game
