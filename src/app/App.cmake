@@ -1,12 +1,5 @@
 add_executable(baymark ${_app_srcs})
 target_include_directories(baymark PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(baymark PRIVATE engine_core engine_store engine_render engine_platform engine_audio engine_input engine_ui engine_tween engine_physics nlohmann_json::nlohmann_json CLI11::CLI11)
-# Game scenes and device back-ends join the program as their libraries exist.
-foreach(lib game_scenes game_sandbox)
-  if(TARGET ${lib})
-    string(TOUPPER ${lib} _up)
-    target_link_libraries(baymark PRIVATE ${lib})
-    target_compile_definitions(baymark PRIVATE BAYMARK_WITH_${_up}=1)
-  endif()
-endforeach()
+target_link_libraries(baymark PRIVATE game_scenes game_sandbox)
 set_target_properties(baymark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -23,10 +24,9 @@
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 #include "engine/store/StoreSystem.h"
-#ifdef BAYMARK_WITH_GAME_SANDBOX
 #include "BuildInfo.h"
 #include "game/sandbox/SandboxScene.h"
-#endif
+#include "game/scenes/Scenes.h"
 
 namespace app {
 namespace {
@@ -47,6 +47,7 @@ class SaveOnLeave : public engine::System {
 };
 
 const char* kEmptyScene = "Empty";
+const char* kLevelScene = "GameScene";
 
 }  // namespace
 
@@ -94,12 +95,12 @@ int Run(const Options& o) {
     world.AddSystem(s);
   }
 
-  // The game registers its scenes; until it does there is one empty scene.
+  // The game's content; BAYMARK_DATA_DIR points a run at another copy of data/.
+  const char* dataEnv = std::getenv("BAYMARK_DATA_DIR");
+  const std::filesystem::path content = dataEnv && *dataEnv ? dataEnv : BAYMARK_SOURCE_DATA_DIR;
   world.RegisterScene(kEmptyScene, 0, [](engine::World&) {});
-#ifdef BAYMARK_WITH_GAME_SANDBOX
-  const std::filesystem::path sourceData = BAYMARK_SOURCE_DATA_DIR;
-  world.RegisterScene("Sandbox", 90, [&](engine::World& w) { game::BuildSandbox(w, sourceData); });
-#endif
+  game::RegisterScenes(world, content);
+  world.RegisterScene("Sandbox", 90, [content](engine::World& w) { game::BuildSandbox(w, content); });
 
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);
 
@@ -116,7 +117,9 @@ int Run(const Options& o) {
     }
   }
 
-  std::string first = o.scene.empty() ? kEmptyScene : o.scene;
+  // Until the menu exists a player starts on the level scene at the stored level.
+  std::string first = o.scene;
+  if (first.empty()) first = world.HasScene(kLevelScene) ? kLevelScene : kEmptyScene;
   if (!world.HasScene(first)) {
     std::cerr << "baymark: unknown scene '" << first << "'" << std::endl;
     engine::Prefs::Bind(nullptr);
