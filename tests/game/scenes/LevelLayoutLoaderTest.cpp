@@ -1,0 +1,156 @@
+// The level file's checks: the shipped file passes, and each kind of fault stops the load
+// with a message naming the file, the level and the field.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "SceneFixture.h"
+#include "game/scenes/LevelDataError.h"
+#include "game/scenes/LevelLayoutLoader.h"
+
+namespace {
+
+using game::LevelDataError;
+using game::LevelLayoutLoader;
+using nlohmann::json;
+
+json ShippedJson() {
+  static const json doc = [] {
+    std::ifstream in(scenetest::DataDir() / "levels" / "levels.json");
+    return json::parse(in);
+  }();
+  return doc;
+}
+
+std::string LoadError(const json& doc) {
+  try {
+    LevelLayoutLoader::LoadText(doc.dump(), "levels.json");
+  } catch (const LevelDataError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(LevelLayoutLoader, ShippedFileHasEveryLevelWithARewardAndRisingDifficulty) {
+  const auto levels = LevelLayoutLoader::LoadFile(scenetest::DataDir() / "levels" / "levels.json");
+  ASSERT_EQ(levels.size(), 51u);
+  for (int n = 0; n < 51; ++n) {
+    EXPECT_EQ(levels[static_cast<size_t>(n)].level, n);
+    EXPECT_GT(levels[static_cast<size_t>(n)].levelReward, 0);
+  }
+  // Early levels: open car park, no clock. Late ones: parked cars round the bay, a tight clock.
+  EXPECT_FALSE(levels[0].timeLimit);
+  EXPECT_TRUE(levels[0].parkedCars.empty());
+  EXPECT_TRUE(levels[50].timeLimit);
+  EXPECT_FALSE(levels[50].parkedCars.empty());
+  EXPECT_LT(levels[50].minutes, levels[10].minutes);
+  EXPECT_LT(levels[50].baySize.x, levels[0].baySize.x);
+  EXPECT_LT(levels[50].baySize.y, levels[0].baySize.y);
+}
+
+TEST(LevelLayoutLoader, FaultsNameFileLevelAndField) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> spoil;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bay in the air", [](json& d) { d["levels"][7]["bay"]["position"][1] = 0.5; },
+       "levels.json: level 7: bay.position: the bay must lie on the ground"},
+      {"bay off the ground's edge", [](json& d) { d["levels"][3]["bay"]["position"][0] = 80; },
+       "levels.json: level 3: bay.position:"},
+      {"bay too small for a car", [](json& d) { d["levels"][9]["bay"]["size"] = json::array({2.0, 6.0}); },
+       "levels.json: level 9: bay.size:"},
+      {"cone in the bay",
+       [](json& d) {
+         auto& l = d["levels"][4];
+         l["obstacles"][0]["position"] = l["bay"]["position"];
+       },
+       "levels.json: level 4: obstacles[0].position: overlaps the bay"},
+      {"parked car on the spawn",
+       [](json& d) {
+         auto& l = d["levels"][12];
+         l["parkedCars"][0]["position"] = l["spawn"]["position"];
+       },
+       "levels.json: level 12: parkedCars[0].position: overlaps the spawn"},
+      {"spawn in the bay",
+       [](json& d) {
+         auto& l = d["levels"][2];
+         l["spawn"]["position"] = l["bay"]["position"];
+       },
+       "levels.json: level 2: spawn.position: the car would start in the bay"},
+      {"no reward", [](json& d) { d["levels"][20]["levelReward"] = 0; }, "levels.json: level 20: levelReward:"},
+      {"reward missing", [](json& d) { d["levels"][21].erase("levelReward"); },
+       "levels.json: level 21: levelReward: missing"},
+      {"reward as text", [](json& d) { d["levels"][22]["levelReward"] = "100"; },
+       "levels.json: level 22: levelReward: expected a whole number"},
+      {"half minutes", [](json& d) { d["levels"][30]["minutes"] = 1.5; }, "levels.json: level 30: minutes:"},
+      {"time limit as a number", [](json& d) { d["levels"][5]["timeLimit"] = 1; },
+       "levels.json: level 5: timeLimit: expected true or false"},
+      {"no distance to hide", [](json& d) { d["levels"][6]["DistanceToHide"] = 0; },
+       "levels.json: level 6: DistanceToHide:"},
+      {"unknown obstacle", [](json& d) { d["levels"][11]["obstacles"][1]["type"] = "tree"; },
+       "levels.json: level 11: obstacles[1].type: unknown obstacle type \"tree\""},
+      {"short position", [](json& d) { d["levels"][8]["spawn"]["position"] = json::array({1, 2}); },
+       "levels.json: level 8: spawn.position: expected 3 numbers"},
+      {"level twice", [](json& d) { d["levels"][14]["level"] = 13; }, "levels.json: level 13: level: appears twice"},
+      {"level missing", [](json& d) { d["levels"].erase(d["levels"].begin() + 40); },
+       "levels.json: level 40: level: missing"},
+      {"level past the last", [](json& d) { d["levels"][50]["level"] = 51; }, "levels.json: level 51: level:"},
+      {"colour out of range", [](json& d) { d["levels"][10]["parkedCars"][0]["colour"][0] = 3; },
+       "levels.json: level 10: parkedCars[0].colour:"},
+      {"no list", [](json& d) { d.erase("levels"); }, "levels.json: levels: missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json doc = ShippedJson();
+    c.spoil(doc);
+    const std::string error = LoadError(doc);
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+  }
+}
+
+TEST(LevelLayoutLoader, BrokenJsonAndMissingFileNameTheFile) {
+  try {
+    LevelLayoutLoader::LoadText("{\"levels\": [", "levels.json");
+    FAIL() << "no error";
+  } catch (const LevelDataError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("levels.json: not valid JSON", 0), 0u) << e.what();
+  }
+  try {
+    LevelLayoutLoader::LoadFile(scenetest::DataDir() / "levels" / "no-such-levels.json");
+    FAIL() << "no error";
+  } catch (const LevelDataError& e) {
+    EXPECT_EQ(std::string(e.what()), "no-such-levels.json: cannot be read");
+  }
+}
+
+TEST(LevelLayoutLoader, FootprintsOverlapOnlyWhenTheyMeet) {
+  struct Case {
+    game::LayoutPose a;
+    glm::vec2 sizeA;
+    game::LayoutPose b;
+    glm::vec2 sizeB;
+    bool overlap;
+  };
+  using P = game::LayoutPose;
+  const Case cases[] = {
+      {P{{0, 0, 0}, 0}, {2, 4}, P{{0, 0, 0}, 0}, {1, 1}, true},
+      {P{{0, 0, 0}, 0}, {2, 4}, P{{1.6f, 0, 0}, 0}, {1, 1}, false},    // side by side with a gap
+      {P{{0, 0, 0}, 0}, {2, 4}, P{{1.4f, 0, 0}, 0}, {1, 1}, true},
+      {P{{0, 0, 0}, 90}, {2, 4}, P{{1.6f, 0, 0}, 0}, {1, 1}, true},    // turned: now 4 wide
+      {P{{0, 0, 0}, 45}, {1, 1}, P{{1.1f, 0, 0}, 0}, {1, 1}, true},    // a corner reaches over
+      {P{{0, 0, 0}, 45}, {1, 1}, P{{1.3f, 0, 0}, 0}, {1, 1}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LevelLayoutLoader::Overlap(LevelLayoutLoader::Footprint(c.a, c.sizeA),
+                                         LevelLayoutLoader::Footprint(c.b, c.sizeB)),
+              c.overlap)
+        << c.a.heading << " " << c.b.position.x;
+  }
+}
+
+}  // namespace
