@@ -1,0 +1,134 @@
+// GameScene as built: the objects and tags the level's rules rely on, the controls by name,
+// and a level won by pressing the on-screen pedals.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SceneFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/level/GameManager.h"
+#include "game/state/GameData.h"
+#include "game/vehicle/CarInput.h"
+
+namespace {
+
+using scenetest::SceneWorld;
+using scenetest::Shipped;
+
+// Every control a player or a script can press, by its stable name.
+const char* const kControls[] = {
+    "AcceleratorPedal", "BrakePedal", "SteerLeft", "SteerRight", "SteeringWheel", "ReverseToggle", "GuideToggle",
+    "PauseButton", "SettingsButton", "CameraButton", "StoreButton", "ContinueButton", "RetryButton", "ExitButton",
+    "Claim2XButton", "FailedRetryButton", "FailedExitButton", "SkipLevelButton", "ResumeButton", "PauseRetryButton",
+    "PauseExitButton", "SteeringWheelOption", "ArrowsOption", "TiltOption", "UnlockAllButton", "StoreCloseButton",
+};
+// Pages and texts scripts read.
+const char* const kReadable[] = {"LevelCompletePage", "FailedPage", "PausePage", "SettingsPage", "StorePage",
+                                 "LoadingPage", "LoadingSlider", "LevelText", "TimerText", "TotalCoinsText",
+                                 "RewardText", "FinishScoreText", "TotalScoreText", "BestTimeText", "GearMarker",
+                                 "Life0", "Life1", "Life2", "ArrowControls", "SteeringWheelControls", "Controls"};
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Prefs::DeleteAll(); }
+  void TearDown() override { engine::Prefs::DeleteAll(); }
+  int Named(SceneWorld& w, const std::string& name) {
+    int n = 0;
+    for (auto& o : w.world.objects()) n += !o->destroyed() && o->name() == name;
+    return n;
+  }
+};
+
+TEST_F(GameSceneTest, HoldsEveryNamedObjectOnce) {
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Frames(1);
+  for (const char* name : kControls) EXPECT_EQ(Named(w, name), 1) << name;
+  for (const char* name : kReadable) EXPECT_EQ(Named(w, name), 1) << name;
+}
+
+TEST_F(GameSceneTest, TagsTheRulesLookFor) {
+  engine::Prefs::SetInt("currentLevel", 12);
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Frames(30);
+  for (const char* tag : {"Manager", "ParkPlace", "Road", "MainCamera", "Player", "Front", "Back"}) {
+    EXPECT_NE(w.world.FindWithTag(tag), nullptr) << tag;
+  }
+  EXPECT_EQ(w.world.FindGameObjectsWithTag("ParkPlace").size(), 1u) << "only the played layout's bay is live";
+  EXPECT_EQ(w.world.FindGameObjectsWithTag("Manager").size(), 1u);
+  // The guide pointer rides on the car and is hidden once the controls are arranged.
+  ASSERT_NE(w.parking()->Helper.get(), nullptr);
+  EXPECT_FALSE(w.parking()->Helper->activeSelf());
+  const auto& bay = Shipped().layouts[12].bay.position;
+  const glm::vec3 target = w.world.FindWithTag("ParkPlace")->transform()->position();
+  EXPECT_NEAR(glm::distance(target, bay), 0.f, 1e-4f);
+}
+
+TEST_F(GameSceneTest, LevelsListHasEveryLayoutAndOnlyThePlayedOneIsOn) {
+  engine::Prefs::SetInt("currentLevel", 33);
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Frames(2);
+  auto* game = w.world.FindObjectOfType<game::GameManager>();
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(game->levels.size(), 51u);
+  ASSERT_EQ(game->levelReward.size(), 51u);
+  for (size_t n = 0; n < 51; ++n) {
+    EXPECT_EQ(game->levels[n]->activeSelf(), n == 33) << n;
+    EXPECT_EQ(game->levelReward[n], Shipped().layouts[n].levelReward) << n;
+  }
+  EXPECT_EQ(game::GameData::currentLevel, 33);
+  EXPECT_EQ(game->levelText->text(), "LEVEL   33");
+  auto* parking = w.parking();
+  EXPECT_EQ(parking->timeLimit, Shipped().layouts[33].timeLimit);
+  EXPECT_EQ(parking->minutes, Shipped().layouts[33].minutes);
+}
+
+TEST_F(GameSceneTest, CarComesFromCarIdZeroWhenNothingIsStored) {
+  SceneWorld w;
+  w.Load(Shipped());
+  ASSERT_NE(w.player(), nullptr);
+  EXPECT_EQ(w.player()->name(), Shipped().cars[0].name);
+  const glm::vec3 p = w.player()->transform()->position();
+  const glm::vec3 s = Shipped().layouts[1].spawn.position;  // stored level defaults to 1
+  EXPECT_NEAR(glm::distance(glm::vec2(p.x, p.z), glm::vec2(s.x, s.z)), 0.f, 1e-4f);
+}
+
+// Level 1 lies straight ahead: hold the accelerator, then the brake, by name, as a player would.
+TEST_F(GameSceneTest, LevelOneWonWithTheOnScreenPedals) {
+  engine::Prefs::SetInt("currentLevel", 1);
+  engine::Prefs::SetInt("CarLevelNum", 1);
+  engine::Prefs::SetInt("CarLevelID", 0);  // the car class plays the menu's levels: id stays 0
+  engine::Prefs::SetInt("Coins", 100);
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Seconds(0.5);
+  auto* parking = w.parking();
+  const float bayZ = Shipped().layouts[1].bay.position.z;
+  std::string why;
+  ASSERT_TRUE(w.ui.Press(w.world.Find("AcceleratorPedal"), &why)) << why;
+  ASSERT_TRUE(w.StepUntil([&] { return w.player()->transform()->position().z > 2.f; }, 10.0));
+  ASSERT_TRUE(w.ui.Release(w.world.Find("AcceleratorPedal"), &why)) << why;
+  // Coast up to the bay, then stop in it.
+  ASSERT_TRUE(w.StepUntil([&] { return w.player()->transform()->position().z > bayZ - 3.f; }, 20.0))
+      << "coasted to " << w.player()->transform()->position().z;
+  ASSERT_TRUE(w.ui.Press(w.world.Find("BrakePedal"), &why)) << why;
+  const bool done = w.StepUntil([&] { return parking->FinisheD; }, 8.0);
+  const glm::vec3 p = w.player()->transform()->position();
+  ASSERT_TRUE(done) << "car stopped at z " << p.z << ", x " << p.x << " (bay at " << bayZ << ")";
+  EXPECT_EQ(parking->CollisionCount, 0);
+  w.Frames(30);
+  EXPECT_TRUE(w.world.Find("LevelCompletePage")->activeInHierarchy());
+  const int reward = Shipped().layouts[1].levelReward * 3 * 1;
+  EXPECT_EQ(game::GameData::GetCoins(), 100 + reward);
+  EXPECT_EQ(game::GameData::GetTotalScore(), 3);
+  EXPECT_EQ(engine::Prefs::GetInt("CarLevelNum"), 2);
+  // Level 1 has no clock, so its record is the clock's starting value, kept under level id 0.
+  EXPECT_EQ(engine::Prefs::GetFloat("CarMinutes0"), Shipped().layouts[1].minutes);
+  EXPECT_EQ(engine::Prefs::GetFloat("CarSeconds0"), 59.f);
+  EXPECT_FALSE(w.world.FindIncludingInactive("Controls")->activeInHierarchy()) << "the controls leave with the attempt";
+}
+
+}  // namespace
