@@ -8,9 +8,6 @@
 namespace game {
 
 void TimeDown::Update() {
-  // Once run out the clock stays at zero; failing again every frame would only restart the
-  // failure sound.
-  if (ranOut_) return;
   if (seconds > 0.f) {
     seconds -= world().time().deltaTime;
     if (auto* t = _text.get()) t->setText(ClockText::Plain(minutes, seconds));
@@ -24,7 +21,9 @@ void TimeDown::Update() {
       if (auto* t = _text.get()) t->setText(ClockText::Float(minutes) + ":0" + ClockText::Float(seconds));
     }
   }
-  if (minutes <= 0.f && seconds <= 0.f) {
+  // The clock keeps reading 0:00 once run out, but the attempt fails once: failing again
+  // every frame would only restart the failure sound.
+  if (minutes <= 0.f && seconds <= 0.f && !ranOut_) {
     ranOut_ = true;
     if (auto* pm = GetComponent<ParkingManager>()) pm->TimeFailed();
   }
