@@ -11,6 +11,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/DragCamera.h"
 #include "game/level/GameManager.h"
 #include "game/level/PauseMen.h"
 #include "game/level/Success.h"
@@ -86,6 +88,21 @@ GameObject* PlainPage(GameObject& canvas, const std::string& name, glm::vec2 pan
   return page;
 }
 
+// The open screen behind the controls: pressing it turns the orbit camera, releasing stops.
+void BuildOrbitDragArea(GameObject& canvas) {
+  GameObject* area = UiKit::Stretched(canvas, "OrbitDragArea");
+  area->AddComponent<engine::Image>()->setColor({0.f, 0.f, 0.f, 0.f});
+  auto* drag = area->AddComponent<DragCamera>();
+  auto* trigger = area->AddComponent<engine::EventTrigger>();
+  engine::Ref<DragCamera> ref(drag);
+  trigger->AddListener(engine::EventTriggerType::PointerDown, [ref](PointerEventData&) {
+    if (auto* d = ref.get()) d->EnableDrag(true);
+  });
+  trigger->AddListener(engine::EventTriggerType::PointerUp, [ref](PointerEventData&) {
+    if (auto* d = ref.get()) d->EnableDrag(false);
+  });
+}
+
 void BuildControls(GameObject& canvas, const HudTargets& t, HudParts& p) {
   GameObject* controls = UiKit::Stretched(canvas, "Controls");
   p.controls = controls;
@@ -133,7 +150,13 @@ void BuildControls(GameObject& canvas, const HudTargets& t, HudParts& p) {
                   if (auto* i = ref.get()) i->ToggleHelper();
                 });
   p.cameraButton = UiKit::Button(*controls, "CameraButton", "CAM", kTopRight, {90, 70}, {-300, -55},
-                                 [cam = engine::Ref<FollowCamera>(t.camera)]() {
+                                 [cam = engine::Ref<FollowCamera>(t.camera),
+                                  cams = engine::Ref<CameraManager>(t.cameras)]() {
+                                   // The level's camera set clicks by itself.
+                                   if (auto* m = cams.get()) {
+                                     m->NextCam();
+                                     return;
+                                   }
                                    if (auto* c = cam.get()) c->NextView();
                                    if (auto* s = SoundManager::instance.get()) s->OnCameraClick();
                                  })
@@ -254,6 +277,7 @@ HudParts GameHud::Build(engine::World& world, const HudTargets& targets) {
   GameObject* canvas = world.CreateGameObject("Canvas");
   canvas->AddComponent<engine::RectTransform>();
   canvas->AddComponent<engine::Canvas>();
+  BuildOrbitDragArea(*canvas);
   BuildControls(*canvas, targets, parts);
   BuildStatus(*canvas, parts);
   BuildEndPages(*canvas, targets, parts);

@@ -16,6 +16,7 @@ class World;
 
 namespace game {
 
+class CameraManager;
 class CarInput;
 class FollowCamera;
 class GameManager;
@@ -30,6 +31,7 @@ struct HudTargets {
   PauseMen* pause = nullptr;
   Success* success = nullptr;
   FollowCamera* camera = nullptr;
+  CameraManager* cameras = nullptr;  // when set, the camera button steps through its views
 };
 
 // What the level's components are given to work with.

@@ -18,6 +18,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/SmoothFollow.h"
+#include "game/camera/VehicleCameraRig.h"
 #include "game/garage/CarLoader.h"
 #include "game/level/GameManager.h"
 #include "game/level/Health.h"
@@ -33,6 +36,8 @@
 #include "game/scenes/LevelObjects.h"
 #include "game/scenes/LevelWiring.h"
 #include "game/scenes/SceneKeys.h"
+#include "game/scenery/CarParkScenery.h"
+#include "game/scenery/NightLook.h"
 #include "game/state/GameData.h"
 #include "game/vehicle/CarInput.h"
 #include "game/vehicle/VehicleFactory.h"
@@ -72,14 +77,25 @@ void BuildWorld(engine::World& world, const LevelLayout& active, FollowCamera*& 
   light->setColor({1.f, 0.96f, 0.9f, 1.f});
   light->setIntensity(1.1f);
 
+  // The car park round the play area, by day or by night as the player chose.
+  SceneryParts scenery = CarParkScenery::Build(world);
+  auto* look = scenery.root->AddComponent<NightLook>();
+  look->lampLights = scenery.lampLights;
+  look->lampGlass = scenery.lampGlass;
+  look->sun = light;
+
   GameObject* cam = world.CreateGameObject("MainCamera");
   cam->setTag("MainCamera");
   cam->AddComponent<engine::Camera>()->setFarClipPlane(400.f);
-  camera = cam->AddComponent<FollowCamera>();
-  // Start where the chase view will be, so the first frame already shows the car.
+  auto* follow = cam->AddComponent<SmoothFollow>();
+  // The camera button steps through this one and the four riding on the car.
+  cam->AddComponent<CameraManager>();
+  camera = nullptr;
+  // Start where the follow view will settle, so the first frame already shows the car.
   const glm::vec3 start = active.spawn.position;
-  cam->transform()->setPosition(camera->DesiredPosition(start, Heading(active.spawn.heading) * glm::vec3(0, 0, 1)));
-  cam->transform()->LookAt(start + glm::vec3(0.f, 0.8f, 0.f));
+  const glm::vec3 ahead = Heading(active.spawn.heading) * glm::vec3(0, 0, 1);
+  cam->transform()->setPosition(start - ahead * follow->distance + glm::vec3(0.f, follow->height, 0.f));
+  cam->transform()->LookAt(start);
 }
 
 SoundManager* BuildSounds(engine::World& world) {
@@ -103,6 +119,7 @@ std::vector<engine::Prefab> CarTemplates(const SceneContent& content, float dist
   for (const auto& spec : content.cars) {
     out.emplace_back(spec.name, [spec, distanceToHide](GameObject& root) {
       VehicleFactory::Build(root, spec);
+      VehicleCameraRig::Mount(root, VehicleCameraRig::PlacementFor(spec.body));
       // The obstacles and bay sensors look for "Player" on the collider that touches them.
       if (engine::Transform* colliders = root.transform()->Find("Colliders")) {
         colliders->gameObject()->setTag("Player");
@@ -189,6 +206,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   }
 
   HudTargets targets{input, game, pause, success, camera};
+  targets.cameras = world.FindObjectOfType<CameraManager>();
   HudParts hud = GameHud::Build(world, targets);
 
   input->arrowControlls = hud.arrowControls;

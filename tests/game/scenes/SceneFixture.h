@@ -51,6 +51,9 @@ class SceneWorld {
   }
   // Builds GameScene from `content` for the stored level.
   void Load(const game::SceneContent& content) {
+    // The main camera reloads a level entered with "Loaded" other than 3; start as that
+    // second copy, so the objects the test looks at are the ones that play.
+    engine::Prefs::SetInt("Loaded", 3);
     auto shared = std::make_shared<game::SceneContent>(content);
     world.RegisterScene("GameScene", 2, [shared](engine::World& w) { game::GameSceneBuilder::Build(w, *shared); });
     world.LoadSceneNow("GameScene");
