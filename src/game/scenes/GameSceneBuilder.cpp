@@ -88,6 +88,11 @@ void BuildWorld(engine::World& world, const LevelLayout& active, FollowCamera*& 
   cam->setTag("MainCamera");
   cam->AddComponent<engine::Camera>()->setFarClipPlane(400.f);
   auto* follow = cam->AddComponent<SmoothFollow>();
+  // Closer and lower than the component's defaults: the car fills the lower middle of the
+  // screen and the bay ahead stays in view above it.
+  follow->distance = 8.f;
+  follow->height = 3.2f;
+  follow->offset = {0.f, 1.f, 0.f};
   // The camera button steps through this one and the four riding on the car.
   cam->AddComponent<CameraManager>();
   camera = nullptr;
@@ -95,7 +100,7 @@ void BuildWorld(engine::World& world, const LevelLayout& active, FollowCamera*& 
   const glm::vec3 start = active.spawn.position;
   const glm::vec3 ahead = Heading(active.spawn.heading) * glm::vec3(0, 0, 1);
   cam->transform()->setPosition(start - ahead * follow->distance + glm::vec3(0.f, follow->height, 0.f));
-  cam->transform()->LookAt(start);
+  cam->transform()->LookAt(start + follow->offset);
 }
 
 SoundManager* BuildSounds(engine::World& world) {
@@ -119,6 +124,7 @@ std::vector<engine::Prefab> CarTemplates(const SceneContent& content, float dist
   for (const auto& spec : content.cars) {
     out.emplace_back(spec.name, [spec, distanceToHide](GameObject& root) {
       VehicleFactory::Build(root, spec);
+      root.setName(GameSceneBuilder::kPlayerName);  // one name for scripts, whichever car it is
       VehicleCameraRig::Mount(root, VehicleCameraRig::PlacementFor(spec.body));
       // The obstacles and bay sensors look for "Player" on the collider that touches them.
       if (engine::Transform* colliders = root.transform()->Find("Colliders")) {

@@ -13,6 +13,7 @@ namespace game {
 class GameSceneBuilder {
  public:
   static constexpr const char* kSceneName = "GameScene";
+  static constexpr const char* kPlayerName = "PlayerCar";
   // The car is dropped from a little above the ground so its wheels settle onto it.
   static constexpr float kSpawnLift = 0.1f;
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/level/GameManager.h"
 #include "game/state/GameData.h"
+#include "game/vehicle/CarController.h"
 #include "game/vehicle/CarInput.h"
 
 namespace {
@@ -90,7 +91,8 @@ TEST_F(GameSceneTest, CarComesFromCarIdZeroWhenNothingIsStored) {
   SceneWorld w;
   w.Load(Shipped());
   ASSERT_NE(w.player(), nullptr);
-  EXPECT_EQ(w.player()->name(), Shipped().cars[0].name);
+  EXPECT_EQ(w.player()->name(), "PlayerCar");
+  EXPECT_NE(w.player()->GetComponentInChildren<game::CarController>(), nullptr);
   const glm::vec3 p = w.player()->transform()->position();
   const glm::vec3 s = Shipped().layouts[1].spawn.position;  // stored level defaults to 1
   EXPECT_NEAR(glm::distance(glm::vec2(p.x, p.z), glm::vec2(s.x, s.z)), 0.f, 1e-4f);
