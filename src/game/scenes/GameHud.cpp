@@ -145,11 +145,12 @@ void BuildControls(GameObject& canvas, const HudTargets& t, HudParts& p) {
   in->SW = wheel;
   wheelGroup->SetActive(false);
 
-  UiKit::Toggle(*controls, "GuideToggle", "GUIDE", kTopRight, {110, 70}, {-420, -55},
+  // Guide and camera sit over the pedals, where the right thumb already is.
+  UiKit::Toggle(*controls, "GuideToggle", "GUIDE", kBottomRight, {130, 64}, {-100, 390},
                 [ref = engine::Ref<CarInput>(in)](bool) {
                   if (auto* i = ref.get()) i->ToggleHelper();
                 });
-  p.cameraButton = UiKit::Button(*controls, "CameraButton", "CAM", kTopRight, {90, 70}, {-300, -55},
+  p.cameraButton = UiKit::Button(*controls, "CameraButton", "CAM", kBottomRight, {130, 64}, {-100, 305},
                                  [cam = engine::Ref<FollowCamera>(t.camera),
                                   cams = engine::Ref<CameraManager>(t.cameras)]() {
                                    // The level's camera set clicks by itself.
@@ -161,19 +162,20 @@ void BuildControls(GameObject& canvas, const HudTargets& t, HudParts& p) {
                                    if (auto* s = SoundManager::instance.get()) s->OnCameraClick();
                                  })
                       ->gameObject();
-  UiKit::Button(*controls, "SettingsButton", "SET", kTopRight, {90, 70}, {-195, -55},
+  UiKit::Button(*controls, "SettingsButton", "SET", kTopRight, {90, 64}, {-195, -50},
                 On(t.game, [](GameManager& g) { g.SettingsBtn(); }));
-  p.pauseButton = UiKit::Button(*controls, "PauseButton", "II", kTopRight, {90, 70}, {-90, -55},
+  p.pauseButton = UiKit::Button(*controls, "PauseButton", "II", kTopRight, {90, 64}, {-90, -50},
                                 On(t.pause, [](PauseMen& m) { m.Pause(); }))
                       ->gameObject();
-  UiKit::Button(*controls, "StoreButton", "SHOP", kTopRight, {110, 70}, {-540, -55},
+  UiKit::Button(*controls, "StoreButton", "SHOP", kTopRight, {100, 64}, {-310, -50},
                 On(t.game, [](GameManager& g) { g.OpenStorePage(); }));
 }
 
 void BuildStatus(GameObject& canvas, HudParts& p) {
   p.levelText = UiKit::Label(canvas, "LevelText", "LEVEL   1", kTopLeft, {300, 50}, {170, -40}, 30);
-  p.timerText = UiKit::Label(canvas, "TimerText", "", kTop, {200, 60}, {0, -45}, 40);
+  p.timerText = UiKit::Label(canvas, "TimerText", "", kTop, {200, 60}, {-190, -45}, 40);
   p.coinsText = UiKit::Label(canvas, "TotalCoinsText", "", kTopLeft, {300, 40}, {170, -85}, 26);
+  UiKit::Label(canvas, "CoinsCaption", "COINS", kTopLeft, {110, 40}, {70, -85}, 22)->setColor({1.f, 0.82f, 0.2f, 1.f});
   GameObject* lives = UiKit::Element(canvas, "LifeIcons", kTopLeft, {160, 44}, {110, -130});
   for (int i = 0; i < 3; ++i) {
     auto* icon = UiKit::Panel(*lives, "Life" + std::to_string(i), {0.f, 0.5f}, {40, 40}, {25.f + 52.f * i, 0.f},
