@@ -2,7 +2,12 @@
 // and a level won by pressing the on-screen pedals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
+
+#include "game/scenes/Scenes.h"
 
 #include "SceneFixture.h"
 #include "engine/ui/Button.h"
@@ -131,6 +136,69 @@ TEST_F(GameSceneTest, LevelOneWonWithTheOnScreenPedals) {
   EXPECT_EQ(engine::Prefs::GetFloat("CarMinutes0"), Shipped().layouts[1].minutes);
   EXPECT_EQ(engine::Prefs::GetFloat("CarSeconds0"), 59.f);
   EXPECT_FALSE(w.world.FindIncludingInactive("Controls")->activeInHierarchy()) << "the controls leave with the attempt";
+}
+
+// Escape presses the pause button, and on the pause page the resume button; C the camera.
+TEST_F(GameSceneTest, KeysPressTheSameButtons) {
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Seconds(0.5);
+  w.input.SetKey("escape", true);
+  w.Frames(1);
+  w.input.SetKey("escape", false);
+  w.Frames(1);
+  ASSERT_NE(w.world.Find("PausePage"), nullptr);
+  EXPECT_EQ(w.world.time().timeScale, 0.f);
+  w.input.SetKey("escape", true);
+  w.Frames(1);
+  w.input.SetKey("escape", false);
+  w.Frames(1);
+  EXPECT_EQ(w.world.Find("PausePage"), nullptr);
+  EXPECT_EQ(w.world.time().timeScale, 1.f);
+}
+
+TEST_F(GameSceneTest, TiltOptionClosesSettingsAndSteersByTilt) {
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Seconds(0.5);
+  std::string why;
+  ASSERT_TRUE(w.ui.Click(w.world.Find("SettingsButton"), &why)) << why;
+  w.Frames(1);
+  ASSERT_TRUE(w.ui.Click(w.world.Find("TiltOption"), &why)) << why;
+  w.Frames(1);
+  EXPECT_EQ(w.world.Find("SettingsPage"), nullptr);
+  EXPECT_EQ(w.world.Find("ArrowControls"), nullptr);
+  EXPECT_EQ(w.world.Find("SteeringWheelControls"), nullptr);
+  EXPECT_EQ(engine::Prefs::GetInt("Controll"), 2);
+  w.input.SetTilt(0.3f, 0.f, -1.f);
+  w.Seconds(2);
+  EXPECT_EQ(w.world.FindObjectOfType<game::CarInput>()->SteerInput, 1.f);
+}
+
+// A broken level file is reported with its file, level and field, and the game still plays.
+TEST_F(GameSceneTest, BrokenLevelFileIsLoggedAndTheSceneStillBuilds) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("baymark-levels-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "levels");
+  fs::copy(scenetest::DataDir() / "vehicles", dir / "vehicles", fs::copy_options::recursive);
+  {
+    std::ifstream in(scenetest::DataDir() / "levels" / "levels.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Level 0's bay lifted off the ground.
+    const auto at = text.find("\"bay\": {\"position\": [0, 0.0, 16]");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 32, "\"bay\": {\"position\": [0, 2.0, 16]");
+    std::ofstream(dir / "levels" / "levels.json") << text;
+  }
+  SceneWorld w;
+  game::RegisterScenes(w.world, dir);
+  EXPECT_TRUE(engine::Log::Contains("Level data: levels.json: level 0: bay.position:"));
+  w.world.LoadSceneNow("GameScene");
+  w.Frames(30);
+  EXPECT_NE(w.player(), nullptr);
+  EXPECT_NE(w.world.FindWithTag("ParkPlace"), nullptr);
+  fs::remove_all(dir);
 }
 
 }  // namespace
