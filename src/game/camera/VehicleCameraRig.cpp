@@ -36,10 +36,10 @@ VehicleCameraPlacement VehicleCameraRig::PlacementFor(const glm::vec3& size, flo
   // The driver sits on the left, a little behind the middle of a car and at the front of a
   // bus or truck cab; the eyes are near the roof line.
   const bool car = size.y < 2.f;
-  p.dashboard = {-size.x * 0.2f, clearance + size.y * (car ? 0.68f : 0.78f),
-                 car ? size.z * 0.02f : size.z * 0.5f - std::min(1.2f, size.z * 0.2f)};
+  p.dashboard = {-size.x * 0.2f, clearance + size.y * (car ? 0.74f : 0.78f),
+                 car ? size.z * 0.08f : size.z * 0.5f - std::min(1.2f, size.z * 0.2f)};
   // High enough that the whole vehicle and a bay length round it fit in a 60 degree view.
-  p.topView = {0.f, clearance + size.y + std::max(12.f, length * 1.6f), 0.f};
+  p.topView = {0.f, clearance + size.y + std::max(15.f, length * 2.f), 0.f};
   p.frontView = {0.f, clearance + size.y * (car ? 0.55f : 0.4f), size.z * 0.5f + 0.15f};
   p.orbitDistance = 1.4f * length + 3.f;
   p.orbitMinDistance = 0.8f * length + 2.f;
@@ -54,7 +54,7 @@ VehicleCameraPlacement VehicleCameraRig::PlacementFor(const BodySpec& body, floa
 void VehicleCameraRig::Mount(engine::GameObject& vehicle, const VehicleCameraPlacement& p) {
   engine::World::BuildScope scope(vehicle.world());
 
-  MakeCamera(vehicle, "DashboardCamera", "Camera1", p.dashboard, {6.f, 0.f, 0.f}, 70.f);
+  MakeCamera(vehicle, "DashboardCamera", "Camera1", p.dashboard, {3.f, 0.f, 0.f}, 70.f);
   // A dark dash top under the windscreen, so the driver's view has a car round it.
   engine::GameObject* dash = vehicle.world().CreateGameObject("Dashboard", vehicle.transform());
   dash->transform()->setLocalPosition(p.dashboard + glm::vec3(p.dashboard.x * -0.9f, -0.32f, 0.75f));
@@ -65,7 +65,7 @@ void VehicleCameraRig::Mount(engine::GameObject& vehicle, const VehicleCameraPla
 
   // Straight down, the vehicle's nose at the top of the screen.
   MakeCamera(vehicle, "TopViewCamera", "Camera2", p.topView, {90.f, 0.f, 0.f}, 60.f);
-  MakeCamera(vehicle, "FrontViewCamera", "Camera3", p.frontView, {22.f, 0.f, 0.f}, 75.f);
+  MakeCamera(vehicle, "FrontViewCamera", "Camera3", p.frontView, {9.f, 0.f, 0.f}, 75.f);
 
   // The orbit starts exactly where its first drag would put it, so pressing does not jump.
   const glm::vec3 orbitEuler{p.orbitPitch, p.orbitYaw, 0.f};

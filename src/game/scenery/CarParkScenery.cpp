@@ -187,15 +187,15 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   };
   for (float z : {south + 8.f, south + 30.f, south + 52.f, south + 74.f}) {
     if (z > north - 2.f) continue;
-    addLamp(west - 0.9f, z, 90.f, 20.f);
-    addLamp(east + 0.9f, z, -90.f, 20.f);
+    addLamp(west - 0.9f, z, 90.f, 24.f);
+    addLamp(east + 0.9f, z, -90.f, 24.f);
   }
-  for (float x : {-20.f, 0.f, 20.f}) addLamp(x, north + 0.9f, 180.f, 20.f);
+  for (float x : {-20.f, 0.f, 20.f}) addLamp(x, north + 0.9f, 180.f, 24.f);
   for (float z = plan.playMin.y + 4.f; z <= plan.playMax.y; z += 20.f) {
     for (float side : {-1.f, 1.f}) {
       const float x = side * (plan.playMax.x + 1.2f);
       props->Append(*engine::Meshes::Box({1.4f, 0.15f, 1.4f}), Place({x, 0.075f, z}), glm::vec4(0.68f, 0.67f, 0.64f, 1.f));
-      addLamp(x, z, side < 0.f ? 90.f : -90.f, 28.f);
+      addLamp(x, z, side < 0.f ? 90.f : -90.f, 32.f);
     }
   }
 
@@ -251,7 +251,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
 
   parts.lampGlass = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.lampGlass->setName("LampGlass");
-  parts.lampGlass->SetColor("_EmissionColor", glm::vec4(1.f, 0.88f, 0.65f, 1.f));
+  parts.lampGlass->SetColor("_EmissionColor", glm::vec4(0.f, 0.f, 0.f, 1.f));
   parts.lampGlass->SetFloat("_Intensity", 0.f);
   Drawn(world, root, "LampHeads", heads, parts.lampGlass, false);
 

@@ -40,7 +40,10 @@ void NightLook::Apply(bool night) {
   for (auto& lamp : lampLights) {
     if (engine::Light* l = lamp.get()) l->setIntensity(night ? lampIntensity : 0.f);
   }
-  if (lampGlass) lampGlass->SetFloat("_Intensity", night ? 1.f : 0.f);
+  if (lampGlass) {
+    lampGlass->SetColor("_EmissionColor", night ? glm::vec4(1.f, 0.85f, 0.55f, 1.f) : glm::vec4(0.f, 0.f, 0.f, 1.f));
+    lampGlass->SetFloat("_Intensity", night ? 1.f : 0.f);
+  }
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@ class NightLook : public engine::Component {
   std::vector<engine::Ref<engine::Light>> lampLights;
   std::shared_ptr<engine::Material> lampGlass;
   engine::Ref<engine::Light> sun;  // the scene's first directional light when left empty
-  float lampIntensity = 2.2f;
+  float lampIntensity = 5.f;
   float moonIntensity = 0.22f;
 
   static bool NightModeOn();

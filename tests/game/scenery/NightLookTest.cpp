@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Light.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/store/Prefs.h"
+#include "game/scenery/CarParkScenery.h"
+#include "game/scenery/NightLook.h"
+#include "support/TestWorld.h"
+
+using game::NightLook;
+
+namespace {
+
+class Night : public ::testing::Test {
+ protected:
+  Night() : render_(engine::RenderBackend::None) {
+    engine::Prefs::DeleteAll();
+    w_->AddSystem(&render_);
+    auto* sunObject = w_->CreateGameObject("Sun");
+    sun_ = sunObject->AddComponent<engine::Light>(engine::LightType::Directional);
+    sun_->setColor({1.f, 0.95f, 0.9f, 1.f});
+    sun_->setIntensity(1.1f);
+  }
+  ~Night() override { engine::Prefs::DeleteAll(); }
+
+  NightLook* Look() {
+    parts_ = game::CarParkScenery::Build(w_.world());
+    auto* look = parts_.root->AddComponent<NightLook>();
+    look->lampLights = parts_.lampLights;
+    look->lampGlass = parts_.lampGlass;
+    return look;
+  }
+  int LitLamps() const {
+    int n = 0;
+    for (const auto& l : parts_.lampLights) n += l && l->intensity() > 0.f ? 1 : 0;
+    return n;
+  }
+
+  engine::RenderSystem render_;
+  testsupport::TestWorld w_;
+  engine::Light* sun_ = nullptr;
+  game::SceneryParts parts_;
+};
+
+TEST_F(Night, StoredNightModeThreeDarkensTheSkyAndLightsTheLamps) {
+  const struct {
+    bool stored;
+    int value;
+    bool night;
+  } cases[] = {{false, 0, false}, {true, 3, true}, {true, 0, false}, {true, 1, false}, {true, 33, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "NightMode " << c.value << (c.stored ? "" : " (absent)"));
+    engine::Prefs::DeleteAll();
+    if (c.stored) engine::Prefs::SetInt("NightMode", c.value);
+    sun_->setIntensity(1.1f);
+    auto* look = Look();
+    w_.Frames(1);
+    EXPECT_EQ(look->night(), c.night);
+    EXPECT_EQ(render_.night(), c.night);
+    EXPECT_EQ(look->sun.get(), sun_) << "the scene's directional light is found";
+    ASSERT_GT(parts_.lampCount, 0);
+    EXPECT_EQ(LitLamps(), c.night ? parts_.lampCount : 0);
+    EXPECT_EQ(parts_.lampGlass->GetFloat("_Intensity") > 0.f, c.night);
+    EXPECT_EQ(parts_.lampGlass->GetColor("_EmissionColor").r > 0.f, c.night) << "lamp heads do not glow by day";
+    EXPECT_EQ(sun_->intensity() < 0.5f, c.night);
+    w_->Destroy(parts_.root);
+    w_.Frames(1);
+  }
+}
+
+TEST_F(Night, SwitchingBackRestoresTheScenesOwnSun) {
+  engine::Prefs::SetInt("NightMode", 3);
+  auto* look = Look();
+  w_.Frames(1);
+  ASSERT_TRUE(look->night());
+  look->Apply(false);
+  EXPECT_FLOAT_EQ(sun_->intensity(), 1.1f);
+  EXPECT_EQ(sun_->color(), glm::vec4(1.f, 0.95f, 0.9f, 1.f));
+  EXPECT_FALSE(render_.night());
+  EXPECT_EQ(LitLamps(), 0);
+  look->Apply(true);
+  look->Apply(true);
+  look->Apply(false);
+  EXPECT_FLOAT_EQ(sun_->intensity(), 1.1f) << "night twice over does not lose the day values";
+}
+
+TEST_F(Night, WorksWithoutRendererOrSun) {
+  testsupport::TestWorld w;
+  engine::Prefs::SetInt("NightMode", 3);
+  auto parts = game::CarParkScenery::Build(w.world());
+  auto* look = parts.root->AddComponent<NightLook>();
+  look->lampLights = parts.lampLights;
+  w.Frames(1);
+  EXPECT_TRUE(look->night());
+  EXPECT_FALSE(look->sun);
+  EXPECT_GT(parts.lampLights.front()->intensity(), 0.f);
+}
+
+}  // namespace
