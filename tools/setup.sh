@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build python3
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev libopenal1
   libsqlite3-dev libstb-dev nlohmann-json3-dev libtweeny-dev libspdlog-dev libfmt-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
