@@ -79,15 +79,15 @@ void MakeGround(World& w) {
 }
 
 // A vehicle placed in its bay and parked for good: kinematic bodies, controls off, engine off.
-void ParkVehicle(World& w, const VehicleSpec& spec, const Bay& bay, SandboxYard& yard) {
+void ParkVehicle(World& w, const VehicleSpec& tuning, const Bay& bay, SandboxYard& yard) {
   GameObject* root = w.CreateGameObject(bay.name);
   // Lift so the wheels touch the ground at rest: the wheel centre sits below its hardpoint by
   // the resting travel of the suspension.
-  const float restTravel = spec.wheel.suspensionDistance * (1.f - spec.wheel.targetPosition);
-  const float lift = spec.wheel.radius + restTravel - spec.wheelPositions[0].y;
-  root->transform()->SetPositionAndRotation({bay.x, lift, kFrontLine + spec.body.size.z * 0.5f},
+  const float restTravel = tuning.wheel.suspensionDistance * (1.f - tuning.wheel.targetPosition);
+  const float lift = tuning.wheel.radius + restTravel - tuning.wheelPositions[0].y;
+  root->transform()->SetPositionAndRotation({bay.x, lift, kFrontLine + tuning.body.size.z * 0.5f},
                                             engine::Transform::Euler({0.f, 180.f, 0.f}));
-  const BuiltVehicle built = VehicleFactory::Build(*root, spec);
+  const BuiltVehicle built = VehicleFactory::Build(*root, tuning);
   for (GameObject* part : {built.body, built.trailer}) {
     if (!part) continue;
     if (auto* body = part->GetComponent<engine::RigidBody>()) body->setKinematic(true);
@@ -103,11 +103,11 @@ void ParkVehicle(World& w, const VehicleSpec& spec, const Bay& bay, SandboxYard&
 }
 
 void MakeVehicles(World& w, const std::filesystem::path& dataDir, SandboxYard& yard) {
-  std::string error;
-  const auto specs = VehicleDataLoader::TryLoadDirectory(dataDir / "vehicles", &error);
+  // A bad folder is logged by the loader and gives no vehicles.
+  const auto catalogue = VehicleDataLoader::TryLoadDirectory(dataDir / "vehicles");
   for (const Bay& bay : kBays) {
     const VehicleSpec* found = nullptr;
-    for (const auto& s : specs) {
+    for (const auto& s : catalogue) {
       if (s.vehicleClass == bay.type) {
         found = &s;
         break;
