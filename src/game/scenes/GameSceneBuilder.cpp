@@ -68,7 +68,9 @@ void BuildWorld(engine::World& world, const LevelLayout& active, FollowCamera*& 
   auto asphalt = engine::Material::Create("Standard", glm::vec4(0.55f, 0.55f, 0.57f, 1.f));
   asphalt->setMainTexture(engine::Textures::Asphalt());
   asphalt->setMainTextureScale({kGroundSize / 5.f, kGroundSize / 5.f});
-  ground->AddComponent<engine::MeshRenderer>(engine::Meshes::Plane(kGroundSize, kGroundSize), asphalt)
+  // Cells of 2 m: on the cheap presets light is worked out per vertex, and lamp and head
+  // light pools need vertices to land on.
+  ground->AddComponent<engine::MeshRenderer>(engine::Meshes::Plane(kGroundSize, kGroundSize, 60), asphalt)
       ->setCastShadows(false);
 
   GameObject* sun = world.CreateGameObject("Sun");

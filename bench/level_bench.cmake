@@ -1,0 +1,3 @@
+add_executable(level_bench ${CMAKE_CURRENT_SOURCE_DIR}/level_bench.cpp)
+target_link_libraries(level_bench PRIVATE game_scenes game_camera engine_render engine_platform engine_ui engine_physics engine_audio engine_input engine_tween engine_store)
+target_include_directories(level_bench PRIVATE ${CMAKE_BINARY_DIR}/generated)

@@ -1,0 +1,114 @@
+// Cost of a real level: "GameScene" at level 25 (a countdown level with walls and barriers
+// round the bay) in the car park, 1280 x 720. Rendered frames through SDL's offscreen driver
+// with the main follow camera and with the orbit camera, by day and by night; and the same
+// level headless (no window, the None renderer), which is what a scripted run costs.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "BuildInfo.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/store/Prefs.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UISystem.h"
+#include "game/camera/CameraManager.h"
+#include "game/scenes/Scenes.h"
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+struct Rig {
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::RenderSystem> render;
+  engine::InputSystem input;
+  std::unique_ptr<engine::UISystem> ui;
+  engine::Tweens tweens;
+  engine::PhysicsWorld physics;
+  engine::AudioSystem audio{engine::AudioBackend::GameClock};
+  engine::World world;
+};
+
+std::unique_ptr<Rig> MakeRig(engine::RenderBackend backend, bool orbit, bool night) {
+  auto rig = std::make_unique<Rig>();
+  engine::Screen::SetResolution(1280, 720, false);
+  if (backend == engine::RenderBackend::OpenGL) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowOptions o;
+    o.hidden = true;
+    o.vsync = false;
+    rig->window = engine::Window::Create(o);
+    if (!rig->window) return nullptr;
+  }
+  rig->render = std::make_unique<engine::RenderSystem>(backend, rig->window.get());
+  if (rig->render->backend() != backend) return nullptr;
+  rig->ui = std::make_unique<engine::UISystem>(&rig->render->overlay());
+  for (engine::System* s : std::initializer_list<engine::System*>{&rig->input, rig->ui.get(), &rig->tweens,
+                                                                   &rig->physics, &rig->audio, rig->render.get()}) {
+    rig->world.AddSystem(s);
+  }
+  engine::Prefs::DeleteAll();
+  engine::Prefs::SetInt("currentLevel", 25);
+  engine::Prefs::SetInt("Loaded", 3);  // the copy that plays, not the one that reloads
+  engine::Prefs::SetInt("NightMode", night ? 3 : 0);
+  game::RegisterScenes(rig->world, BAYMARK_SOURCE_DATA_DIR);
+  rig->world.LoadSceneNow("GameScene");
+  // Past the start-up: the car has settled and every camera slot is filled.
+  for (int i = 0; i < 60; ++i) rig->world.Step(kDt);
+  if (orbit) {
+    auto* cams = rig->world.FindObjectOfType<game::CameraManager>();
+    if (!cams) return nullptr;
+    for (int i = 0; i < 4; ++i) cams->NextCam();
+    rig->world.Step(kDt);
+  }
+  return rig;
+}
+
+void Teardown(Rig& rig) {
+  rig.world.RemoveSystem(rig.render.get());
+  engine::QualitySettings::ClearListener();
+  engine::Prefs::DeleteAll();
+}
+
+void RenderedFrame(benchmark::State& state) {
+  const bool orbit = state.range(0) != 0;
+  const bool night = state.range(1) != 0;
+  auto rig = MakeRig(engine::RenderBackend::OpenGL, orbit, night);
+  if (!rig) {
+    state.SkipWithError("no OpenGL 3.3 context (SDL offscreen driver)");
+    return;
+  }
+  for (auto _ : state) rig->world.Step(kDt);
+  const auto& s = rig->render->lastFrameStats();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["triangles"] = s.triangles;
+  state.counters["lights"] = s.lights;
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  Teardown(*rig);
+}
+
+void HeadlessFrame(benchmark::State& state) {
+  auto rig = MakeRig(engine::RenderBackend::None, false, false);
+  if (!rig) {
+    state.SkipWithError("level scene did not build");
+    return;
+  }
+  for (auto _ : state) rig->world.Step(kDt);
+  state.counters["draw_calls"] = rig->render->lastFrameStats().drawCalls;  // what GL would issue
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  Teardown(*rig);
+}
+
+}  // namespace
+
+BENCHMARK(RenderedFrame)->ArgNames({"orbit", "night"})->Args({0, 0})->Args({1, 0})->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HeadlessFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
