@@ -16,6 +16,7 @@
 #include "engine/input/SdlInputBackend.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
@@ -103,6 +104,9 @@ int Run(const Options& o) {
   world.RegisterScene("Sandbox", 90, [content](engine::World& w) { game::BuildSandbox(w, content); });
 
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);
+  // The stored graphics quality ("Quality": 0, 3 or 5); a player who never chose gets "Good".
+  const int stored = engine::Prefs::GetInt("Quality", -1);
+  engine::QualitySettings::SetQualityLevel(stored >= 0 ? stored : (window ? 3 : 0));
 
   std::unique_ptr<ScriptRunner> runner;
   if (!o.script.empty()) {
@@ -117,9 +121,10 @@ int Run(const Options& o) {
     }
   }
 
-  // Until the menu exists a player starts on the level scene at the stored level.
+  // Until the menu exists a player starts on the level scene; a script starts on the empty
+  // scene unless told otherwise, so that its own scene commands decide what runs.
   std::string first = o.scene;
-  if (first.empty()) first = world.HasScene(kLevelScene) ? kLevelScene : kEmptyScene;
+  if (first.empty()) first = !runner && world.HasScene(kLevelScene) ? kLevelScene : kEmptyScene;
   if (!world.HasScene(first)) {
     std::cerr << "baymark: unknown scene '" << first << "'" << std::endl;
     engine::Prefs::Bind(nullptr);
