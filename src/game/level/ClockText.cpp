@@ -29,4 +29,19 @@ std::string ClockText::Plain(float minutes, float seconds) {
   return Float(minutes) + ":" + std::to_string(WholeSeconds(seconds));
 }
 
+std::string ClockText::CountDown(float& minutes, float& seconds, float frameTime, bool padded) {
+  if (seconds > 0.f) {
+    seconds -= frameTime;
+    return padded ? Padded(minutes, seconds) : Plain(minutes, seconds);
+  }
+  seconds = 59.f;
+  if (minutes >= 1.f) {
+    minutes -= 1.f;
+    return {};
+  }
+  minutes = 0.f;
+  seconds = 0.f;
+  return Float(minutes) + ":0" + Float(seconds);
+}
+
 }  // namespace game

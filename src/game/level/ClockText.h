@@ -15,6 +15,10 @@ class ClockText {
   static std::string Padded(float minutes, float seconds);
   // "2:45", "0:7": the same without leading zeros.
   static std::string Plain(float minutes, float seconds);
+  // One countdown step of a clock kept as whole minutes plus seconds: a new minute counts
+  // from 59, and a clock at its end reads 0:00. Returns the text to show, or an empty string
+  // when this step leaves the display alone (the step that starts a new minute).
+  static std::string CountDown(float& minutes, float& seconds, float frameTime, bool padded);
 };
 
 }  // namespace game

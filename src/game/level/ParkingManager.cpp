@@ -117,20 +117,8 @@ void ParkingManager::FreezePlayer() {
 }
 
 void ParkingManager::TimeDown() {
-  if (seconds > 0.f) {
-    seconds -= world().time().deltaTime;
-    if (auto* t = _text.get()) t->setText(ClockText::Padded(minutes, seconds));
-  } else {
-    // A new minute counts from 59.
-    seconds = 59.f;
-    if (minutes >= 1.f) {
-      minutes -= 1.f;
-    } else {
-      minutes = 0.f;
-      seconds = 0.f;
-      if (auto* t = _text.get()) t->setText(ClockText::Float(minutes) + ":0" + ClockText::Float(seconds));
-    }
-  }
+  const std::string shown = ClockText::CountDown(minutes, seconds, world().time().deltaTime, true);
+  if (auto* t = _text.get(); t && !shown.empty()) t->setText(shown);
   if (minutes <= 0.f && seconds <= 0.f) TimeFailed();
 }
 

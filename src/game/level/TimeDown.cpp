@@ -8,19 +8,8 @@
 namespace game {
 
 void TimeDown::Update() {
-  if (seconds > 0.f) {
-    seconds -= world().time().deltaTime;
-    if (auto* t = _text.get()) t->setText(ClockText::Plain(minutes, seconds));
-  } else {
-    seconds = 59.f;
-    if (minutes >= 1.f) {
-      minutes -= 1.f;
-    } else {
-      minutes = 0.f;
-      seconds = 0.f;
-      if (auto* t = _text.get()) t->setText(ClockText::Float(minutes) + ":0" + ClockText::Float(seconds));
-    }
-  }
+  const std::string shown = ClockText::CountDown(minutes, seconds, world().time().deltaTime, false);
+  if (auto* t = _text.get(); t && !shown.empty()) t->setText(shown);
   // The clock keeps reading 0:00 once run out, but the attempt fails once: failing again
   // every frame would only restart the failure sound.
   if (minutes <= 0.f && seconds <= 0.f && !ranOut_) {
