@@ -189,9 +189,14 @@ void BuildEndPages(GameObject& canvas, const HudTargets& t, HudParts& p) {
   GameObject* panel = nullptr;
   p.completePage = SlidingPage(canvas, "LevelCompletePage", {640, 480}, panel);
   UiKit::Label(*panel, "LevelCompleteTitle", "PARKED!", kTop, {600, 70}, {0, -50}, 48);
-  p.rewardText = UiKit::Label(*panel, "RewardText", "", kTop, {600, 44}, {0, -120}, 30);
-  p.finishScoreText = UiKit::Label(*panel, "FinishScoreText", "", kTop, {600, 44}, {0, -165}, 30);
-  p.totalScoreText = UiKit::Label(*panel, "TotalScoreText", "", kTop, {600, 44}, {0, -210}, 26);
+  // Captions on the left, the values the level fills in on the right.
+  UiKit::Label(*panel, "RewardCaption", "REWARD", kTop, {260, 44}, {-130, -120}, 26)->setColor({1.f, 0.82f, 0.2f, 1.f});
+  UiKit::Label(*panel, "ScoreCaption", "SCORE", kTop, {260, 44}, {-130, -165}, 26)->setColor({1.f, 0.82f, 0.2f, 1.f});
+  UiKit::Label(*panel, "TotalScoreCaption", "TOTAL SCORE", kTop, {260, 44}, {-130, -210}, 22)
+      ->setColor({1.f, 0.82f, 0.2f, 1.f});
+  p.rewardText = UiKit::Label(*panel, "RewardText", "", kTop, {260, 44}, {130, -120}, 30);
+  p.finishScoreText = UiKit::Label(*panel, "FinishScoreText", "", kTop, {260, 44}, {130, -165}, 30);
+  p.totalScoreText = UiKit::Label(*panel, "TotalScoreText", "", kTop, {260, 44}, {130, -210}, 26);
   UiKit::Label(*panel, "BestTimeText", "", kTop, {600, 44}, {0, -255}, 26)->gameObject()->AddComponent<BestTimeLabel>();
   UiKit::Button(*panel, "ContinueButton", "NEXT", {0.5f, 0.f}, {170, 70}, {190, 60},
                 On(t.success, [](Success& s) { s.Continue(); }));
