@@ -19,6 +19,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/FullScreenKey.h"
 #include "game/camera/SmoothFollow.h"
 #include "game/camera/VehicleCameraRig.h"
 #include "game/garage/CarLoader.h"
@@ -38,6 +39,7 @@
 #include "game/scenes/SceneKeys.h"
 #include "game/scenery/CarParkScenery.h"
 #include "game/scenery/NightLook.h"
+#include "game/scenery/SoundMix.h"
 #include "game/state/GameData.h"
 #include "game/vehicle/CarInput.h"
 #include "game/vehicle/VehicleFactory.h"
@@ -97,6 +99,7 @@ void BuildWorld(engine::World& world, const LevelLayout& active, FollowCamera*& 
   follow->offset = {0.f, 1.f, 0.f};
   // The camera button steps through this one and the four riding on the car.
   cam->AddComponent<CameraManager>();
+  cam->AddComponent<FullScreenKey>();
   camera = nullptr;
   // Start where the follow view will settle, so the first frame already shows the car.
   const glm::vec3 start = active.spawn.position;
@@ -163,7 +166,10 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
 
   FollowCamera* camera = nullptr;
   BuildWorld(world, active, camera);
-  BuildSounds(world);
+  SoundManager* sounds = BuildSounds(world);
+  auto* mix = sounds->gameObject()->AddComponent<SoundMix>();
+  mix->music = {sounds->LevelBG1, sounds->LevelBG2};
+  mix->interface = {sounds->ClickSound, sounds->quickTrans, sounds->SnapCamera};
 
   // The car first: its loader's creation step places it before anything else wakes.
   GameObject* spawn = world.CreateGameObject("CarSpawn");

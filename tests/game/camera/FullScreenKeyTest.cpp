@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Screen.h"
+#include "game/camera/FullScreenKey.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+TEST(FullScreenKeyTest, F11TogglesFullScreenOncePerPressAndKeepsTheSize) {
+  engine::Screen::Reset();
+  engine::Screen::SetResolution(1600, 900, false);
+  engine::InputSystem input;
+  testsupport::TestWorld w;
+  w->AddSystem(&input);
+  w->CreateGameObject("Keys")->AddComponent<game::FullScreenKey>();
+  const bool expected[] = {true, false, true};
+  for (bool full : expected) {
+    input.SetKey("f11", true);
+    w.Frames(3);  // held: one switch only
+    input.SetKey("f11", false);
+    w.Frames(1);
+    EXPECT_EQ(engine::Screen::fullScreen(), full);
+    EXPECT_EQ(engine::Screen::width(), 1600);
+    EXPECT_EQ(engine::Screen::height(), 900);
+  }
+  input.SetKey("f10", true);
+  w.Frames(2);
+  EXPECT_TRUE(engine::Screen::fullScreen()) << "other keys leave it alone";
+  engine::Screen::Reset();
+}
+
+}  // namespace
