@@ -8,7 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "game/camera/CameraMove.h"
-#include "game/vehicle/VehicleSpec.h"
+#include "game/vehicle/VehicleTuning.h"
 
 namespace game {
 
@@ -47,7 +47,7 @@ VehicleCameraPlacement VehicleCameraRig::PlacementFor(const glm::vec3& size, flo
   return p;
 }
 
-VehicleCameraPlacement VehicleCameraRig::PlacementFor(const BodySpec& body, float overallLength) {
+VehicleCameraPlacement VehicleCameraRig::PlacementFor(const BodyTuning& body, float overallLength) {
   return PlacementFor(body.size, body.clearance, overallLength);
 }
 

@@ -10,7 +10,7 @@ class GameObject;
 
 namespace game {
 
-struct BodySpec;
+struct BodyTuning;
 
 struct VehicleCameraPlacement {
   glm::vec3 dashboard{0.f};       // local position of the driver's eyes
@@ -28,7 +28,7 @@ class VehicleCameraRig {
   // Placement for a body of size (width, height, length) standing `clearance` above the
   // ground; `overallLength` counts a trailer too (the top and orbit views take it in).
   static VehicleCameraPlacement PlacementFor(const glm::vec3& bodySize, float clearance, float overallLength = 0.f);
-  static VehicleCameraPlacement PlacementFor(const BodySpec& body, float overallLength = 0.f);
+  static VehicleCameraPlacement PlacementFor(const BodyTuning& body, float overallLength = 0.f);
 
   // Adds the cameras as children of vehicle (the object tagged "Player").
   static void Mount(engine::GameObject& vehicle, const VehicleCameraPlacement& placement);

@@ -79,7 +79,7 @@ void MakeGround(World& w) {
 }
 
 // A vehicle placed in its bay and parked for good: kinematic bodies, controls off, engine off.
-void ParkVehicle(World& w, const VehicleSpec& tuning, const Bay& bay, SandboxYard& yard) {
+void ParkVehicle(World& w, const VehicleTuning& tuning, const Bay& bay, SandboxYard& yard) {
   GameObject* root = w.CreateGameObject(bay.name);
   // Lift so the wheels touch the ground at rest: the wheel centre sits below its hardpoint by
   // the resting travel of the suspension.
@@ -106,7 +106,7 @@ void MakeVehicles(World& w, const std::filesystem::path& dataDir, SandboxYard& y
   // A bad folder is logged by the loader and gives no vehicles.
   const auto catalogue = VehicleDataLoader::TryLoadDirectory(dataDir / "vehicles");
   for (const Bay& bay : kBays) {
-    const VehicleSpec* found = nullptr;
+    const VehicleTuning* found = nullptr;
     for (const auto& s : catalogue) {
       if (s.vehicleClass == bay.type) {
         found = &s;

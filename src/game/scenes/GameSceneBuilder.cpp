@@ -126,11 +126,11 @@ SoundManager* BuildSounds(engine::World& world) {
 // on the pointer that rides on the car.
 std::vector<engine::Prefab> CarTemplates(const SceneContent& content, float distanceToHide) {
   std::vector<engine::Prefab> out;
-  for (const auto& spec : content.cars) {
-    out.emplace_back(spec.name, [spec, distanceToHide](GameObject& root) {
-      VehicleFactory::Build(root, spec);
+  for (const auto& car : content.cars) {
+    out.emplace_back(car.name, [car, distanceToHide](GameObject& root) {
+      VehicleFactory::Build(root, car);
       root.setName(GameSceneBuilder::kPlayerName);  // one name for scripts, whichever car it is
-      VehicleCameraRig::Mount(root, VehicleCameraRig::PlacementFor(spec.body));
+      VehicleCameraRig::Mount(root, VehicleCameraRig::PlacementFor(car.body));
       // The obstacles and bay sensors look for "Player" on the collider that touches them.
       if (engine::Transform* colliders = root.transform()->Find("Colliders")) {
         colliders->gameObject()->setTag("Player");

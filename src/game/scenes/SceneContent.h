@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "game/scenes/LevelLayout.h"
-#include "game/vehicle/VehicleSpec.h"
+#include "game/vehicle/VehicleTuning.h"
 
 namespace game {
 
 struct SceneContent {
-  std::vector<VehicleSpec> cars;      // the car class only, in catalogue order: car id = index
+  std::vector<VehicleTuning> cars;      // the car class only, in catalogue order: car id = index
   std::vector<LevelLayout> layouts;   // one per level, index = level number
 };
 

@@ -19,8 +19,8 @@ constexpr int kGameSceneIndex = 2;
 std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) {
   auto content = std::make_shared<SceneContent>();
   std::string error;
-  for (auto& spec : VehicleDataLoader::TryLoadDirectory(dataDir / "vehicles", &error)) {
-    if (spec.vehicleClass == VehicleType::Car) content->cars.push_back(std::move(spec));
+  for (auto& vehicle : VehicleDataLoader::TryLoadDirectory(dataDir / "vehicles", &error)) {
+    if (vehicle.vehicleClass == VehicleType::Car) content->cars.push_back(std::move(vehicle));
   }
   if (content->cars.empty()) engine::Log::Error("GameScene has no car to drive" + (error.empty() ? "" : ": " + error));
   try {

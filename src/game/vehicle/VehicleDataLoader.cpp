@@ -111,12 +111,12 @@ class EntryReader {
     Fail(Join(prefix, key), "\"" + s + "\" is not one of " + list);
   }
 
-  BodySpec Body(const json& obj, const std::string& prefix, const char* key,
+  BodyTuning Body(const json& obj, const std::string& prefix, const char* key,
                 std::initializer_list<const char*> meshes) const {
     const json& b = Object(obj, prefix, key);
     const std::string p = Join(prefix, key);
     AllowOnly(b, p, {"mesh", "size", "colour", "clearance"});
-    BodySpec out;
+    BodyTuning out;
     out.mesh = Choice(b, p, "mesh", meshes);
     out.size = Vec3(b, p, "size", {0.0, 30.0, true});
     out.colour = Vec3(b, p, "colour", {0.0, 1.0, false});
@@ -124,11 +124,11 @@ class EntryReader {
     return out;
   }
 
-  FrictionCurveSpec Friction(const json& obj, const std::string& prefix, const char* key) const {
+  FrictionCurveTuning Friction(const json& obj, const std::string& prefix, const char* key) const {
     const json& f = Object(obj, prefix, key);
     const std::string p = Join(prefix, key);
     AllowOnly(f, p, {"extremumSlip", "extremumValue", "asymptoteSlip", "asymptoteValue", "stiffness"});
-    FrictionCurveSpec out;
+    FrictionCurveTuning out;
     out.extremumSlip = Number(f, p, "extremumSlip", {0.0, 10.0, true});
     out.extremumValue = Number(f, p, "extremumValue", {0.0, 10.0, true});
     out.asymptoteSlip = Number(f, p, "asymptoteSlip", {0.0, 20.0, true});
@@ -139,8 +139,8 @@ class EntryReader {
   }
 
   // The set-up shared by a vehicle's wheels, without the positions.
-  WheelSetupSpec WheelSetup(const json& w, const std::string& p) const {
-    WheelSetupSpec out;
+  WheelSetupTuning WheelSetup(const json& w, const std::string& p) const {
+    WheelSetupTuning out;
     out.radius = Number(w, p, "radius", {0.0, 3.0, true});
     out.width = NumberOr(w, p, "width", 0.25f, {0.0, 2.0, true});
     out.mass = Number(w, p, "mass", {0.0, 1000.0, true});
@@ -168,11 +168,11 @@ class EntryReader {
     }
   }
 
-  TrailerSpec Trailer(const json& obj, const std::string& prefix) const {
+  TrailerTuning Trailer(const json& obj, const std::string& prefix) const {
     const json& t = Object(obj, prefix, "trailer");
     const std::string p = "trailer";
     AllowOnly(t, p, {"mass", "centerOfMass", "body", "wheels", "hitchOnTruck", "hitchOnTrailer", "jointLimit"});
-    TrailerSpec out;
+    TrailerTuning out;
     out.mass = Number(t, p, "mass", {0.0, 100000.0, true});
     out.body = Body(t, p, "body", {"TrailerBody"});
     out.centerOfMass = Vec3(t, p, "centerOfMass");
@@ -189,11 +189,11 @@ class EntryReader {
     return out;
   }
 
-  VehicleSpec Vehicle(const json& v) const {
+  VehicleTuning Vehicle(const json& v) const {
     if (!v.is_object()) Fail("", "must be an object");
     AllowOnly(v, "", {"name", "class", "mass", "centreOfMass", "drag", "angularDrag", "body", "drive", "wheels",
                       "suspension", "trailer"});
-    VehicleSpec out;
+    VehicleTuning out;
     const json& name = Need(v, "", "name");
     if (!name.is_string() || name.get<std::string>().empty()) Fail("name", "must be a non-empty string");
     out.name = name.get<std::string>();
@@ -283,7 +283,7 @@ VehicleDataError::VehicleDataError(std::string file, std::string entry, std::str
       entry_(std::move(entry)),
       field_(std::move(field)) {}
 
-std::vector<VehicleSpec> VehicleDataLoader::LoadFile(const std::filesystem::path& file) {
+std::vector<VehicleTuning> VehicleDataLoader::LoadFile(const std::filesystem::path& file) {
   const std::string label = file.string();
   std::ifstream in(file);
   if (!in) throw VehicleDataError(label, "", "", "cannot be opened");
@@ -301,12 +301,12 @@ std::vector<VehicleSpec> VehicleDataLoader::LoadFile(const std::filesystem::path
   if (list == root.end() || !list->is_array() || list->empty()) {
     throw VehicleDataError(label, "", "vehicles", "must be a non-empty array");
   }
-  std::vector<VehicleSpec> out;
+  std::vector<VehicleTuning> out;
   std::set<std::string> names;
   for (size_t i = 0; i < list->size(); ++i) {
     const json& v = (*list)[i];
     EntryReader reader(label, EntryLabel(v, i));
-    VehicleSpec tuning = reader.Vehicle(v);
+    VehicleTuning tuning = reader.Vehicle(v);
     if (!names.insert(tuning.name).second) reader.Fail("name", "\"" + tuning.name + "\" is used by an earlier entry");
     tuning.sourceFile = label;
     out.push_back(std::move(tuning));
@@ -314,7 +314,7 @@ std::vector<VehicleSpec> VehicleDataLoader::LoadFile(const std::filesystem::path
   return out;
 }
 
-std::vector<VehicleSpec> VehicleDataLoader::LoadDirectory(const std::filesystem::path& dir) {
+std::vector<VehicleTuning> VehicleDataLoader::LoadDirectory(const std::filesystem::path& dir) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) throw VehicleDataError(dir.string(), "", "", "is not a folder");
   std::vector<std::filesystem::path> files;
@@ -324,7 +324,7 @@ std::vector<VehicleSpec> VehicleDataLoader::LoadDirectory(const std::filesystem:
   if (ec) throw VehicleDataError(dir.string(), "", "", "cannot be listed: " + ec.message());
   if (files.empty()) throw VehicleDataError(dir.string(), "", "", "holds no vehicle files (*.json)");
   std::sort(files.begin(), files.end());
-  std::vector<VehicleSpec> all;
+  std::vector<VehicleTuning> all;
   for (const auto& f : files) {
     for (auto& tuning : LoadFile(f)) {
       if (FindByName(all, tuning.name)) {
@@ -337,7 +337,7 @@ std::vector<VehicleSpec> VehicleDataLoader::LoadDirectory(const std::filesystem:
   return all;
 }
 
-std::vector<VehicleSpec> VehicleDataLoader::TryLoadDirectory(const std::filesystem::path& dir, std::string* error) {
+std::vector<VehicleTuning> VehicleDataLoader::TryLoadDirectory(const std::filesystem::path& dir, std::string* error) {
   try {
     return LoadDirectory(dir);
   } catch (const VehicleDataError& e) {
@@ -347,7 +347,7 @@ std::vector<VehicleSpec> VehicleDataLoader::TryLoadDirectory(const std::filesyst
   }
 }
 
-const VehicleSpec* VehicleDataLoader::FindByName(const std::vector<VehicleSpec>& entries, const std::string& name) {
+const VehicleTuning* VehicleDataLoader::FindByName(const std::vector<VehicleTuning>& entries, const std::string& name) {
   for (const auto& s : entries) {
     if (s.name == name) return &s;
   }

@@ -52,15 +52,15 @@ engine::BoxCollider* Box(GameObject& go, const glm::vec3& size, const glm::vec3&
   return c;
 }
 
-engine::WheelFrictionCurve Curve(const FrictionCurveSpec& f) {
+engine::WheelFrictionCurve Curve(const FrictionCurveTuning& f) {
   return {f.extremumSlip, f.extremumValue, f.asymptoteSlip, f.asymptoteValue, f.stiffness};
 }
 
 // Wheel centre below the hardpoint when the suspension rests at its target.
-float RestTravel(const WheelSetupSpec& w) { return w.suspensionDistance * (1.f - w.targetPosition); }
+float RestTravel(const WheelSetupTuning& w) { return w.suspensionDistance * (1.f - w.targetPosition); }
 
 engine::WheelCollider* MakeWheel(GameObject& parent, const std::string& name, const glm::vec3& pos,
-                                 const WheelSetupSpec& setup) {
+                                 const WheelSetupTuning& setup) {
   GameObject* go = Child(parent, name, pos);
   auto* w = go->AddComponent<engine::WheelCollider>();
   w->radius = setup.radius;
@@ -73,13 +73,13 @@ engine::WheelCollider* MakeWheel(GameObject& parent, const std::string& name, co
 }
 
 GameObject* MakeWheelMesh(GameObject& parent, const std::string& name, const glm::vec3& pos,
-                          const WheelSetupSpec& setup) {
+                          const WheelSetupTuning& setup) {
   GameObject* go = Child(parent, name, pos + glm::vec3(0.f, -RestTravel(setup), 0.f));
   Draw(*go, engine::Meshes::Wheel(setup.radius, setup.width), engine::Material::Create("Standard"));
   return go;
 }
 
-std::shared_ptr<engine::Mesh> BodyMesh(const BodySpec& body, const glm::vec3& size) {
+std::shared_ptr<engine::Mesh> BodyMesh(const BodyTuning& body, const glm::vec3& size) {
   if (body.mesh == "BusBody") return engine::Meshes::BusBody(size);
   if (body.mesh == "TruckCab") return engine::Meshes::TruckCab(size);
   if (body.mesh == "TrailerBody") return engine::Meshes::TrailerBody(size);
@@ -95,8 +95,8 @@ std::shared_ptr<engine::Material> Emissive(const glm::vec4& colour, float intens
 
 // Body mesh and colliders. A truck's cab takes the front of its length; a frame runs behind it
 // to the rear axle, where the trailer rides.
-void MakeBody(GameObject& root, const VehicleSpec& tuning) {
-  const BodySpec& b = tuning.body;
+void MakeBody(GameObject& root, const VehicleTuning& tuning) {
+  const BodyTuning& b = tuning.body;
   auto paint = engine::Material::Create("Standard", glm::vec4(b.colour, 1.f));
   GameObject* shell = Child(root, "Body", {0.f, b.clearance, 0.f});
   GameObject* colliders = Child(root, "Colliders");
@@ -130,8 +130,8 @@ void MakeBody(GameObject& root, const VehicleSpec& tuning) {
   Box(*back, endSize, glm::vec3(0.f));
 }
 
-void MakeLights(GameObject& root, const VehicleSpec& tuning, CarController& car) {
-  const BodySpec& b = tuning.body;
+void MakeLights(GameObject& root, const VehicleTuning& tuning, CarController& car) {
+  const BodyTuning& b = tuning.body;
   const float halfL = b.size.z * 0.5f;
   const float lampY = b.clearance + b.size.y * (b.mesh == "CarBody" ? 0.39f : 0.2f);
   const float lampX = b.size.x * 0.36f;
@@ -179,8 +179,8 @@ void MakeAudio(GameObject& root, CarAudio& audio) {
   audio.reverseAlarm = alarmSource;
 }
 
-GameObject* MakeHelper(GameObject& root, const VehicleSpec& tuning) {
-  const BodySpec& b = tuning.body;
+GameObject* MakeHelper(GameObject& root, const VehicleTuning& tuning) {
+  const BodyTuning& b = tuning.body;
   GameObject* helper = Child(root, "Helper", {0.f, b.clearance + b.size.y + 1.f, 0.f});
   helper->setTag("Helper");
   auto arrow = engine::Meshes::Cone(0.35f, 1.2f, 12, engine::Axis::Z);
@@ -188,8 +188,8 @@ GameObject* MakeHelper(GameObject& root, const VehicleSpec& tuning) {
   return helper;
 }
 
-GameObject* MakeTrailer(GameObject& truck, const VehicleSpec& tuning) {
-  const TrailerSpec& t = *tuning.trailer;
+GameObject* MakeTrailer(GameObject& truck, const VehicleTuning& tuning) {
+  const TrailerTuning& t = *tuning.trailer;
   engine::World& world = truck.world();
   GameObject* root = world.CreateGameObject("Trailer");
   root->setTag("Trailer");
@@ -242,7 +242,7 @@ GameObject* MakeTrailer(GameObject& truck, const VehicleSpec& tuning) {
 
 }  // namespace
 
-BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleSpec& tuning) {
+BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleTuning& tuning) {
   engine::World::BuildScope scope(root.world());
   root.setTag("Player");
   if (root.name().empty()) root.setName(tuning.name);
@@ -307,7 +307,7 @@ BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleSpec& tuning) 
   return out;
 }
 
-engine::Prefab VehicleFactory::MakePrefab(const VehicleSpec& tuning) {
+engine::Prefab VehicleFactory::MakePrefab(const VehicleTuning& tuning) {
   return engine::Prefab(tuning.name, [tuning](GameObject& root) { Build(root, tuning); });
 }
 

@@ -4,7 +4,7 @@
 // with visible wheels and skid marks, head, rear and brake lights, CarController, CarAudio and
 // EasySuspension; a truck also gets its trailer (tag "Trailer") on a hinge at the hitch.
 #include "engine/core/Prefab.h"
-#include "game/vehicle/VehicleSpec.h"
+#include "game/vehicle/VehicleTuning.h"
 
 namespace engine {
 class GameObject;
@@ -21,9 +21,9 @@ class VehicleFactory {
  public:
   // Fills root (already placed in the world) with the vehicle; the trailer, if any, is made
   // as a separate root behind it, since a body under another body would fight its transform.
-  static BuiltVehicle Build(engine::GameObject& root, const VehicleSpec& tuning);
+  static BuiltVehicle Build(engine::GameObject& root, const VehicleTuning& tuning);
   // A template of the vehicle for spawners.
-  static engine::Prefab MakePrefab(const VehicleSpec& tuning);
+  static engine::Prefab MakePrefab(const VehicleTuning& tuning);
 
   // A dark trail that stays where it was laid and removes itself 30 s after the skid ended.
   static engine::Prefab SkidMarkTemplate();

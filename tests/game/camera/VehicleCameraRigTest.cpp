@@ -3,7 +3,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/CameraMove.h"
 #include "game/camera/VehicleCameraRig.h"
-#include "game/vehicle/VehicleSpec.h"
+#include "game/vehicle/VehicleTuning.h"
 #include "support/TestWorld.h"
 
 using game::VehicleCameraRig;
@@ -102,7 +102,7 @@ TEST(VehicleCameraRigTest, OrbitDoesNotJumpWhenTheFirstDragStarts) {
 }
 
 TEST(VehicleCameraRigTest, PlacementFromTheCatalogueBodyMatchesThePlainSize) {
-  game::BodySpec body;
+  game::BodyTuning body;
   body.size = {2.5f, 3.1f, 11.f};
   body.clearance = 0.3f;
   const auto a = VehicleCameraRig::PlacementFor(body);

@@ -64,7 +64,7 @@ class Driving : public ::testing::Test {
     groundTilt_ = tilt;
   }
 
-  void Spawn(const game::VehicleSpec& tuning, float yaw = 0.f, float z = 0.f) {
+  void Spawn(const game::VehicleTuning& tuning, float yaw = 0.f, float z = 0.f) {
     built_ = vehicletest::Spawn(tw().world(), tuning, groundTilt_ * glm::vec3(0.f, 0.05f, z), 0.f);
     built_.body->transform()->setRotation(groundTilt_ * glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
     if (built_.trailer) {

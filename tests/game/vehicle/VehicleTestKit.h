@@ -11,14 +11,14 @@
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleDataLoader.h"
 #include "game/vehicle/VehicleFactory.h"
-#include "game/vehicle/VehicleSpec.h"
+#include "game/vehicle/VehicleTuning.h"
 
 namespace vehicletest {
 
 // A car whose drive values are the component defaults (1400 N·m, 140 reverse, 25° lock) and
 // whose first gear ratio is 2.
-inline game::VehicleSpec DefaultCar() {
-  game::VehicleSpec s;
+inline game::VehicleTuning DefaultCar() {
+  game::VehicleTuning s;
   s.name = "TestCar";
   s.mass = 1600.f;
   s.centreOfMass = {0.f, 0.45f, 0.f};
@@ -36,8 +36,8 @@ inline game::VehicleSpec DefaultCar() {
   return s;
 }
 
-inline const game::VehicleSpec& Shipped(game::VehicleType c) {
-  static const std::vector<game::VehicleSpec> all =
+inline const game::VehicleTuning& Shipped(game::VehicleType c) {
+  static const std::vector<game::VehicleTuning> all =
       game::VehicleDataLoader::LoadDirectory(std::filesystem::path(BAYMARK_SOURCE_DATA_DIR) / "vehicles");
   for (const auto& s : all) {
     if (s.vehicleClass == c) return s;
@@ -45,7 +45,7 @@ inline const game::VehicleSpec& Shipped(game::VehicleType c) {
   throw std::runtime_error("no shipped vehicle of that class");
 }
 
-inline game::BuiltVehicle Spawn(engine::World& world, const game::VehicleSpec& tuning,
+inline game::BuiltVehicle Spawn(engine::World& world, const game::VehicleTuning& tuning,
                                 const glm::vec3& pos = glm::vec3(0.f), float yawDegrees = 0.f) {
   engine::World::BuildScope scope(world);
   engine::GameObject* root = world.CreateGameObject(tuning.name);

@@ -14,7 +14,7 @@
 namespace game {
 
 // Two-piece tyre curve: (0,0) -> extremum -> asymptote, flat beyond.
-struct FrictionCurveSpec {
+struct FrictionCurveTuning {
   float extremumSlip = 0.4f;
   float extremumValue = 1.f;
   float asymptoteSlip = 0.8f;
@@ -22,41 +22,41 @@ struct FrictionCurveSpec {
   float stiffness = 1.f;
 };
 
-struct WheelSetupSpec {
+struct WheelSetupTuning {
   float radius = 0.35f;              // [m]
   float width = 0.25f;               // [m], drawing only
   float mass = 20.f;                 // [kg]
   float suspensionDistance = 0.2f;   // [m], replaced at run time by the suspension helper
   float targetPosition = 0.5f;       // rest point as a fraction of the travel, (0, 1]
-  FrictionCurveSpec forwardFriction;
-  FrictionCurveSpec sidewaysFriction;
+  FrictionCurveTuning forwardFriction;
+  FrictionCurveTuning sidewaysFriction;
 };
 
-struct BodySpec {
+struct BodyTuning {
   std::string mesh = "CarBody";       // "CarBody", "BusBody", "TruckCab" or "TrailerBody"
   glm::vec3 size{1.8f, 1.45f, 4.3f};  // width, height, length [m]
   glm::vec3 colour{1.f};              // paint, 0..1 per channel
   float clearance = 0.15f;            // [m] from the ground to the lowest point of the body mesh
 };
 
-struct SuspensionSpec {
+struct SuspensionTuning {
   float naturalFrequency = 10.f;  // [rad/s]
   float dampingRatio = 0.8f;
   float forceShift = 0.03f;       // [m]
 };
 
-struct TrailerSpec {
+struct TrailerTuning {
   float mass = 4000.f;
   glm::vec3 centerOfMass{0.f};    // trailer local
-  BodySpec body;
-  WheelSetupSpec wheel;
+  BodyTuning body;
+  WheelSetupTuning wheel;
   std::vector<glm::vec3> wheelPositions;  // trailer local, any count >= 1
   glm::vec3 hitchOnTruck{0.f};    // truck local
   glm::vec3 hitchOnTrailer{0.f};  // trailer local; the trailer is placed so both meet
   float jointLimit = 75.f;        // [deg] either way about the vertical axis
 };
 
-struct VehicleSpec {
+struct VehicleTuning {
   std::string name;
   VehicleType vehicleClass = VehicleType::Car;
   std::string sourceFile;  // where it was read from, for messages
@@ -65,7 +65,7 @@ struct VehicleSpec {
   glm::vec3 centreOfMass{0.f, 0.4f, 0.f};  // body local
   float drag = 0.05f;
   float angularDrag = 0.05f;
-  BodySpec body;
+  BodyTuning body;
 
   CarDriveType driveType = CarDriveType::FourWheelDrive;
   float engineTorque = 1400.f;
@@ -77,11 +77,11 @@ struct VehicleSpec {
   float downforce = 100.f;
   std::vector<float> gearRatio;  // one per gear, at least CarController::NoOfGears
 
-  WheelSetupSpec wheel;
+  WheelSetupTuning wheel;
   std::array<glm::vec3, 4> wheelPositions{};  // body local; 0,1 front, 2,3 rear
-  SuspensionSpec suspension;
+  SuspensionTuning suspension;
 
-  std::optional<TrailerSpec> trailer;
+  std::optional<TrailerTuning> trailer;
 };
 
 }  // namespace game
