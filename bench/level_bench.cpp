@@ -86,6 +86,7 @@ void RenderedFrame(benchmark::State& state) {
     state.SkipWithError("no OpenGL 3.3 context (SDL offscreen driver)");
     return;
   }
+  engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(2)));
   for (auto _ : state) rig->world.Step(kDt);
   const auto& s = rig->render->lastFrameStats();
   state.counters["draw_calls"] = s.drawCalls;
@@ -109,6 +110,7 @@ void HeadlessFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RenderedFrame)->ArgNames({"orbit", "night"})->Args({0, 0})->Args({1, 0})->Args({0, 1})
+BENCHMARK(RenderedFrame)->ArgNames({"orbit", "night", "quality"})
+    ->Args({0, 0, 0})->Args({1, 0, 0})->Args({0, 1, 0})->Args({0, 0, 3})->Args({1, 0, 3})->Args({0, 1, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HeadlessFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
