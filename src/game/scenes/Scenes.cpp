@@ -8,6 +8,7 @@
 #include "game/scenes/LevelDataError.h"
 #include "game/scenes/LevelLayoutLoader.h"
 #include "game/scenes/SceneContent.h"
+#include "game/scenes/TitleSceneBuilder.h"
 #include "game/vehicle/VehicleDataLoader.h"
 
 namespace game {
@@ -15,6 +16,7 @@ namespace game {
 namespace {
 // Build index of the level scene: 0 is the start-up scene, 1 the menu it loads.
 constexpr int kGameSceneIndex = 2;
+constexpr int kMenuSceneIndex = 1;
 
 std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) {
   auto content = std::make_shared<SceneContent>();
@@ -35,6 +37,7 @@ std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) 
 
 void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir) {
   auto content = LoadContent(dataDir);
+  world.RegisterScene(TitleSceneBuilder::kSceneName, kMenuSceneIndex, TitleSceneBuilder::Build);
   world.RegisterScene(GameSceneBuilder::kSceneName, kGameSceneIndex,
                       [content](engine::World& w) { GameSceneBuilder::Build(w, *content); });
 }
