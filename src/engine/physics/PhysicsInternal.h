@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -228,6 +229,13 @@ struct PhysicsWorld::Impl {
     void RemoveWith(const Collider* c);
   };
   PairSet triggersPrev, triggersNow, contactsPrev, contactsNow;
+  // Contacts of a body that was made kinematic (a paused vehicle): kinematic bodies get no
+  // contacts with static colliders, so without this, letting go where the body rests would
+  // count as a new contact. Value: steps of grace left once the body is dynamic again.
+  std::unordered_map<Pair, int, PairHash> heldContacts;
+  static constexpr int kHeldContactGrace = 3;
+  void HoldContactsOf(const RigidBody* body);
+  void AgeHeldContacts();
   std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes freed once nothing refers to them
 
   enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, Contact };

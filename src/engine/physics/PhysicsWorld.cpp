@@ -815,8 +815,9 @@ void PhysicsWorld::Impl::ScanPairs() {
       if (dist < 0 || (triggersPrev.Has(key) && dist < kTouch)) triggersNow.Insert(key);
       continue;
     }
-    if (dist >= kTouch && !contactsPrev.Has(key)) continue;
-    if (!contactsNow.Insert(key) || contactsPrev.Has(key)) continue;
+    const bool known = contactsPrev.Has(key) || heldContacts.count(key) != 0;
+    if (dist >= kTouch && !known) continue;
+    if (!contactsNow.Insert(key) || known) continue;
     // A new contact: velocities are still those from before the impact.
     const btVector3 pa = pt.getPositionWorldOnA();
     const btVector3 pb = pt.getPositionWorldOnB();
@@ -865,6 +866,7 @@ void PhysicsWorld::FixedStep(World& world, float h) {
   for (auto& p : im.triggersPrev.order) {
     if (!im.triggersNow.Has(p)) im.events.push_back({Impl::EventKind::TriggerExit, Ref<Collider>(p.a), Ref<Collider>(p.b), {}, {}});
   }
+  im.AgeHeldContacts();
   std::swap(im.triggersPrev, im.triggersNow);
   std::swap(im.contactsPrev, im.contactsNow);
   im.triggersNow.Clear();
@@ -942,7 +944,35 @@ void PhysicsWorld::Impl::Deliver() {
   }
 }
 
+void PhysicsWorld::Impl::HoldContactsOf(const RigidBody* body) {
+  for (const auto& p : contactsPrev.order) {
+    if (p.a->attachedRigidbody() == body || p.b->attachedRigidbody() == body) heldContacts[p] = kHeldContactGrace;
+  }
+}
+
+void PhysicsWorld::Impl::AgeHeldContacts() {
+  auto heldStill = [](const Collider* c) {
+    const RigidBody* b = c->attachedRigidbody();
+    return b && b->isKinematic();
+  };
+  for (auto it = heldContacts.begin(); it != heldContacts.end();) {
+    if (contactsNow.Has(it->first)) {  // touching again: ordinary bookkeeping takes over
+      it = heldContacts.erase(it);
+    } else if (heldStill(it->first.a) || heldStill(it->first.b)) {
+      it->second = kHeldContactGrace;
+      ++it;
+    } else if (--it->second <= 0) {  // let go and not touching: the contact is over
+      it = heldContacts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void PhysicsWorld::Impl::ExitPairsOf(Collider* c) {
+  for (auto it = heldContacts.begin(); it != heldContacts.end();) {
+    it = it->first.a == c || it->first.b == c ? heldContacts.erase(it) : std::next(it);
+  }
   // The other side hears that c left; c itself is on its way out.
   std::vector<Collider*> others;
   const bool tell = !c->state().dying;

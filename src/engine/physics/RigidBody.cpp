@@ -109,8 +109,9 @@ glm::vec3 RigidBody::GetPointVelocity(const glm::vec3& p) const {
 
 void RigidBody::setKinematic(bool on) {
   if (kinematic_ == on) return;
-  kinematic_ = on;
   auto& s = *state_;
+  if (on && s.world) s.world->impl().HoldContactsOf(this);
+  kinematic_ = on;
   // Either way the body starts the new mode at rest.
   s.keepVelocity = false;
   if (s.inWorld) {

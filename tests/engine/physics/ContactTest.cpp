@@ -64,6 +64,28 @@ TEST(Contact, RestingContactEntersOnceAndAgainAfterABounce) {
   EXPECT_EQ(d.ballLog->Count("contact"), 2);
 }
 
+TEST(Contact, HoldingABodyStillAndLettingGoIsNoNewContact) {
+  // A paused car is held by making it kinematic; resuming where it rests against something
+  // must not count as hitting it again. Lifting it clear while held still ends the contact.
+  Drop d(1.f);
+  d.s.tw.Frames(400);
+  ASSERT_EQ(d.ballLog->Count("contact"), 1);
+  for (int hold : {1, 60, 600}) {
+    d.ball->setKinematic(true);
+    d.s.tw.Frames(hold);
+    d.ball->setKinematic(false);
+    d.s.tw.Frames(120);
+    EXPECT_EQ(d.ballLog->Count("contact"), 1) << hold;
+    EXPECT_EQ(d.groundLog->Count("contact"), 1) << hold;
+  }
+  d.ball->setKinematic(true);
+  d.ball->transform()->setPosition({0, 3.f, 0});
+  d.s.tw.Frames(30);
+  d.ball->setKinematic(false);
+  d.s.tw.Frames(400);
+  EXPECT_EQ(d.ballLog->Count("contact"), 2);
+}
+
 TEST(Contact, KinematicBodyAgainstStaticWallMakesNoContact) {
   Scene s(0.01f);
   auto* wall = StaticBox(s.world(), {2.f, 0, 0}, {1.f, 3.f, 3.f});
