@@ -131,10 +131,6 @@ std::vector<engine::Prefab> CarTemplates(const SceneContent& content, float dist
       VehicleFactory::Build(root, car);
       root.setName(GameSceneBuilder::kPlayerName);  // one name for scripts, whichever car it is
       VehicleCameraRig::Mount(root, VehicleCameraRig::PlacementFor(car.body));
-      // The obstacles and bay sensors look for "Player" on the collider that touches them.
-      if (engine::Transform* colliders = root.transform()->Find("Colliders")) {
-        colliders->gameObject()->setTag("Player");
-      }
       for (auto* child : root.transform()->children()) {
         if (!child->gameObject()->CompareTag("Helper")) continue;
         child->gameObject()->AddComponent<Helper>()->DistanceToHide = distanceToHide;

@@ -100,6 +100,8 @@ void MakeBody(GameObject& root, const VehicleTuning& tuning) {
   auto paint = engine::Material::Create("Standard", glm::vec4(b.colour, 1.f));
   GameObject* shell = Child(root, "Body", {0.f, b.clearance, 0.f});
   GameObject* colliders = Child(root, "Colliders");
+  // Bay sensors and obstacles read the tag of the collider that touches them.
+  colliders->setTag(root.tag());
   // Colliders start a little above the mesh bottom so kerbs and slopes do not catch the sills.
   const float lift = 0.1f;
   if (b.mesh == "TruckCab") {
@@ -207,6 +209,7 @@ GameObject* MakeTrailer(GameObject& truck, const VehicleTuning& tuning) {
   GameObject* shell = Child(*root, "Body", {0.f, t.body.clearance, 0.f});
   Draw(*shell, BodyMesh(t.body, t.body.size), engine::Material::Create("Standard", glm::vec4(t.body.colour, 1.f)));
   GameObject* colliders = Child(*root, "Colliders");
+  colliders->setTag(root->tag());
   Box(*colliders, t.body.size, {0.f, t.body.clearance + t.body.size.y * 0.5f, 0.f});
 
   auto* trailer = root->AddComponent<Trailer>();

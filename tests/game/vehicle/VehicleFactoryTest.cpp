@@ -35,6 +35,11 @@ TEST_P(VehicleFactoryTest, BuildsACompleteDrivableVehicle) {
   auto* rb = body->GetComponent<engine::RigidBody>();
   ASSERT_NE(rb, nullptr);
   EXPECT_FLOAT_EQ(rb->mass(), tuning.mass);
+  // Sensors and obstacles read the tag of the touching collider: every body collider says "Player".
+  for (auto* c : body->GetComponentsInChildren<engine::Collider>()) {
+    if (c->gameObject()->CompareTag("Front") || c->gameObject()->CompareTag("Back")) continue;
+    EXPECT_EQ(c->tag(), "Player") << c->name();
+  }
 
   auto* car = body->GetComponent<CarController>();
   ASSERT_NE(car, nullptr);
@@ -134,6 +139,7 @@ TEST(VehicleFactoryTruck, TrailerHangsOnTheHitch) {
   EXPECT_EQ(built.trailer->tag(), "Trailer");
   EXPECT_EQ(built.trailer->transform()->parent(), nullptr);
   EXPECT_EQ(tw->FindWithTag("Trailer"), built.trailer);
+  for (auto* c : built.trailer->GetComponentsInChildren<engine::Collider>()) EXPECT_EQ(c->tag(), "Trailer") << c->name();
 
   auto* hinge = built.trailer->GetComponent<engine::HingeJoint>();
   ASSERT_NE(hinge, nullptr);
