@@ -67,7 +67,13 @@ int Run(const Options& o) {
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     window = engine::Window::Create(wo);
-    if (!window) engine::Log::Error("No window could be opened; running without drawing");
+    if (!window) {
+      // An invisible game that never ends helps nobody: say why and how to run without one.
+      std::cerr << "baymark: no window could be opened (is there a display? SDL_VIDEODRIVER=offscreen "
+                   "gives one without); --headless runs without a window" << std::endl;
+      engine::Prefs::Bind(nullptr);
+      return 1;
+    }
   }
   if (!window) engine::Screen::SetResolution(o.width, o.height, false);
   engine::Screen::AttachWindow(window.get());

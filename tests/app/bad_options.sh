@@ -16,6 +16,9 @@ check 2 --script "$WORK/missing.script"
 check 2 --headless --frames 1 --scene NoSuchScene --data-dir "$WORK/d"
 printf 'frobnicate 3\n' > "$WORK/unknown.script"
 check 2 --headless --script "$WORK/unknown.script" --data-dir "$WORK/d"
+# No display for a player's run: a clear message and exit 1, not an invisible game that never ends.
+SDL_VIDEODRIVER=nonexistent check 1 --frames 5 --data-dir "$WORK/d"
+grep -q "no window could be opened" "$WORK/e.txt" || { cat "$WORK/e.txt"; fail "no word on the missing window"; }
 check 0 --help
 check 0 --version
 echo "bad options rejected"
