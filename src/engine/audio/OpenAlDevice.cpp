@@ -3,8 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -14,9 +17,24 @@ namespace engine {
 namespace {
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+// Probing ALSA on a machine without a sound card makes libasound print a page of errors on
+// the terminal; the game says in one line of its own that it plays on the game clock. OpenAL
+// loads libasound itself, so a handler set on the same library keeps the probe quiet; OpenAL's
+// own log stays off too unless ALSOFT_LOGLEVEL asks for it.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void QuietProbe() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+}
 }  // namespace
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::Open() {
+  QuietProbe();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return nullptr;
   ALCcontext* context = alcCreateContext(device, nullptr);
