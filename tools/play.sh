@@ -3,5 +3,5 @@
 # the game (for example --level 5 or --fullscreen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/build.sh >/dev/null
+bash tools/build.sh  # ninja shows its progress as [done/total]
 exec "${BAYMARK_BUILD_DIR:-build}/baymark" "$@"
