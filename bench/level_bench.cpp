@@ -8,54 +8,22 @@
 #include <memory>
 
 #include "BuildInfo.h"
-#include "engine/audio/AudioSystem.h"
+#include "SceneRig.h"
 #include "engine/core/World.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/QualitySettings.h"
-#include "engine/platform/Screen.h"
-#include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Prefs.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/UISystem.h"
 #include "game/camera/CameraManager.h"
 #include "game/scenes/Scenes.h"
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
-
-struct Rig {
-  std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::RenderSystem> render;
-  engine::InputSystem input;
-  std::unique_ptr<engine::UISystem> ui;
-  engine::Tweens tweens;
-  engine::PhysicsWorld physics;
-  engine::AudioSystem audio{engine::AudioBackend::GameClock};
-  engine::World world;
-};
+using benchrig::kDt;
+using benchrig::Rig;
 
 std::unique_ptr<Rig> MakeRig(engine::RenderBackend backend, bool orbit, bool night) {
-  auto rig = std::make_unique<Rig>();
-  engine::Screen::SetResolution(1280, 720, false);
-  if (backend == engine::RenderBackend::OpenGL) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions o;
-    o.hidden = true;
-    o.vsync = false;
-    rig->window = engine::Window::Create(o);
-    if (!rig->window) return nullptr;
-  }
-  rig->render = std::make_unique<engine::RenderSystem>(backend, rig->window.get());
-  if (rig->render->backend() != backend) return nullptr;
-  rig->ui = std::make_unique<engine::UISystem>(&rig->render->overlay());
-  for (engine::System* s : std::initializer_list<engine::System*>{&rig->input, rig->ui.get(), &rig->tweens,
-                                                                   &rig->physics, &rig->audio, rig->render.get()}) {
-    rig->world.AddSystem(s);
-  }
-  engine::Prefs::DeleteAll();
+  auto rig = benchrig::MakeRig(backend);
+  if (!rig) return nullptr;
   engine::Prefs::SetInt("currentLevel", 25);
   engine::Prefs::SetInt("Loaded", 3);  // the copy that plays, not the one that reloads
   engine::Prefs::SetInt("NightMode", night ? 3 : 0);
