@@ -176,18 +176,27 @@ void GameManager::WatchVideoFor(const std::string& type) {
 }
 
 void GameManager::OnCallBackVideo() {
+  // After the last layout no level follows: the stored level stays and the menu comes next.
   if (rewardType == "SkipLevel") {
     rewardType.clear();
+    if (auto* pm = ParkingManager::instance.get()) Show(pm->FailedMenu, false);
+    if (IsLastLevel(GameData::currentLevel)) {
+      LoadSceneBy("Menu");
+      return;
+    }
     GameData::SetIsLevelUnlock(GameData::currentLevel + 1, "true");
     GameData::currentLevel += 1;
     GameData::SetLevel(GameData::currentLevel);
-    if (auto* pm = ParkingManager::instance.get()) Show(pm->FailedMenu, false);
     LoadSceneBy(world().activeSceneName());
   } else if (rewardType == "Claim2X") {
     GameData::SetCoins(GameData::GetCoins() + currentRewardCoins);
     Click();
     rewardType.clear();
     UpdateCurrency();
+    if (IsLastLevel(GameData::GetLevel())) {
+      LoadSceneBy("Menu");
+      return;
+    }
     GameData::SetLevel(GameData::GetLevel() + 1);
     GameData::SetIsLevelUnlock(GameData::GetLevel(), "true");
     LoadSceneBy(world().activeSceneName());
@@ -196,8 +205,10 @@ void GameManager::OnCallBackVideo() {
 
 void GameManager::CancelBtn() {
   world().LoadScene("Menu");
-  GameData::SetLevel(GameData::GetLevel() + 1);
-  GameData::SetIsLevelUnlock(GameData::GetLevel(), "true");
+  if (!IsLastLevel(GameData::GetLevel())) {
+    GameData::SetLevel(GameData::GetLevel() + 1);
+    GameData::SetIsLevelUnlock(GameData::GetLevel(), "true");
+  }
   Click();
 }
 

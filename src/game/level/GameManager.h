@@ -73,6 +73,9 @@ class GameManager : public engine::Component {
   void LoadSceneBy(const std::string& sceneName);
   void ButtonMoreGames();
 
+  // True for the level of the last layout in `levels` (or past it); false while the list is empty.
+  bool IsLastLevel(int level) const { return !levels.empty() && level >= static_cast<int>(levels.size()) - 1; }
+
   // Base reward of a level number; 0 for a number the list has no entry for.
   int LevelRewardFor(int level) const;
 

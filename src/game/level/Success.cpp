@@ -31,6 +31,13 @@ void Success::ActiveHelper() {
 }
 
 void Success::Continue() {
+  auto* gm = GameManager::instance.get();
+  if (vehicleType == VehicleType::Car && gm && gm->IsLastLevel(GameData::GetLevel())) {
+    // No layout follows the last one: the player goes back to the menu, the stored level stays.
+    gm->LoadScene("Menu");
+    Click();
+    return;
+  }
   switch (vehicleType) {
     case VehicleType::Bus:
     case VehicleType::Truck: {
@@ -44,7 +51,7 @@ void Success::Continue() {
   }
   // Bus and Truck mark the unchanged "currentLevel": the menu's level page is the car's.
   GameData::SetIsLevelUnlock(GameData::GetLevel(), "true");
-  if (auto* gm = GameManager::instance.get()) gm->LoadScene(world().activeSceneName());
+  if (gm) gm->LoadScene(world().activeSceneName());
   Click();
 }
 

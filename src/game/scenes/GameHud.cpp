@@ -19,7 +19,6 @@
 #include "game/menu/PageTween.h"
 #include "game/menu/SoundManager.h"
 #include "game/scenes/BestTimeLabel.h"
-#include "game/scenes/FollowCamera.h"
 #include "game/scenes/UiKit.h"
 #include "game/vehicle/CarInput.h"
 #include "game/vehicle/SteeringWheel.h"
@@ -151,15 +150,9 @@ void BuildControls(GameObject& canvas, const HudTargets& t, HudParts& p) {
                   if (auto* i = ref.get()) i->ToggleHelper();
                 });
   p.cameraButton = UiKit::Button(*controls, "CameraButton", "CAM", kBottomRight, {130, 64}, {-100, 305},
-                                 [cam = engine::Ref<FollowCamera>(t.camera),
-                                  cams = engine::Ref<CameraManager>(t.cameras)]() {
+                                 [cams = engine::Ref<CameraManager>(t.cameras)]() {
                                    // The level's camera set clicks by itself.
-                                   if (auto* m = cams.get()) {
-                                     m->NextCam();
-                                     return;
-                                   }
-                                   if (auto* c = cam.get()) c->NextView();
-                                   if (auto* s = SoundManager::instance.get()) s->OnCameraClick();
+                                   if (auto* m = cams.get()) m->NextCam();
                                  })
                       ->gameObject();
   UiKit::Button(*controls, "SettingsButton", "SET", kTopRight, {90, 64}, {-195, -50},

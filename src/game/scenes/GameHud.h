@@ -18,7 +18,6 @@ namespace game {
 
 class CameraManager;
 class CarInput;
-class FollowCamera;
 class GameManager;
 class PageTween;
 class PauseMen;
@@ -30,7 +29,6 @@ struct HudTargets {
   GameManager* game = nullptr;
   PauseMen* pause = nullptr;
   Success* success = nullptr;
-  FollowCamera* camera = nullptr;
   CameraManager* cameras = nullptr;  // when set, the camera button steps through its views
 };
 

@@ -31,7 +31,6 @@
 #include "game/level/Success.h"
 #include "game/menu/PageTween.h"
 #include "game/menu/SoundManager.h"
-#include "game/scenes/FollowCamera.h"
 #include "game/scenes/GameHud.h"
 #include "game/scenes/LevelLayoutLoader.h"
 #include "game/scenes/LevelObjects.h"
@@ -63,7 +62,7 @@ engine::AudioSource* Source(GameObject& parent, const std::string& name, const c
   return s;
 }
 
-void BuildWorld(engine::World& world, const LevelLayout& active, FollowCamera*& camera) {
+void BuildWorld(engine::World& world, const LevelLayout& active) {
   GameObject* ground = world.CreateGameObject("Ground");
   ground->setTag("Road");
   ground->AddComponent<engine::PlaneCollider>();
@@ -100,7 +99,6 @@ void BuildWorld(engine::World& world, const LevelLayout& active, FollowCamera*& 
   // The camera button steps through this one and the four riding on the car.
   cam->AddComponent<CameraManager>();
   cam->AddComponent<FullScreenKey>();
-  camera = nullptr;
   // Start where the follow view will settle, so the first frame already shows the car.
   const glm::vec3 start = active.spawn.position;
   const glm::vec3 ahead = Heading(active.spawn.heading) * glm::vec3(0, 0, 1);
@@ -159,9 +157,16 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   const int stored = GameData::GetLevel();
   const int index = LayoutIndex(stored, static_cast<int>(layouts->size()));
   const LevelLayout& active = (*layouts)[static_cast<size_t>(index)];
+  if (stored != active.level) {
+    // A save from elsewhere (or a hand-edited one) names a level there is no layout for: play
+    // the nearest one, and store it so every part of the level agrees on what is played.
+    engine::Log::Info("Stored level " + std::to_string(stored) + " has no layout; playing level " +
+                         std::to_string(active.level) + " (levels " + std::to_string(layouts->front().level) +
+                         " to " + std::to_string(layouts->back().level) + ")");
+    GameData::SetLevel(active.level);
+  }
 
-  FollowCamera* camera = nullptr;
-  BuildWorld(world, active, camera);
+  BuildWorld(world, active);
   SoundManager* sounds = BuildSounds(world);
   auto* mix = sounds->gameObject()->AddComponent<SoundMix>();
   mix->music = {sounds->LevelBG1, sounds->LevelBG2};
@@ -205,17 +210,14 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
     sensors.vehicle = {body.x, body.z};
   }
   for (const auto& layout : *layouts) {
-    BuiltLayout built = LevelObjects::Build(world, layout, kit, sensors);
+    const bool live = layout.level == active.level;
+    BuiltLayout built = LevelObjects::Build(world, layout, kit, sensors, live);
     game->levels.push_back(built.root);
     game->levelReward.push_back(layout.levelReward);
-    if (layout.level == active.level) {
-      parking->ParkRenderer = built.marking;
-    } else {
-      built.root->SetActive(false);
-    }
+    if (live) parking->ParkRenderer = built.marking;
   }
 
-  HudTargets targets{input, game, pause, success, camera};
+  HudTargets targets{input, game, pause, success};
   targets.cameras = world.FindObjectOfType<CameraManager>();
   HudParts hud = GameHud::Build(world, targets);
 
@@ -250,7 +252,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   keys->resumeButton = hud.resumeButton;
   keys->cameraButton = hud.cameraButton;
 
-  engine::Log::Info("GameScene: level " + std::to_string(stored) + " with layout " + std::to_string(active.level));
+  engine::Log::Info("GameScene: level " + std::to_string(active.level));
 }
 
 }  // namespace game

@@ -162,13 +162,26 @@ float BaySensorLayout::EndSensorDepth(glm::vec2 bay) const {
   return std::clamp(bay.y - vehicle.y, 0.4f, bay.y * 0.5f);
 }
 
+namespace {
+void SuffixNames(engine::Transform& t, const std::string& suffix) {
+  for (auto* child : t.children()) {
+    child->gameObject()->setName(child->gameObject()->name() + suffix);
+    SuffixNames(*child, suffix);
+  }
+}
+}  // namespace
+
 BuiltLayout LevelObjects::Build(engine::World& world, const LevelLayout& l, const LevelKit& kit,
-                                const BaySensorLayout& sensors) {
+                                const BaySensorLayout& sensors, bool live) {
   BuiltLayout out;
   out.root = world.CreateGameObject("Level " + std::to_string(l.level));
   BuildBay(*out.root, l, kit, sensors, out);
   for (size_t i = 0; i < l.obstacles.size(); ++i) BuildObstacle(*out.root, l.obstacles[i], i, kit);
   for (size_t i = 0; i < l.parkedCars.size(); ++i) BuildParkedCar(*out.root, l.parkedCars[i], i, kit);
+  if (!live) {
+    SuffixNames(*out.root->transform(), " (" + out.root->name() + ")");
+    out.root->SetActive(false);
+  }
   return out;
 }
 

@@ -46,8 +46,11 @@ struct BuiltLayout {
 
 class LevelObjects {
  public:
+  // A live layout's objects carry the names scripts and docs use ("Bay", "BaySensor1", ...);
+  // a layout built switched off gets them suffixed with its root's name ("Bay (Level 3)"),
+  // so a name always finds the layout being played.
   static BuiltLayout Build(engine::World& world, const LevelLayout& layout, const LevelKit& kit,
-                           const BaySensorLayout& sensors);
+                           const BaySensorLayout& sensors, bool live = true);
 };
 
 }  // namespace game

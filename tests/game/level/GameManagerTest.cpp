@@ -225,7 +225,7 @@ TEST(GameManagerRewards, WithoutAnAdFacadeTheKindStaysRecordedAndNothingIsGrante
 }
 
 TEST(GameManagerRewards, DoubleCoinsPaysTheRewardAgainAndMovesOn) {
-  Managed L({0, 0, 0, 100});
+  Managed L({0, 0, 0, 100, 0});
   engine::Prefs::SetInt("currentLevel", 3);
   L.Begin();
   L.CompleteLevel();
@@ -279,7 +279,7 @@ TEST(GameManagerRewards, AGrantWithNothingRecordedChangesNothing) {
 }
 
 TEST(GameManagerRewards, ARewardIsGrantedOnce) {
-  Managed L({0, 0, 100});
+  Managed L({0, 0, 100, 0});
   engine::Prefs::SetInt("currentLevel", 2);
   L.Begin();
   L.CompleteLevel();
@@ -299,6 +299,28 @@ TEST(GameManagerScenes, CancelGoesToTheMenuAndOpensTheNextLevel) {
   EXPECT_TRUE(game::GameData::IsLevelUnlock(7));
   EXPECT_EQ(L.FramesUntilLoad(1), 1);
   EXPECT_EQ(L.w.activeSceneName(), "Menu");
+}
+
+// After the last layout no level follows: double coins, skip level and cancel lead to the
+// menu and leave the stored level where it is.
+TEST(GameManagerScenes, AfterTheLastLevelEveryWayOnLeadsToTheMenu) {
+  for (const char* way : {"Claim2X", "SkipLevel", "Cancel"}) {
+    SCOPED_TRACE(way);
+    Managed L({0, 0, 100});
+    engine::Prefs::SetInt("currentLevel", 2);
+    L.Begin();
+    if (std::string(way) == "Cancel") {
+      L.gm->CancelBtn();
+    } else {
+      L.gm->WatchVideoFor(way);
+      L.router->CallBackVideoWatched();
+    }
+    EXPECT_EQ(game::GameData::GetLevel(), 2);
+    EXPECT_EQ(game::GameData::currentLevel, 2);
+    EXPECT_FALSE(game::GameData::IsLevelUnlock(3));
+    EXPECT_GT(L.FramesUntilLoad(10 * kSecond), 0);
+    EXPECT_EQ(L.w.activeSceneName(), "Menu");
+  }
 }
 
 TEST(GameManagerScenes, LoadingRoutineFillsTheBarThenLoads) {

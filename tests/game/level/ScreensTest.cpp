@@ -157,6 +157,23 @@ TEST(EndOfLevelPage, ContinueAdvancesTheClasssLevel) {
   }
 }
 
+// After the last layout there is no next level: Continue leads to the menu and stores nothing new.
+TEST(EndOfLevelPage, ContinueOnTheLastLevelGoesToTheMenu) {
+  Screens L;
+  const int last = static_cast<int>(L.gm->levels.size()) - 1;
+  ASSERT_GT(last, 0);
+  engine::Prefs::SetInt("currentLevel", last);
+  L.success->vehicleType = game::VehicleType::Car;
+  L.Begin();
+  L.slider->setValue(100.f);
+  L.success->Continue();
+  EXPECT_EQ(game::GameData::GetLevel(), last);
+  EXPECT_EQ(engine::Prefs::GetString("IsLevelUnlock" + std::to_string(last + 1)), "");
+  EXPECT_TRUE(L.sounds->ClickSound->isPlaying());
+  EXPECT_GT(L.FramesUntilLoad(10 * kSecond), 0);
+  EXPECT_EQ(L.w.activeSceneName(), "Menu");
+}
+
 TEST(EndOfLevelPage, RetryReloadsAndExitLeavesBehindTheLoadingPage) {
   struct Case {
     bool retry;

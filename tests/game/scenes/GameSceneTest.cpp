@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <unistd.h>
 #include <string>
 
@@ -90,6 +92,71 @@ TEST_F(GameSceneTest, LevelsListHasEveryLayoutAndOnlyThePlayedOneIsOn) {
   auto* parking = w.parking();
   EXPECT_EQ(parking->timeLimit, Shipped().layouts[33].timeLimit);
   EXPECT_EQ(parking->minutes, Shipped().layouts[33].minutes);
+}
+
+// Names lead to the layout played, inactive layouts included in the search: level 0's bay
+// and obstacles, built switched off, must not answer for level 12's.
+TEST_F(GameSceneTest, OnlyThePlayedLayoutCarriesItsObjectNames) {
+  engine::Prefs::SetInt("currentLevel", 12);
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Frames(2);
+  const auto& layout = Shipped().layouts[12];
+  ASSERT_FALSE(layout.obstacles.empty());
+  for (const char* name : {"Bay", "BayMarking", "BaySensor1", "BaySensor4", "FrontSensor", "BackSensor"}) {
+    EXPECT_EQ(Named(w, name), 1) << name;
+    auto* o = w.world.FindIncludingInactive(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_TRUE(o->activeInHierarchy()) << name;
+  }
+  EXPECT_NEAR(glm::distance(w.world.FindIncludingInactive("Bay")->transform()->position(), layout.bay.position), 0.f,
+              1e-4f);
+  // No object of the other 50 layouts shares a name with one of the layout played.
+  auto* game = w.world.FindObjectOfType<game::GameManager>();
+  ASSERT_NE(game, nullptr);
+  auto names = [](engine::GameObject* root) {
+    std::set<std::string> out;
+    std::function<void(engine::Transform&)> walk = [&](engine::Transform& t) {
+      for (auto* c : t.children()) {
+        out.insert(c->gameObject()->name());
+        walk(*c);
+      }
+    };
+    walk(*root->transform());
+    return out;
+  };
+  const std::set<std::string> live = names(game->levels[12].get());
+  EXPECT_TRUE(live.count("Cone 0") || live.count("Barrier 0") || live.count("Wall 0"));
+  for (size_t n = 0; n < game->levels.size(); ++n) {
+    if (n == 12) continue;
+    for (const auto& name : names(game->levels[n].get())) EXPECT_EQ(live.count(name), 0u) << name << " in level " << n;
+  }
+  EXPECT_NE(w.world.FindIncludingInactive("Bay (Level 0)"), nullptr);
+}
+
+// A stored level with no layout is played as the nearest one, stored back, and said once.
+TEST_F(GameSceneTest, StoredLevelOutsideTheLayoutsIsClampedAndStored) {
+  struct Case {
+    int stored, played;
+  };
+  for (const Case c : {Case{999, 50}, Case{51, 50}, Case{-3, 0}}) {
+    SCOPED_TRACE(c.stored);
+    engine::Prefs::SetInt("currentLevel", c.stored);
+    SceneWorld w;
+    w.Load(Shipped());
+    w.Frames(2);
+    EXPECT_EQ(game::GameData::GetLevel(), c.played);
+    EXPECT_EQ(game::GameData::currentLevel, c.played);
+    EXPECT_TRUE(engine::Log::Contains("Stored level " + std::to_string(c.stored) + " has no layout; playing level " +
+                                      std::to_string(c.played)));
+    EXPECT_FALSE(engine::Log::Contains("No layout"));
+    auto* game = w.world.FindObjectOfType<game::GameManager>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->levels[static_cast<size_t>(c.played)]->activeSelf());
+    EXPECT_EQ(game->levelText->text(), "LEVEL   " + std::to_string(c.played));
+    const glm::vec3 bay = w.world.FindWithTag("ParkPlace")->transform()->position();
+    EXPECT_NEAR(glm::distance(bay, Shipped().layouts[static_cast<size_t>(c.played)].bay.position), 0.f, 1e-4f);
+  }
 }
 
 TEST_F(GameSceneTest, CarComesFromCarIdZeroWhenNothingIsStored) {
