@@ -14,6 +14,7 @@
 #include "engine/tween/Animator.h"
 #include "game/state/Keys.h"
 #include "game/vehicle/CarAudio.h"
+#include "game/vehicle/SkidMarks.h"
 
 namespace game {
 
@@ -24,6 +25,13 @@ constexpr float kHoldBrake = 10000.f;  // [N·m] on every wheel while controls a
 float CarController::CurrentSpeed() const {
   if (!rigid_) return 0.f;
   return glm::length(rigid_->velocity()) * kMphPerMs;
+}
+
+bool CarController::Skidding() const {
+  for (auto* marks : gameObject()->GetComponentsInChildren<SkidMarks>()) {
+    if (marks->skiding) return true;
+  }
+  return false;
 }
 
 void CarController::Start() {
@@ -121,7 +129,8 @@ void CarController::SteerHelper() {
     w->GetGroundHit(hit);
     if (hit.normal == glm::vec3(0.f)) return;  // wheels not all on the ground: leave the body alone
   }
-  const float yaw = transform()->eulerAngles().y;
+  // The body's own pose: on the fixed step the transform may still show the drawn frame's.
+  const float yaw = engine::Transform::ToEuler(rigid_->rotation()).y;
   // A jump of 10 degrees or more is the wrap from 360 to 0, not a turn.
   if (std::abs(m_OldRotation - yaw) < 10.f) {
     const float turn = (yaw - m_OldRotation) * m_SteerHelper;
@@ -185,7 +194,8 @@ void CarController::CapSpeed() {
 
 void CarController::AddDownForce() {
   const float speed = glm::length(rigid_->velocity());
-  rigid_->AddForce(-transform()->up() * m_Downforce * speed);
+  const glm::vec3 up = rigid_->rotation() * glm::vec3(0.f, 1.f, 0.f);
+  rigid_->AddForce(-up * m_Downforce * speed);
 }
 
 void CarController::TractionControl() {
@@ -237,9 +247,24 @@ void CarController::CalculateRevs() {
   revs_ = ULerp(revsRangeMin, revsRangeMax, m_GearFactor);
 }
 
-void CarController::SetEngineVolume(float v) {
+engine::AudioSource* CarController::EngineSource() const {
   // The engine source is made by CarAudio's start, which a garage never runs.
-  if (audioCar && audioCar->audioSource) audioCar->audioSource->volume = v;
+  return audioCar ? audioCar->audioSource.get() : nullptr;
+}
+
+float CarController::DipEngine(float fraction) {
+  auto* source = EngineSource();
+  if (!source) return 1.f;
+  // A shift dips the engine below the level the scene's mix gave it, and comes back to it.
+  const float level = source->volume;
+  source->volume = level * fraction;
+  return level;
+}
+
+void CarController::RestoreEngine(float level, float fraction) {
+  auto* source = EngineSource();
+  // A mix applied during the dip stands.
+  if (source && source->volume == level * fraction) source->volume = level;
 }
 
 engine::Routine CarController::GearChanging() {
@@ -250,17 +275,17 @@ engine::Routine CarController::GearChanging() {
     // Miles per hour against the cap whatever unit the cap uses.
     const float s = std::abs(CurrentSpeed() / m_Topspeed);
     if (m_GearNum >= 1 && s < static_cast<float>(m_GearNum) / n) {
-      SetEngineVolume(0.7f);
+      const float level = DipEngine(kDownShiftDip);
       co_await engine::NextFrame{};
-      SetEngineVolume(1.f);
+      RestoreEngine(level, kDownShiftDip);
       --m_GearNum;
       continue;
     }
     if (s > static_cast<float>(m_GearNum + 1) / n && m_GearNum < NoOfGears - 1) {
-      SetEngineVolume(0.3f);
+      const float level = DipEngine(kUpShiftDip);
       if (anim) anim->SetBool("Gear", true);
       co_await engine::WaitForSeconds{GearShiftDelay};
-      SetEngineVolume(1.f);
+      RestoreEngine(level, kUpShiftDip);
       if (anim) anim->SetBool("Gear", false);
       ++m_GearNum;
     }

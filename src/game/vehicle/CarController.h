@@ -3,7 +3,8 @@
 // brake/reverse pedal and the handbrake into steer angles and motor and brake torques on the
 // four physics wheels (0,1 front and steered; 2,3 rear and held by the handbrake), caps the
 // speed, adds downforce and traction control; a routine shifts five automatic gears and Revs
-// follows for the engine sound. Called once per rendered frame by the driver input.
+// follows for the engine sound. Called on every fixed (physics) step by the driver input, so
+// forces and torques act the same whatever the frame rate.
 #include <array>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ class CarController : public engine::Component {
   static constexpr int NoOfGears = 5;
   static constexpr float kMphPerMs = 2.23693629f;
   static constexpr float kKphPerMs = 3.6f;
+  static constexpr float kDownShiftDip = 0.7f;  // engine volume during a down-shift, of its level
+  static constexpr float kUpShiftDip = 0.3f;    // and during an up-shift
 
   // Configuration.
   bool canControll = true;
@@ -79,7 +82,8 @@ class CarController : public engine::Component {
   float AccelInput() const { return accelInput_; }
   float BrakeInput() const { return brakeInput_; }
   float CurrentSteerAngle() const { return m_SteerAngle; }
-  bool Skidding() const { return false; }
+  // True while a wheel lays a skid mark: its SkidMarks watcher saw it slide sideways.
+  bool Skidding() const;
   engine::RigidBody* rigidBody() const { return rigid_.get(); }
   // True once started with every required part; until then Move only holds the vehicle.
   bool ready() const { return ready_; }
@@ -104,7 +108,11 @@ class CarController : public engine::Component {
   void AddDownForce();
   void CalculateGearFactor();
   void HoldStill();
-  void SetEngineVolume(float v);
+  engine::AudioSource* EngineSource() const;
+  // Sets the engine to `fraction` of its volume and returns the volume it had.
+  float DipEngine(float fraction);
+  // Back to `level` after a dip, unless the volume was set anew meanwhile.
+  void RestoreEngine(float level, float fraction);
   bool CheckSetup();
   engine::Routine GearChanging();
 

@@ -179,6 +179,14 @@ void CarInput::ReadDevices() {
 void CarInput::Update() {
   ReadDevices();
   if (!started) return;
+  auto* input = engine::Input::Of(world());
+  if (input && input->GetKey("e")) engine::Log::Info(DiagnosticLine());
+}
+
+// The tilt filter and the drive step run on the fixed step: the same controls then give the
+// same drive at 30 or 240 frames per second.
+void CarInput::FixedUpdate() {
+  if (!started) return;
   const glm::vec3 d = Acceleration() - zeroAc;
   const float dt = world().time().deltaTime;
   const float t = accelSmooth > 0.f ? std::clamp(dt / accelSmooth, 0.f, 1.f) : 1.f;
@@ -190,8 +198,6 @@ void CarInput::Update() {
     SteerInput = GetAxisH;
   }
   if (auto* car = carController.get()) car->Move(SteerInput, ThrottleInput, BrakeInput, HandBrakeInput, isReverseTemp);
-  auto* input = engine::Input::Of(world());
-  if (input && input->GetKey("e")) engine::Log::Info(DiagnosticLine());
 }
 
 std::string CarInput::DiagnosticLine() const {

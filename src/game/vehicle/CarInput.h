@@ -1,7 +1,8 @@
 #pragma once
 // The driver's controls of a level: pedals, reverse and guide toggles, and the steering source
-// the player chose (arrow buttons, the on-screen wheel or tilting the phone). Every frame, once
-// the vehicle has been found, the inputs go to CarController::Move.
+// the player chose (arrow buttons, the on-screen wheel or tilting the phone). Controls are read
+// every drawn frame; once the vehicle has been found, the inputs go to CarController::Move on
+// every fixed step, so a run drives the same at any frame rate.
 //
 // The on-screen buttons call the operations below; the keyboard (arrows or WASD, Space brake,
 // R reverse, G guide) and the first game controller call the very same operations.
@@ -65,6 +66,7 @@ class CarInput : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;
 
   // The diagnostic line logged while E is held.
   std::string DiagnosticLine() const;

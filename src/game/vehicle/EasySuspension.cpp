@@ -29,7 +29,7 @@ void EasySuspension::Tune(engine::WheelCollider& wheel, float sprungMass, float 
   }
 }
 
-void EasySuspension::Update() {
+void EasySuspension::FixedUpdate() {
   auto* body = GetComponent<engine::RigidBody>();
   const float comHeight = body ? body->centerOfMass().y : 0.f;
   auto* physics = engine::PhysicsWorld::Of(world());

@@ -1,6 +1,6 @@
 #pragma once
-// Tunes every physics wheel of the vehicle each frame from a natural frequency and a damping
-// ratio, so the suspension follows load changes (a coupled trailer) at once.
+// Tunes every physics wheel of the vehicle on each fixed step from a natural frequency and a
+// damping ratio, so the suspension follows load changes (a coupled trailer) at once.
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -20,7 +20,7 @@ class EasySuspension : public engine::Component {
   // vehicle's frame; gravity is the magnitude [m/s²].
   void Tune(engine::WheelCollider& wheel, float sprungMass, float centreOfMassHeight, float gravity) const;
 
-  void Update() override;
+  void FixedUpdate() override;
 };
 
 }  // namespace game

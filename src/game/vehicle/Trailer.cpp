@@ -24,6 +24,9 @@ void Trailer::Update() {
     Wheel_Colliders[i]->GetWorldPose(pos, rot);
     Wheel_Transforms[i]->transform()->SetPositionAndRotation(pos, rot);
   }
+}
+
+void Trailer::FixedUpdate() {
   for (auto& w : Wheel_Colliders) {
     if (!w) continue;
     engine::WheelHit hit;

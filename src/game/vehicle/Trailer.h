@@ -1,6 +1,7 @@
 #pragma once
 // A towed trailer: keeps its wheel meshes on its physics wheels, gives grounded wheels a tiny
-// motor torque so they roll freely instead of holding, and sets its centre of mass.
+// motor torque (on the fixed step) so they roll freely instead of holding, and sets its
+// centre of mass.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -24,6 +25,7 @@ class Trailer : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;
 };
 
 }  // namespace game

@@ -211,6 +211,29 @@ TEST_F(CarControllerTest, UpShiftDipsTheEngineAndNodsTheAnimator) {
   EXPECT_FALSE(anim->GetBool("Gear"));
 }
 
+// The scene's mix sets the engine's level; a shift dips below it and comes back to it.
+TEST_F(CarControllerTest, ShiftsDipFromTheMixedLevelAndComeBackToIt) {
+  auto* engineSound = built_.body->GetComponent<game::CarAudio>()->audioSource.get();
+  ASSERT_NE(engineSound, nullptr);
+  engineSound->volume = 0.55f;
+  SetSpeedMph(45.f);
+  tw_.Seconds(0.32);
+  EXPECT_FLOAT_EQ(engineSound->volume, 0.55f * 0.3f);
+  tw_.Seconds(0.3);
+  EXPECT_EQ(car_->m_GearNum, 1);
+  EXPECT_FLOAT_EQ(engineSound->volume, 0.55f);
+  // Down again: a one-frame dip to 0.7 of the level, then the level.
+  SetSpeedMph(20.f);
+  float lowest = 1.f;
+  for (int i = 0; i < 30; ++i) {
+    tw_.Frames(1);
+    lowest = std::min(lowest, engineSound->volume);
+  }
+  EXPECT_EQ(car_->m_GearNum, 0);
+  EXPECT_FLOAT_EQ(lowest, 0.55f * 0.7f);
+  EXPECT_FLOAT_EQ(engineSound->volume, 0.55f);
+}
+
 TEST_F(CarControllerTest, RevsFormulaPerGear) {
   struct Case {
     int gear;
@@ -301,7 +324,7 @@ TEST_F(CarControllerTest, StartReplacesHandbrakeTorqueAndSetsTheCentreOfMass) {
   EXPECT_EQ(car_->m_GearNum, 0);
   const glm::vec3 com = body_->centerOfMass();
   EXPECT_NEAR(com.y, 0.45f, 1e-5f);
-  EXPECT_FALSE(car_->Skidding());
+  EXPECT_FALSE(car_->Skidding()) << "standing still";
 }
 
 TEST_F(CarControllerTest, SteerHelperWaitsForAllFourWheelsOnTheGround) {

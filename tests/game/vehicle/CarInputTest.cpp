@@ -2,6 +2,8 @@
 // tilt steering, keyboard and controller, and the diagnostic line.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -285,10 +287,16 @@ TEST_F(CarInputTest, TiltSteersRightAndReachesFullLockFromATenthOfAG) {
   EXPECT_FALSE(arrows->activeSelf());
   EXPECT_FALSE(wheelGroup->activeSelf());
   input.SetTilt(0.1f, 0.f, -1.f);
-  w.Frames(1);
-  // One frame of smoothing: a sixtieth of a second over half a second of the way.
-  EXPECT_NEAR(ci->curAc.x, 0.1f * (w.dt() / 0.5f), 1e-6f);
-  EXPECT_NEAR(ci->SteerInput, 10.f * 0.1f * (w.dt() / 0.5f), 1e-5f);
+  // The filter runs on the fixed step: each step moves the reading by a step's time over half
+  // a second of the way.
+  const double before = w->time().fixedTime;
+  w.Frames(2);
+  const float h = w->time().fixedDeltaTime;
+  const int steps = static_cast<int>(std::lround((w->time().fixedTime - before) / h));
+  ASSERT_GT(steps, 0);
+  const float expected = 0.1f * (1.f - std::pow(1.f - h / 0.5f, static_cast<float>(steps)));
+  EXPECT_NEAR(ci->curAc.x, expected, 1e-6f);
+  EXPECT_NEAR(ci->SteerInput, 10.f * expected, 1e-5f);
   w.Seconds(5);
   EXPECT_NEAR(ci->curAc.x, 0.1f, 1e-4f);
   EXPECT_NEAR(ci->SteerInput, 1.f, 1e-3f) << "the smoothed reading creeps up to 0.1";

@@ -1,5 +1,5 @@
-// The shipped vehicles on the real simulation, driven through Move once per frame at 60 frames
-// per second. Figures (time to 40 mph, turning circles) are printed and recorded as test
+// The shipped vehicles on the real simulation, driven through Move on every fixed step at 60
+// frames per second. Figures (time to 40 mph, turning circles) are printed and recorded as test
 // properties.
 #include <gtest/gtest.h>
 
@@ -233,14 +233,18 @@ TEST_F(Driving, HardCorneringOnTheRoadLaysSkidMarksThatClearAwayLater) {
   Run(10.0, [&] { return car_->CurrentSpeed() > 35.f; });
   driver_->accel = 0.f;
   driver_->steering = 1.f;
+  EXPECT_FALSE(car_->Skidding()) << "straight ahead at speed";
   int most = 0;
   bool dust = false;
+  bool skidding = false;
   Run(3.0, [&] {
     most = std::max(most, SkidObjects());
+    skidding = skidding || car_->Skidding();
     for (auto& o : tw()->objects()) dust = dust || (!o->destroyed() && o->name() == "RoadDust");
     return false;
   });
   EXPECT_GT(most, 0);
+  EXPECT_TRUE(skidding) << "the drive model reports the skid its wheels lay";
   EXPECT_TRUE(dust) << "the ground is tagged Road";
   int freeMarks = 0;
   for (auto& o : tw()->objects()) {
@@ -252,6 +256,7 @@ TEST_F(Driving, HardCorneringOnTheRoadLaysSkidMarksThatClearAwayLater) {
   driver_->steering = 0.f;
   driver_->handbrake = 1.f;
   Run(5.0);
+  EXPECT_FALSE(car_->Skidding());
   EXPECT_GT(SkidObjects(), 0);
   Run(35.0);
   EXPECT_EQ(SkidObjects(), 0);

@@ -53,14 +53,14 @@ inline game::BuiltVehicle Spawn(engine::World& world, const game::VehicleTuning&
   return game::VehicleFactory::Build(*root, tuning);
 }
 
-// Feeds Move every frame from its fields, as the driver input does.
+// Feeds Move from its fields on every fixed step, as the driver input does.
 class Driver : public engine::Component {
  public:
   float steering = 0.f;
   float accel = 0.f;
   float footbrake = 0.f;
   float handbrake = 0.f;
-  void Update() override {
+  void FixedUpdate() override {
     if (auto* car = GetComponent<game::CarController>()) car->Move(steering, accel, footbrake, handbrake, false);
   }
 };
