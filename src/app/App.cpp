@@ -32,21 +32,6 @@
 namespace app {
 namespace {
 
-// Makes a durable point of the save whenever the player leaves the game.
-class SaveOnLeave : public engine::System {
- public:
-  explicit SaveOnLeave(engine::Store& s) : store_(s) {}
-  void ApplicationFocus(engine::World&, bool focused) override {
-    if (!focused) store_.MakeDurable();
-  }
-  void ApplicationPause(engine::World&, bool paused) override {
-    if (paused) store_.MakeDurable();
-  }
-
- private:
-  engine::Store& store_;
-};
-
 const char* kEmptyScene = "Empty";
 const char* kLevelScene = "GameScene";
 
@@ -91,14 +76,14 @@ int Run(const Options& o) {
   engine::Tweens tweens;
   engine::PhysicsWorld physics;
   engine::AudioSystem audio(o.headless ? engine::AudioBackend::GameClock : engine::AudioBackend::OpenAL);
+  // Commits every frame; a durable point when the player leaves (focus loss, pause) or quits.
   engine::StoreSystem storeSystem(*store);
-  SaveOnLeave saveOnLeave(*store);
   engine::World world;
   engine::Application::AttachWorld(&world);
   // A player's run makes every sound up front so that no scene stalls on its first use.
   if (!o.headless) engine::AudioClips::Preload();
   for (engine::System* s : std::initializer_list<engine::System*>{&input, &ui, &tweens, &physics, &audio, &render,
-                                                                   &storeSystem, &saveOnLeave}) {
+                                                                   &storeSystem}) {
     world.AddSystem(s);
   }
 

@@ -99,6 +99,22 @@ void RegisterCoreCommands(ScriptRunner& runner, engine::World& world) {
     auto p = go->transform()->position();
     return ScriptRunner::Value({{"name", l.args[0]}, {"value", {p.x, p.y, p.z}}});
   });
+  runner.Register("rotation", [&world](const ScriptLine& l) {
+    if (auto e = Need(l, 1, "rotation OBJECT-NAME"); !e.error.empty()) return e;
+    auto* go = world.FindIncludingInactive(l.args[0]);
+    if (!go) return ScriptRunner::Error("no object named '" + l.args[0] + "'");
+    auto r = go->transform()->eulerAngles();
+    return ScriptRunner::Value({{"name", l.args[0]}, {"value", {r.x, r.y, r.z}}});
+  });
+  runner.Register("focus", [&world](const ScriptLine& l) {
+    if (l.args.size() != 1 || (l.args[0] != "on" && l.args[0] != "off")) return ScriptRunner::Error("usage: focus on|off");
+    world.SendApplicationFocus(l.args[0] == "on");
+    return CommandResult{};
+  });
+  runner.Register("durable-points", [](const ScriptLine& l) {
+    if (auto e = Need(l, 0, "durable-points"); !e.error.empty()) return e;
+    return ScriptRunner::Value({{"value", engine::Prefs::Current().stats().checkpoints}});
+  });
   runner.Register("log-contains", [](const ScriptLine& l) {
     if (l.rest.empty()) return ScriptRunner::Error("usage: log-contains TEXT");
     std::string text = l.rest;

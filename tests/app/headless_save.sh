@@ -8,4 +8,10 @@ source "$(dirname "$0")/lib.sh"
 printf 'get-int currentLevel\nquit\n' > "$WORK/read.script"
 "$BAYMARK" --headless --data-dir "$WORK/save" --script "$WORK/read.script" > "$WORK/out.txt"
 expect_line "$WORK/out.txt" '"value":7'
+# Leaving the game makes one durable point (one disk sync) per focus loss, none on return.
+printf 'set-int Coins 5\nwait-frames 1\nfocus off\ndurable-points\nfocus on\nfocus off\ndurable-points\nquit\n' \
+  > "$WORK/focus.script"
+"$BAYMARK" --headless --data-dir "$WORK/save" --script "$WORK/focus.script" > "$WORK/focus.txt"
+expect_line "$WORK/focus.txt" '{"cmd":"durable-points","line":4,"value":1}'
+expect_line "$WORK/focus.txt" '{"cmd":"durable-points","line":7,"value":2}'
 echo "headless run saved and reloaded"

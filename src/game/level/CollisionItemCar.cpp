@@ -9,18 +9,21 @@ namespace game {
 
 void CollisionItemCar::Start() {
   if (auto* o = world().FindWithTag("Manager")) triggerManager = o->GetComponent<ParkingManager>();
+  if (auto* m = triggerManager.get()) levelAlarm_ = m->AlarmSound;
 }
 
 void CollisionItemCar::OnCollisionEnter(const engine::Collision& collision) {
   if (CanCollid) return;
   if (!collision.gameObject || !collision.gameObject->CompareTag("Player")) return;
 
-  // Once the controller is gone the car still blinks and sounds, with no effect on the outcome.
+  // Once the controller is gone the car still sounds the level's alarm (kept from the
+  // controller) and its own, and blinks, with no effect on the outcome.
   ParkingManager* m = triggerManager.get();
-  if (m) m->CollisionCount += 1;
   if (m) {
-    if (auto* alarm = m->AlarmSound.get()) alarm->Play();
+    m->CollisionCount += 1;
+    levelAlarm_ = m->AlarmSound;
   }
+  if (auto* alarm = levelAlarm_.get()) alarm->Play();
   StartCoroutine(AlarmBlink());
   if (auto* own = GetComponent<engine::AudioSource>()) own->Play();
 

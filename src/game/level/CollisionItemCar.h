@@ -8,8 +8,9 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class AudioSource;
 class Light;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -31,6 +32,8 @@ class CollisionItemCar : public engine::Component {
  private:
   engine::Routine AlarmBlink();
   engine::Routine IgnoreWindow();
+
+  engine::Ref<engine::AudioSource> levelAlarm_;  // the controller's alarm, outliving the controller
 };
 
 }  // namespace game

@@ -166,6 +166,8 @@ TEST(Obstacles, ParkedCarsTakeNoLifeIconAndLeaveTheVehicleDrivable) {
   L.Begin();
   auto* car = L.ParkedCar();
   L.Frames(1);
+  engine::AudioSource* levelAlarm = L.pm->AlarmSound.get();
+  ASSERT_NE(levelAlarm, nullptr);
   for (int i = 0; i < 4; ++i) {
     L.Hit(car);
     L.tw.Seconds(3.5);
@@ -175,11 +177,17 @@ TEST(Obstacles, ParkedCarsTakeNoLifeIconAndLeaveTheVehicleDrivable) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(L.Icon(i));
   EXPECT_TRUE(L.controller->activeSelf());
   EXPECT_FALSE(L.body->isKinematic());
-  // The car keeps sounding its own alarm after the referee is gone.
+  // The car keeps sounding its own alarm and the level's, and blinking, after the referee is gone.
   auto* own = car->GetComponent<engine::AudioSource>();
   own->Stop();
+  levelAlarm->Stop();
+  L.tw.Seconds(3.5);
+  for (auto& l : car->AlarmLights) l->setEnabled(false);
   L.Hit(car);
   EXPECT_TRUE(own->isPlaying());
+  EXPECT_TRUE(levelAlarm->isPlaying());
+  EXPECT_TRUE(car->CanCollid);
+  EXPECT_TRUE(car->AlarmLights[0]->enabled()) << "a new blink routine started with the contact";
 }
 
 TEST(Obstacles, AFailureEndsACompletionCheckDueInTheSameFrame) {
