@@ -7,6 +7,7 @@
 
 #include "app/CoreCommands.h"
 #include "app/DeviceCommands.h"
+#include "app/PointerCommands.h"
 #include "app/ScriptRunner.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
@@ -103,7 +104,8 @@ int Run(const Options& o) {
   if (!o.script.empty()) {
     runner = std::make_unique<ScriptRunner>(world, std::cout);
     RegisterCoreCommands(*runner, world);
-    RegisterDeviceCommands(*runner, world, &input, &render, &ui);
+    RegisterDeviceCommands(*runner, world, &input, &render);
+    RegisterPointerCommands(*runner, world, &input, &ui);
     std::string error;
     if (!runner->Load(o.script, error)) {
       std::cerr << "baymark: " << error << std::endl;

@@ -48,11 +48,24 @@ void RegisterCoreCommands(ScriptRunner& runner, engine::World& world) {
     r.waitFrames = n;
     return r;
   });
-  runner.Register("wait-seconds", [](const ScriptLine& l) {
+  runner.Register("wait-seconds", [&world](const ScriptLine& l) {
     double s = 0;
     if (l.args.size() != 1 || !ParseDouble(l.args[0], s) || s < 0) return ScriptRunner::Error("usage: wait-seconds S");
+    if (s > 0 && world.time().timeScale <= 0.f) {
+      return ScriptRunner::Error("the game clock is stopped (time scale 0, a paused game): game time cannot pass; "
+                                 "wait-real-seconds or wait-frames let time pass while paused");
+    }
     CommandResult r;
     r.waitSeconds = s;
+    return r;
+  });
+  runner.Register("wait-real-seconds", [](const ScriptLine& l) {
+    double s = 0;
+    if (l.args.size() != 1 || !ParseDouble(l.args[0], s) || s < 0) {
+      return ScriptRunner::Error("usage: wait-real-seconds S");
+    }
+    CommandResult r;
+    r.waitRealSeconds = s;
     return r;
   });
   runner.Register("set-int", [](const ScriptLine& l) {

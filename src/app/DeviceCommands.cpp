@@ -6,7 +6,6 @@
 #include "engine/input/KeyNames.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UISystem.h"
 
 namespace app {
 namespace {
@@ -33,25 +32,10 @@ engine::GameObject* Named(engine::World& world, const ScriptLine& l, CommandResu
   return go;
 }
 
-using UiAction = bool (engine::UISystem::*)(engine::GameObject*, std::string*);
-
-ScriptRunner::Handler UiCommand(engine::World& world, engine::UISystem* ui, UiAction action) {
-  return [&world, ui, action](const ScriptLine& l) {
-    if (!ui) return ScriptRunner::Error("this run has no UI");
-    if (l.args.size() != 1) return ScriptRunner::Error("usage: " + l.command + " NAME");
-    CommandResult err;
-    auto* go = Named(world, l, err);
-    if (!go) return err;
-    std::string why;
-    if (!(ui->*action)(go, &why)) return ScriptRunner::Error(l.command + " " + l.args[0] + ": " + why);
-    return CommandResult{};
-  };
-}
-
 }  // namespace
 
 void RegisterDeviceCommands(ScriptRunner& runner, engine::World& world, engine::InputSystem* input,
-                            engine::RenderSystem* render, engine::UISystem* ui) {
+                            engine::RenderSystem* render) {
   auto key = [input](bool down) {
     return [input, down](const ScriptLine& l) {
       if (!input) return ScriptRunner::Error("this run has no input");
@@ -75,22 +59,6 @@ void RegisterDeviceCommands(ScriptRunner& runner, engine::World& world, engine::
     return CommandResult{};
   });
 
-  runner.Register("click", UiCommand(world, ui, &engine::UISystem::Click));
-  runner.Register("press", UiCommand(world, ui, &engine::UISystem::Press));
-  runner.Register("release", UiCommand(world, ui, &engine::UISystem::Release));
-  runner.Register("drag", [&world, ui](const ScriptLine& l) {
-    if (!ui) return ScriptRunner::Error("this run has no UI");
-    float dx = 0, dy = 0;
-    if (l.args.size() != 3 || !ParseFloat(l.args[1], dx) || !ParseFloat(l.args[2], dy)) {
-      return ScriptRunner::Error("usage: drag NAME DX DY (pixels)");
-    }
-    CommandResult err;
-    auto* go = Named(world, l, err);
-    if (!go) return err;
-    std::string why;
-    if (!ui->Drag(go, {dx, dy}, &why)) return ScriptRunner::Error("drag " + l.args[0] + ": " + why);
-    return CommandResult{};
-  });
   runner.Register("text", [&world](const ScriptLine& l) {
     CommandResult err;
     auto* go = Named(world, l, err);

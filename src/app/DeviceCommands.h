@@ -4,12 +4,11 @@
 namespace engine {
 class InputSystem;
 class RenderSystem;
-class UISystem;
 }  // namespace engine
 
 namespace app {
-// key-down, key-up, tilt (input); playing (audio); screenshot (render); click, press, release,
-// drag, text (UI). A missing system makes its commands fail with a clear error.
+// key-down, key-up, tilt (input); playing (audio); screenshot (render); text (UI). A missing
+// system makes its commands fail with a clear error.
 void RegisterDeviceCommands(ScriptRunner& runner, engine::World& world, engine::InputSystem* input,
-                            engine::RenderSystem* render, engine::UISystem* ui);
+                            engine::RenderSystem* render);
 }  // namespace app

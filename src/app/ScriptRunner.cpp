@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -78,7 +79,8 @@ bool ScriptRunner::LoadText(const std::string& text, std::string& error) {
 }
 
 bool ScriptRunner::waiting() const {
-  return framesLeft_ > 0 || (untilTime_ >= 0.0 && world_.time().time + 1e-9 < untilTime_);
+  return framesLeft_ > 0 || pending_ || (untilTime_ >= 0.0 && world_.time().time + 1e-9 < untilTime_) ||
+         (untilRealTime_ >= 0.0 && world_.time().unscaledTime + 1e-9 < untilRealTime_);
 }
 
 void ScriptRunner::BeforeFrame() {
@@ -88,8 +90,33 @@ void ScriptRunner::BeforeFrame() {
     if (framesLeft_ > 0) return;
   }
   if (untilTime_ >= 0.0) {
-    if (world_.time().time + 1e-9 < untilTime_) return;
+    if (world_.time().time + 1e-9 < untilTime_) {
+      // Nothing the script says can happen during a wait, so a stopped clock never runs again.
+      if (world_.time().timeScale <= 0.f) {
+        char left[32];
+        std::snprintf(left, sizeof left, "%.3f", untilTime_ - world_.time().time);
+        Apply(*pendingLine_, Error(std::string("the game clock stopped (time scale 0, a paused game) with ") + left +
+                                   " s of game time still to wait; wait-real-seconds or wait-frames let time "
+                                   "pass while paused"));
+      }
+      return;
+    }
     untilTime_ = -1.0;
+  }
+  if (untilRealTime_ >= 0.0) {
+    if (world_.time().unscaledTime + 1e-9 < untilRealTime_) return;
+    untilRealTime_ = -1.0;
+  }
+  if (pending_) {
+    auto then = std::move(pending_);
+    pending_ = nullptr;
+    CommandResult r;
+    try {
+      r = then();
+    } catch (const std::exception& e) {
+      r = Error(e.what());
+    }
+    if (!Apply(*pendingLine_, std::move(r))) return;
   }
   while (next_ < lines_.size()) {
     const ScriptLine& line = lines_[next_++];
@@ -99,33 +126,49 @@ void ScriptRunner::BeforeFrame() {
     } catch (const std::exception& e) {
       r = Error(e.what());
     }
-    if (!r.error.empty()) {
-      nlohmann::json j{{"line", line.number}, {"cmd", line.command}, {"error", r.error}};
-      out_ << j.dump() << std::endl;
-      engine::Log::Error("script line " + std::to_string(line.number) + ": " + r.error);
-      failed_ = true;
-      return;
-    }
-    if (r.output) {
-      nlohmann::json j = *r.output;
-      if (!j.is_object()) j = nlohmann::json{{"value", j}};
-      j["line"] = line.number;
-      j["cmd"] = line.command;
-      out_ << j.dump() << std::endl;
-    }
-    if (r.quit) {
-      quit_ = true;
-      return;
-    }
-    if (r.waitFrames > 0) {
-      framesLeft_ = r.waitFrames;
-      return;
-    }
-    if (r.waitSeconds > 0.0) {
-      untilTime_ = world_.time().time + r.waitSeconds;
-      return;
-    }
+    if (!Apply(line, std::move(r))) return;
   }
+}
+
+bool ScriptRunner::Apply(const ScriptLine& line, CommandResult r) {
+  pendingLine_ = &line;
+  if (!r.error.empty()) {
+    nlohmann::json j{{"line", line.number}, {"cmd", line.command}, {"error", r.error}};
+    out_ << j.dump() << std::endl;
+    engine::Log::Error("script line " + std::to_string(line.number) + ": " + r.error);
+    failed_ = true;
+    return false;
+  }
+  if (r.output) {
+    nlohmann::json j = *r.output;
+    if (!j.is_object()) j = nlohmann::json{{"value", j}};
+    j["line"] = line.number;
+    j["cmd"] = line.command;
+    out_ << j.dump() << std::endl;
+  }
+  if (r.quit) {
+    quit_ = true;
+    return false;
+  }
+  pending_ = std::move(r.then);
+  if (r.waitFrames > 0) {
+    framesLeft_ = r.waitFrames;
+    return false;
+  }
+  if (r.waitSeconds > 0.0) {
+    untilTime_ = world_.time().time + r.waitSeconds;
+    return false;
+  }
+  if (r.waitRealSeconds > 0.0) {
+    untilRealTime_ = world_.time().unscaledTime + r.waitRealSeconds;
+    return false;
+  }
+  if (pending_) {
+    // A continuation without a wait runs on the next frame.
+    framesLeft_ = 1;
+    return false;
+  }
+  return true;
 }
 
 CommandResult ScriptRunner::Error(const std::string& message) {

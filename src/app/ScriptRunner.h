@@ -28,7 +28,11 @@ struct CommandResult {
   std::string error;                     // non-empty: the script fails here
   int waitFrames = 0;                    // frames to step before the next command
   double waitSeconds = 0.0;              // game time to let pass before the next command
+  double waitRealSeconds = 0.0;          // unscaled time to let pass before the next command
   bool quit = false;
+  // The rest of a command that spans frames (a tap is a touch down, a frame, a touch up):
+  // run once the wait above is over, as part of the same line.
+  std::function<CommandResult()> then;
 };
 
 class ScriptRunner {
@@ -57,6 +61,8 @@ class ScriptRunner {
 
  private:
   bool waiting() const;
+  // Prints and applies one result; false when the script must not go on this frame.
+  bool Apply(const ScriptLine& line, CommandResult r);
   engine::World& world_;
   std::ostream& out_;
   std::map<std::string, Handler> handlers_;
@@ -64,6 +70,9 @@ class ScriptRunner {
   size_t next_ = 0;
   int framesLeft_ = 0;
   double untilTime_ = -1.0;
+  double untilRealTime_ = -1.0;
+  const ScriptLine* pendingLine_ = nullptr;  // the line whose `then` runs after the wait
+  std::function<CommandResult()> pending_;
   bool failed_ = false;
   bool quit_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -116,9 +117,9 @@ PointerEventData UISystem::MakeData(int id, const Pointer& p, glm::vec2 delta, G
   return e;
 }
 
-void UISystem::Down(World& world, int id, glm::vec2 pos, GameObject* forcedHit) {
-  if (pointers_.contains(id)) Up(world, id, pointers_[id].position, nullptr, true);
-  GameObject* hit = forcedHit ? forcedHit : Raycast(world, pos);
+void UISystem::Down(World& world, int id, glm::vec2 pos) {
+  if (pointers_.contains(id)) Up(world, id, pointers_[id].position, true);
+  GameObject* hit = Raycast(world, pos);
   Pointer p;
   p.position = p.pressPosition = pos;
   p.pressObject = hit;
@@ -163,13 +164,13 @@ void UISystem::Move(int id, glm::vec2 pos) {
   ForEachOn<IDragHandler>(drag->gameObject(), [&](IDragHandler& h) { h.OnDrag(e); });
 }
 
-void UISystem::Up(World& world, int id, glm::vec2 pos, GameObject* forcedHit, bool cancel) {
+void UISystem::Up(World& world, int id, glm::vec2 pos, bool cancel) {
   if (!cancel) Move(id, pos);
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   Pointer p = it->second;
   pointers_.erase(it);  // before the handlers, so they may press again
-  GameObject* current = cancel ? nullptr : (forcedHit ? forcedHit : Raycast(world, p.position));
+  GameObject* current = cancel ? nullptr : Raycast(world, p.position);
   PointerEventData e = MakeData(id, p, glm::vec2(0.f), current);
   if (auto* down = p.down.get()) {
     ForEachOn<IPointerUpHandler>(down->gameObject(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
@@ -191,17 +192,17 @@ void UISystem::DispatchPointer(World& world) {
   if (!input) return;
   for (const Touch& t : input->touches()) {
     switch (t.phase) {
-      case TouchPhase::Began: Down(world, t.fingerId, t.position, nullptr); break;
+      case TouchPhase::Began: Down(world, t.fingerId, t.position); break;
       case TouchPhase::Moved:
       case TouchPhase::Stationary: Move(t.fingerId, t.position); break;
-      case TouchPhase::Ended: Up(world, t.fingerId, t.position, nullptr, false); break;
-      case TouchPhase::Canceled: Up(world, t.fingerId, t.position, nullptr, true); break;
+      case TouchPhase::Ended: Up(world, t.fingerId, t.position, false); break;
+      case TouchPhase::Canceled: Up(world, t.fingerId, t.position, true); break;
     }
   }
   const int mouse = PointerEventData::kMouse;
-  if (input->GetMouseButtonDown(0)) Down(world, mouse, input->mousePosition(), nullptr);
+  if (input->GetMouseButtonDown(0)) Down(world, mouse, input->mousePosition());
   if (input->GetMouseButton(0)) Move(mouse, input->mousePosition());
-  if (input->GetMouseButtonUp(0)) Up(world, mouse, input->mousePosition(), nullptr, false);
+  if (input->GetMouseButtonUp(0)) Up(world, mouse, input->mousePosition(), false);
   HandleKeys(world);
 }
 
@@ -313,20 +314,69 @@ glm::vec2 CentreOf(GameObject* element) {
 
 }  // namespace
 
-bool UISystem::Press(GameObject* element, std::string* why) {
-  if (!CheckElement(element, why)) return false;
-  if (!FindHandler<IPointerDownHandler>(element) && !FindHandler<IPointerClickHandler>(element) &&
-      !FindHandler<IDragHandler>(element)) {
-    if (why) *why = "element takes no pointer events";
-    return false;
+namespace {
+
+// The component that takes the pointer action when it lands on `o` (or one of its children).
+Component* TakerOf(GameObject* o, UISystem::PointerAim aim) {
+  switch (aim) {
+    case UISystem::PointerAim::Click: return FindHandler<IPointerClickHandler>(o);
+    case UISystem::PointerAim::Drag: return FindHandler<IDragHandler>(o);
+    case UISystem::PointerAim::Press: break;
   }
+  if (auto* c = FindHandler<IPointerDownHandler>(o)) return c;
+  if (auto* c = FindHandler<IPointerClickHandler>(o)) return c;
+  return FindHandler<IDragHandler>(o);
+}
+
+std::string Point(glm::vec2 p) {
+  return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + ", " +
+         std::to_string(static_cast<int>(std::lround(p.y))) + ")";
+}
+
+}  // namespace
+
+bool UISystem::Aim(GameObject* element, PointerAim aim, glm::vec2& at, std::string* why) {
+  if (!CheckElement(element, why)) return false;
+  auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  Component* taker = TakerOf(element, aim);
+  if (!taker) {
+    switch (aim) {
+      case PointerAim::Press: return fail("element takes no pointer events");
+      case PointerAim::Click: return fail("element has nothing to click");
+      case PointerAim::Drag: return fail("element cannot be dragged");
+    }
+  }
+  World& world = element->world();
+  Layout(world);
+  at = CentreOf(element);
+  const glm::vec2 screen = screenSize();
+  if (at.x < 0.f || at.y < 0.f || at.x > screen.x || at.y > screen.y) {
+    return fail("element is off the screen (its centre is at " + Point(at) + ")");
+  }
+  GameObject* hit = Raycast(world, at);
+  const std::string aimed = "aimed at '" + element->name() + "' at " + Point(at);
+  if (!hit) return fail("nothing there takes a pointer (" + aimed + ")");
+  if (TakerOf(hit, aim) != taker) return fail("covered by '" + hit->name() + "' (" + aimed + ")");
+  return true;
+}
+
+GameObject* UISystem::PressedBy(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  return it == pointers_.end() ? nullptr : it->second.pressObject.get();
+}
+
+bool UISystem::Press(GameObject* element, std::string* why) {
+  glm::vec2 at{0.f};
+  if (!Aim(element, PointerAim::Press, at, why)) return false;
   if (ScriptPointerFor(element, false) != 0) {
     if (why) *why = "element is already pressed";
     return false;
   }
-  Layout(element->world());
   int id = ScriptPointerFor(element, true);
-  Down(element->world(), id, CentreOf(element), element);
+  Down(element->world(), id, at);
   return true;
 }
 
@@ -341,28 +391,26 @@ bool UISystem::Release(GameObject* element, std::string* why) {
     return false;
   }
   scriptPointers_.erase(element->instanceId());
-  Up(element->world(), id, pointers_[id].position, element, false);
+  Up(element->world(), id, pointers_[id].position, false);
   return true;
 }
 
 bool UISystem::Click(GameObject* element, std::string* why) {
-  if (!CheckElement(element, why)) return false;
-  if (!FindHandler<IPointerClickHandler>(element)) {
-    if (why) *why = "element has nothing to click";
-    return false;
-  }
+  glm::vec2 at{0.f};
+  if (!Aim(element, PointerAim::Click, at, why)) return false;
   if (!Press(element, why)) return false;
   return Release(element, why);
 }
 
 bool UISystem::Drag(GameObject* element, glm::vec2 delta, std::string* why) {
-  if (!CheckElement(element, why)) return false;
-  if (!FindHandler<IDragHandler>(element)) {
-    if (why) *why = "element cannot be dragged";
+  bool held = element && !element->destroyed() && ScriptPointerFor(element, false) != 0;
+  if (!held) {
+    glm::vec2 at{0.f};
+    if (!Aim(element, PointerAim::Drag, at, why)) return false;
+    if (!Press(element, why)) return false;
+  } else if (!CheckElement(element, why)) {
     return false;
   }
-  bool held = ScriptPointerFor(element, false) != 0;
-  if (!held && !Press(element, why)) return false;
   int id = ScriptPointerFor(element, false);
   pointers_[id].forceDrag = true;
   Move(id, pointers_[id].position + delta);

@@ -54,9 +54,18 @@ class UISystem : public System {
   // Runs on Escape when no active Dialog takes it.
   void SetCancelHandler(std::function<void()> handler) { cancel_ = std::move(handler); }
 
-  // Automation: act as a pointer on the element's centre, delivered to the element itself.
-  // False, with the reason in *why, when the element is missing, inactive, not interactable
-  // or has nothing that takes the event.
+  // What a pointer is meant to do to an element: hold it down, tap it, or drag it.
+  enum class PointerAim { Press, Click, Drag };
+  // Where a player's finger goes to act on the element: its centre. False, with the reason in
+  // *why, when the element is missing, inactive, not interactable, takes nothing of the kind,
+  // or is covered there by another element (the reason names both and the point).
+  bool Aim(GameObject* element, PointerAim aim, glm::vec2& at, std::string* why = nullptr);
+  // The element a pointer (finger id, or PointerEventData::kMouse) holds down, or nullptr.
+  GameObject* PressedBy(int pointerId) const;
+
+  // For tests in code: a pointer on the element's centre at once, through the same hit test as
+  // a finger (scripts put real touches into the input system instead). False, with the reason
+  // in *why, when Aim refuses the element.
   bool Click(GameObject* element, std::string* why = nullptr);
   bool Press(GameObject* element, std::string* why = nullptr);
   bool Release(GameObject* element, std::string* why = nullptr);
@@ -76,9 +85,9 @@ class UISystem : public System {
     bool forceDrag = false;       // automation drags ignore the threshold
   };
 
-  void Down(World& world, int id, glm::vec2 pos, GameObject* forcedHit);
+  void Down(World& world, int id, glm::vec2 pos);
   void Move(int id, glm::vec2 pos);
-  void Up(World& world, int id, glm::vec2 pos, GameObject* forcedHit, bool cancel);
+  void Up(World& world, int id, glm::vec2 pos, bool cancel);
   PointerEventData MakeData(int id, const Pointer& p, glm::vec2 delta, GameObject* current) const;
 
   void HandleKeys(World& world);

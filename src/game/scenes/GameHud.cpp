@@ -59,15 +59,18 @@ void HoldControl(GameObject& o, CarInput* input, std::function<void(CarInput&)> 
   });
 }
 
-// A page that slides in from above: the page object holds the tween, its panel moves.
+// A page that slides in from above: the page object holds the tween; its shade, with the
+// panel on it, is what moves, so a hidden page leaves nothing on the screen to dim it or to
+// take a touch.
 PageTween* SlidingPage(GameObject& canvas, const std::string& name, glm::vec2 panelSize, GameObject*& panel) {
   GameObject* page = UiKit::Stretched(canvas, name);
-  page->AddComponent<engine::Image>()->setColor(UiKit::kShade);
-  panel = UiKit::Panel(*page, name + "Panel", kCentre, panelSize, {0.f, 0.f}, UiKit::kPage)->gameObject();
-  panel->transform()->setLocalPosition({0.f, GameHud::kPageOffset, 0.f});
+  GameObject* shade = UiKit::Stretched(*page, name + "Shade");
+  shade->AddComponent<engine::Image>()->setColor(UiKit::kShade);
+  shade->transform()->setLocalPosition({0.f, GameHud::kPageOffset, 0.f});
+  panel = UiKit::Panel(*shade, name + "Panel", kCentre, panelSize, {0.f, 0.f}, UiKit::kPage)->gameObject();
   auto* tween = page->AddComponent<PageTween>();
   TweenComponentDetail d;
-  d.tweenObj = panel;
+  d.tweenObj = shade;
   d.tweenType = TweenType::moveTo;
   d.tweenDirection = TweenDirection::up;
   d.time = GameHud::kPageTime;

@@ -158,6 +158,7 @@ TEST_F(SandboxScene, DayAndNightSwitchSkySunLampsAndHeadLamps) {
   check({false, false, 0}, "key N");
   Tap("n");
   check({true, true, 3}, "key N again");
+  tw.Seconds(1.5);  // the page has slid in: the toggle is on the screen to be tapped
   std::string why;
   ASSERT_TRUE(ui.Click(Named("NightToggle"), &why)) << why;
   check({false, false, 0}, "clicked off");
