@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev libstb-dev nlohmann-json3-dev libtweeny-dev libspdlog-dev libfmt-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libgles2
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()

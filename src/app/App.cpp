@@ -17,6 +17,7 @@
 #include "engine/input/SdlInputBackend.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ContentLocator.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -35,11 +36,59 @@ namespace {
 
 const char* kEmptyScene = "Empty";
 const char* kLevelScene = "GameScene";
+const char* kSandboxScene = "Sandbox";
+
+// A development build run from its build folder reads the checkout's data/; an installed or
+// copied program never does.
+bool RunsFromBuildFolder(const std::filesystem::path& program) {
+  std::error_code ec;
+  return !program.empty() && std::filesystem::equivalent(program.parent_path(), BAYMARK_BUILD_DIR, ec);
+}
+
+void RegisterProgramScenes(engine::World& world, const std::filesystem::path& content) {
+  world.RegisterScene(kEmptyScene, 0, [](engine::World&) {});
+  game::RegisterScenes(world, content);
+  world.RegisterScene(kSandboxScene, 90, [content](engine::World& w) { game::BuildSandbox(w, content); });
+}
 
 }  // namespace
 
+std::vector<std::string> SceneNames() {
+  std::vector<std::string> names{kEmptyScene};
+  for (const auto& n : game::SceneNames()) names.push_back(n);
+  names.push_back(kSandboxScene);
+  return names;
+}
+
+namespace {
+// The content beside the program, in the source tree or in the desktop's data folders; the
+// error says where it looked when none has it.
+std::optional<engine::ContentLocation> FindContent(std::string& error) {
+  auto search = engine::ProgramContentSearch("baymark", std::filesystem::path("levels") / "levels.json");
+  // BAYMARK_DATA_DIR points a run at another copy of data/.
+  if (const char* env = std::getenv("BAYMARK_DATA_DIR"); env && *env) search.override = env;
+  if (RunsFromBuildFolder(search.program)) search.sourceTree = BAYMARK_SOURCE_DATA_DIR;
+  const auto found = engine::LocateContent(search);
+  if (!found) {
+    error = "the game's content (levels/levels.json) is in none of";
+    for (const auto& dir : engine::ContentCandidates(search)) error += " " + dir.string();
+    error += "; reinstall the game or name a copy of its data folder in BAYMARK_DATA_DIR";
+    return std::nullopt;
+  }
+  return found;
+}
+}  // namespace
+
 int Run(const Options& o) {
+  // The content first: a program without it says where it looked before it writes anything.
+  std::string contentError;
+  const auto content = FindContent(contentError);
+  if (!content) {
+    std::cerr << "baymark: " << contentError << std::endl;
+    return 1;
+  }
   engine::Log::OpenFile(engine::Log::DefaultDirectory());
+  engine::Log::Info("Content: " + content->dir.string() + " (" + engine::Describe(content->origin) + ")");
   const auto dataDir = o.dataDir.empty() ? engine::Store::DefaultDirectory() : o.dataDir;
   std::unique_ptr<engine::Store> store = engine::Store::Open(dataDir);
   engine::Prefs::Bind(store.get());
@@ -88,12 +137,7 @@ int Run(const Options& o) {
     world.AddSystem(s);
   }
 
-  // The game's content; BAYMARK_DATA_DIR points a run at another copy of data/.
-  const char* dataEnv = std::getenv("BAYMARK_DATA_DIR");
-  const std::filesystem::path content = dataEnv && *dataEnv ? dataEnv : BAYMARK_SOURCE_DATA_DIR;
-  world.RegisterScene(kEmptyScene, 0, [](engine::World&) {});
-  game::RegisterScenes(world, content);
-  world.RegisterScene("Sandbox", 90, [content](engine::World& w) { game::BuildSandbox(w, content); });
+  RegisterProgramScenes(world, content->dir);
 
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);
   // The stored graphics quality ("Quality": 0, 3 or 5); a player who never chose gets "Good".

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -19,6 +20,9 @@ struct Options {
   int height = 720;
   bool fullscreen = false;
 };
+
+// The scenes the program registers, in build order, for --scene.
+std::vector<std::string> SceneNames();
 
 // Builds the back-ends the options ask for, runs the loop and returns the exit code.
 int Run(const Options& options);

@@ -35,6 +35,8 @@ std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) 
 }
 }  // namespace
 
+std::vector<std::string> SceneNames() { return {TitleSceneBuilder::kSceneName, GameSceneBuilder::kSceneName}; }
+
 void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir) {
   auto content = LoadContent(dataDir);
   world.RegisterScene(TitleSceneBuilder::kSceneName, kMenuSceneIndex, TitleSceneBuilder::Build);

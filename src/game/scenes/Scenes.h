@@ -1,6 +1,8 @@
 #pragma once
 // The game's scenes, registered with the world by name and build index.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -12,5 +14,8 @@ namespace game {
 // A content file that fails its checks is logged with the file, entry and field at fault, and
 // the scene is built from a safe stand-in instead.
 void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir);
+
+// The names RegisterScenes registers, in build order.
+std::vector<std::string> SceneNames();
 
 }  // namespace game
