@@ -62,7 +62,7 @@ void CarController::Start() {
   }
   HandbrakeTorque = FLT_MAX;
   m_CurrentTorque = EngineTorque;
-  StartCoroutine(GearChanging());
+  pollLeft_ = kGearPoll;
 }
 
 // A vehicle missing one of these would index past its arrays or drive without a body; it is
@@ -267,32 +267,59 @@ void CarController::RestoreEngine(float level, float fraction) {
   if (source && source->volume == level * fraction) source->volume = level;
 }
 
-engine::Routine CarController::GearChanging() {
-  const float n = static_cast<float>(NoOfGears);
-  for (;;) {
-    co_await engine::WaitForSeconds{0.3f};
-    if (Reversng) continue;
-    // Miles per hour against the cap whatever unit the cap uses.
-    const float s = std::abs(CurrentSpeed() / m_Topspeed);
-    if (m_GearNum >= 1 && s < static_cast<float>(m_GearNum) / n) {
-      const float level = DipEngine(kDownShiftDip);
-      co_await engine::NextFrame{};
-      RestoreEngine(level, kDownShiftDip);
+// The automatic gear box, on the fixed step so that a shift lands on the same physics step at
+// any frame rate: a poll every 0.3 s; a down-shift drops the gear on the next step (its engine
+// dip is heard for one drawn frame), an up-shift holds the dip for GearShiftDelay first.
+void CarController::FixedUpdate() { StepGearBox(world().time().deltaTime); }
+
+void CarController::StepGearBox(float h) {
+  constexpr float kDue = 1e-5f;  // a wait of whole steps ends on its last step despite rounding
+  switch (shift_) {
+    case Shift::Down:
       --m_GearNum;
-      continue;
-    }
-    if (s > static_cast<float>(m_GearNum + 1) / n && m_GearNum < NoOfGears - 1) {
-      const float level = DipEngine(kUpShiftDip);
-      if (anim) anim->SetBool("Gear", true);
-      co_await engine::WaitForSeconds{GearShiftDelay};
-      RestoreEngine(level, kUpShiftDip);
+      shift_ = Shift::None;
+      pollLeft_ = kGearPoll;
+      return;
+    case Shift::Up:
+      shiftLeft_ -= h;
+      if (shiftLeft_ > kDue) return;
+      RestoreEngine(dipLevel_, kUpShiftDip);
       if (anim) anim->SetBool("Gear", false);
       ++m_GearNum;
-    }
+      shift_ = Shift::None;
+      pollLeft_ = kGearPoll;
+      return;
+    case Shift::None:
+      break;
+  }
+  pollLeft_ -= h;
+  if (pollLeft_ > kDue) return;
+  pollLeft_ = kGearPoll;
+  if (Reversng) return;
+  const float n = static_cast<float>(NoOfGears);
+  // Miles per hour against the cap whatever unit the cap uses.
+  const float s = std::abs(CurrentSpeed() / m_Topspeed);
+  if (m_GearNum >= 1 && s < static_cast<float>(m_GearNum) / n) {
+    dipLevel_ = DipEngine(kDownShiftDip);
+    downDipFrame_ = world().time().frameCount;
+    downDipHeard_ = true;
+    shift_ = Shift::Down;
+    return;
+  }
+  if (s > static_cast<float>(m_GearNum + 1) / n && m_GearNum < NoOfGears - 1) {
+    dipLevel_ = DipEngine(kUpShiftDip);
+    if (anim) anim->SetBool("Gear", true);
+    shiftLeft_ = GearShiftDelay;
+    shift_ = Shift::Up;
   }
 }
 
 void CarController::LateUpdate() {
+  // A down-shift's dip lasts until the frame after the one it began in.
+  if (downDipHeard_ && world().time().frameCount > downDipFrame_) {
+    RestoreEngine(dipLevel_, kDownShiftDip);
+    downDipHeard_ = false;
+  }
   // After the physics poses are interpolated for this frame, so the meshes match the body.
   if (SteeringWheelTransform && Wheel_Colliders[0]) {
     const glm::quat turn =

@@ -2,10 +2,11 @@
 // The drive model of every drivable vehicle. Move() turns steering, accelerator, the
 // brake/reverse pedal and the handbrake into steer angles and motor and brake torques on the
 // four physics wheels (0,1 front and steered; 2,3 rear and held by the handbrake), caps the
-// speed, adds downforce and traction control; a routine shifts five automatic gears and Revs
-// follows for the engine sound. Called on every fixed (physics) step by the driver input, so
+// speed, adds downforce and traction control; a gear box on the fixed step shifts five
+// automatic gears and Revs follows for the engine sound. Called on every fixed (physics) step by the driver input, so
 // forces and torques act the same whatever the frame rate.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,7 @@ class CarController : public engine::Component {
   void TractionControl();
 
   void Start() override;
+  void FixedUpdate() override;
   void LateUpdate() override;
 
  private:
@@ -114,13 +116,23 @@ class CarController : public engine::Component {
   // Back to `level` after a dip, unless the volume was set anew meanwhile.
   void RestoreEngine(float level, float fraction);
   bool CheckSetup();
-  engine::Routine GearChanging();
+  void StepGearBox(float h);
 
   engine::Ref<engine::RigidBody> rigid_;
   float revs_ = 0.f;
   float accelInput_ = 0.f;
   float brakeInput_ = 0.f;
   bool ready_ = false;
+
+  // Gear box state.
+  static constexpr float kGearPoll = 0.3f;  // [s] between shift checks
+  enum class Shift { None, Down, Up };
+  Shift shift_ = Shift::None;
+  float pollLeft_ = kGearPoll;  // [s] to the next check
+  float shiftLeft_ = 0.f;       // [s] left of an up-shift
+  float dipLevel_ = 1.f;        // engine volume before the dip
+  bool downDipHeard_ = false;
+  int64_t downDipFrame_ = 0;
 };
 
 }  // namespace game

@@ -158,7 +158,8 @@ TEST_F(CarControllerTest, CurrentSpeedIsMilesPerHourWhateverTheUnit) {
   EXPECT_NEAR(car_->CurrentSpeed(), 5.f * 2.23693629f, 1e-4f);
 }
 
-// Gear routine: polls every 0.3 s; an up-shift takes GearShiftDelay, a down-shift one frame.
+// Gear box: polls every 0.3 s on the fixed step; an up-shift takes GearShiftDelay, a down-shift
+// drops the gear on the next step.
 TEST_F(CarControllerTest, GearThresholds) {
   struct Case {
     int gear;

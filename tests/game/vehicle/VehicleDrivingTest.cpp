@@ -43,10 +43,10 @@ class Driving : public ::testing::Test {
  protected:
   void SetUp() override { Fresh(); }
   // A new world with its own physics; the old world goes first, while its physics still exists.
-  void Fresh() {
+  void Fresh(float dt = 1.f / 60.f) {
     world_.reset();
     physics_ = std::make_unique<engine::PhysicsWorld>();
-    world_ = std::make_unique<testsupport::TestWorld>();
+    world_ = std::make_unique<testsupport::TestWorld>(dt);
     tw()->AddSystem(physics_.get());
     groundTilt_ = glm::quat(1.f, 0.f, 0.f, 0.f);
   }
@@ -173,6 +173,39 @@ TEST_F(Driving, FullThrottleShiftsUpInOrderAndReaches40Mph) {
   EXPECT_GT(shifts[0].second, t40);
   EXPECT_EQ(shifts.size(), static_cast<size_t>(std::min(4, static_cast<int>(topMph / 40.f))));
   EXPECT_GT(peakPitch, 2.f);  // the engine note rose with the revs
+}
+
+// Full throttle through the first shifts at 30, 60 and 240 frames per second: the drive and
+// the gear box run on the fixed step, so every rate ends in the same place in the same gear.
+TEST_F(Driving, FullThrottleEndsTheSameAtAnyFrameRate) {
+  struct End {
+    glm::vec3 position;
+    float yaw;
+    int gear;
+  };
+  auto drive = [&](float dt) {
+    Fresh(dt);
+    Ground(0.f, 1500.f);
+    Spawn(vehicletest::Shipped(VehicleType::Car), 0.f, -700.f);
+    // Controls change between frames; the fixed step they first act on is the same at every rate.
+    auto until = [&](double fixedTime) {
+      while (tw()->time().fixedTime < fixedTime - 1e-6) tw().Frames(1);
+    };
+    until(1.0);
+    driver_->accel = 1.f;
+    driver_->steering = 0.1f;
+    until(16.0);
+    return End{built_.body->transform()->position(), Yaw(*built_.body->transform()), car_->m_GearNum};
+  };
+  const End at30 = drive(1.f / 30.f);
+  ASSERT_GE(at30.gear, 1) << "past the first shift";
+  for (float dt : {1.f / 60.f, 1.f / 240.f}) {
+    SCOPED_TRACE(1.f / dt);
+    const End e = drive(dt);
+    EXPECT_EQ(e.gear, at30.gear);
+    EXPECT_LT(glm::distance(e.position, at30.position), 0.05f);
+    EXPECT_LT(std::abs(HeadingDelta(e.yaw, at30.yaw)), 1.f);
+  }
 }
 
 TEST_F(Driving, ReleasingThePedalsCoastsToAStop) {
