@@ -75,6 +75,36 @@ std::shared_ptr<Texture> Textures::Solid(const glm::vec4& colour, int size) {
   return Paint(size, size, "Solid", [&](float, float, int, int) { return colour; });
 }
 
+std::shared_ptr<Texture> Textures::RoundedRect(const RoundedRectStyle& st) {
+  const int r = std::clamp(st.radius, 0, 128);
+  const int n = 2 * r + 2 + 2 * std::max(0, st.lip);
+  const float half = static_cast<float>(n) * 0.5f;
+  const float rf = static_cast<float>(r);
+  auto tex = Paint(n, n, "RoundedRect", [&](float, float, int x, int y) {
+    const glm::vec2 p{static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half};
+    // Signed distance to the rounded outline: negative inside.
+    const glm::vec2 q = glm::abs(p) - glm::vec2(half - rf);
+    const float d = glm::length(glm::max(q, glm::vec2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - rf;
+    const float coverage = std::clamp(0.5f - d, 0.f, 1.f);
+    glm::vec4 c = st.fill;
+    if (st.lip > 0) {
+      // The lip follows the outline's curve: what lies within `lip` of the bottom edge.
+      const float above = p.y + half - static_cast<float>(st.lip);
+      const float k = std::clamp(0.5f - above, 0.f, 1.f);
+      c = glm::mix(c, st.lipColour, k);
+    }
+    if (st.borderWidth > 0) {
+      const float k = std::clamp(d + static_cast<float>(st.borderWidth) + 0.5f, 0.f, 1.f);
+      c = glm::mix(c, st.border, k);
+    }
+    c.a *= coverage;  // transparent pixels keep the edge's colour, so filtering adds no dark fringe
+    return c;
+  });
+  tex->setFilterMode(FilterMode::Bilinear);
+  tex->setWrapMode(TextureWrapMode::Clamp);
+  return tex;
+}
+
 std::shared_ptr<Texture> Textures::Checker(int size, int cells, const glm::vec4& a, const glm::vec4& b) {
   cells = std::max(1, cells);
   return Paint(size, size, "Checker", [&](float u, float v, int, int) {

@@ -28,6 +28,19 @@ class Textures {
                                               int height = 128);
   // White disc fading to transparent: flares, glows, particles.
   static std::shared_ptr<Texture> RadialGlow(int size = 64);
+  // A rounded rectangle for nine-slice drawing: `radius` pixels of corner on each side of a
+  // two-pixel centre, a `borderWidth` ring in `border` (none when 0) round `fill`, and a lip of
+  // `lip` pixels along the bottom edge in `lipColour` (a pressed-in look for buttons).
+  // Anti-aliased edges; slice it with a border of (width - 2) / 2 on every side.
+  struct RoundedRectStyle {
+    int radius = 12;
+    int borderWidth = 0;
+    glm::vec4 fill{1.f};
+    glm::vec4 border{1.f};
+    int lip = 0;
+    glm::vec4 lipColour{0.f, 0.f, 0.f, 1.f};
+  };
+  static std::shared_ptr<Texture> RoundedRect(const RoundedRectStyle& style);
   // Blue ripples that tile; for scrolling water.
   static std::shared_ptr<Texture> Water(int size = 128, uint32_t seed = 4);
 };

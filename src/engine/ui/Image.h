@@ -1,13 +1,15 @@
 #pragma once
 // A coloured, optionally textured rectangle; "Filled" images show only fillAmount of
-// themselves (progress bars, timers, radial gauges).
+// themselves (progress bars, timers, radial gauges); "Sliced" images are drawn in nine parts
+// so the sprite's corners keep their size and only the edges and centre stretch (panels and
+// buttons with rounded corners at any size).
 #include <memory>
 
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
-enum class ImageType { Simple, Filled };
+enum class ImageType { Simple, Filled, Sliced };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
@@ -22,6 +24,10 @@ class Image : public Graphic {
   // 2 top, 3 left.
   int fillOrigin = 0;
   bool fillClockwise = true;
+  // Sliced: the sprite's fixed corners, left, bottom, right, top, in texture pixels, drawn at
+  // pixelsPerUnit texture pixels per canvas unit (shrunk evenly when the rectangle is smaller).
+  glm::vec4 spriteBorder{0.f};
+  float pixelsPerUnit = 1.f;
 
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float f);  // clamped into 0..1
@@ -29,6 +35,7 @@ class Image : public Graphic {
   void Draw(UIDrawContext& ctx) override;
 
  private:
+  void DrawSliced(UIDrawContext& ctx, glm::vec4 colour);
   float fillAmount_ = 1.f;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 
@@ -33,7 +34,21 @@ glm::vec4 Selectable::currentTint() const {
 }
 
 void Selectable::RefreshTint() {
-  if (auto* g = targetGraphic()) g->setTint(currentTint());
+  Graphic* g = targetGraphic();
+  if (!g) return;
+  g->setTint(currentTint());
+  if (!spriteState.normal) return;
+  if (auto* image = dynamic_cast<Image*>(g)) {
+    std::shared_ptr<Texture> s;
+    if (!IsInteractable()) {
+      s = spriteState.disabled;
+    } else if (isPressed()) {
+      s = spriteState.pressed;
+    } else if (focused_) {
+      s = spriteState.highlighted;
+    }
+    image->sprite = s ? s : spriteState.normal;
+  }
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Base of the controls: an interactable flag, a colour tint on its target graphic for the
 // normal, focused, pressed and disabled states, and keyboard focus.
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
@@ -9,12 +10,19 @@
 
 namespace engine {
 
+class Texture;
 
 struct ColorBlock {
   glm::vec4 normal{1.f};
   glm::vec4 highlighted{0.96f, 0.96f, 0.96f, 1.f};  // keyboard focus
   glm::vec4 pressed{0.78f, 0.78f, 0.78f, 1.f};
   glm::vec4 disabled{0.78f, 0.78f, 0.78f, 0.5f};
+};
+
+// Sprites per state for a target Image; with `normal` set the image shows the sprite of the
+// current state (the normal one where a state has none), besides the colour tint.
+struct SpriteState {
+  std::shared_ptr<Texture> normal, highlighted, pressed, disabled;
 };
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
@@ -28,6 +36,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   Graphic* targetGraphic() const;
   void setTargetGraphic(Graphic* g) { target_ = g; }
   ColorBlock colors;
+  SpriteState spriteState;
 
   bool isPressed() const { return pressCount_ > 0; }
   bool hasFocus() const { return focused_; }

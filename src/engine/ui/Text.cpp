@@ -111,6 +111,25 @@ void Text::Draw(UIDrawContext& ctx) {
       x += f->Advance(ch, size);
     }
   }
+  if (effect != TextEffect::None && !pts.empty()) {
+    glm::vec4 ec = effectColor * glm::vec4(1.f, 1.f, 1.f, c.a);
+    std::vector<glm::vec2> offsets;
+    if (effect == TextEffect::Shadow) {
+      offsets.push_back(effectDistance);
+    } else {
+      const glm::vec2 d = glm::abs(effectDistance);
+      for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) {
+          if (i != 0 || j != 0) offsets.emplace_back(d.x * static_cast<float>(i), d.y * static_cast<float>(j));
+        }
+      }
+    }
+    std::vector<glm::vec2> moved(pts.size());
+    for (glm::vec2 off : offsets) {
+      for (size_t i = 0; i < pts.size(); ++i) moved[i] = pts[i] + off;
+      AddTriangles(ctx, atlas.texture.get(), moved.data(), uvs.data(), moved.size(), ec);
+    }
+  }
   AddTriangles(ctx, atlas.texture.get(), pts.data(), uvs.data(), pts.size(), c);
 }
 

@@ -17,6 +17,9 @@ enum class TextAnchor {
   LowerLeft, LowerCenter, LowerRight
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
+// Shadow draws one copy of the glyphs at effectDistance (x right, y up) under the text;
+// Outline draws eight round it, so light text stays readable on a bright scene.
+enum class TextEffect { None, Shadow, Outline };
 
 class Text : public Graphic {
  public:
@@ -30,6 +33,9 @@ class Text : public Graphic {
   void setAlignment(TextAnchor a) { alignment_ = a; }
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   float lineSpacing = 1.f;
+  TextEffect effect = TextEffect::None;
+  glm::vec4 effectColor{0.f, 0.f, 0.f, 0.5f};
+  glm::vec2 effectDistance{1.5f, -1.5f};
 
   // The lines as they are drawn in the current rectangle.
   std::vector<std::u32string> Lines() const;

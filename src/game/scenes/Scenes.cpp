@@ -39,7 +39,8 @@ std::vector<std::string> SceneNames() { return {TitleSceneBuilder::kSceneName, G
 
 void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir) {
   auto content = LoadContent(dataDir);
-  world.RegisterScene(TitleSceneBuilder::kSceneName, kMenuSceneIndex, TitleSceneBuilder::Build);
+  world.RegisterScene(TitleSceneBuilder::kSceneName, kMenuSceneIndex,
+                      [dataDir](engine::World& w) { TitleSceneBuilder::Build(w, dataDir); });
   world.RegisterScene(GameSceneBuilder::kSceneName, kGameSceneIndex,
                       [content](engine::World& w) { GameSceneBuilder::Build(w, *content); });
 }

@@ -6,30 +6,40 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/GameSceneBuilder.h"
-#include "game/scenes/UiKit.h"
 #include "game/state/GameData.h"
+#include "game/ui/PageBuilder.h"
+#include "game/ui/UiPage.h"
 
 namespace game {
 
 namespace {
 
-// Keeps the level caption true when the page is shown again after a level.
+// Drives the title page: PLAY starts the stored level, QUIT leaves, and the level caption is
+// kept true when the page is shown again after a level.
 class TitlePage : public engine::Component {
  public:
-  engine::Ref<engine::Text> levelText;
-  void Start() override {
-    if (auto* t = levelText.get()) t->setText("LEVEL " + std::to_string(GameData::GetLevel()));
+  void Awake() override {
+    UiPage* page = UiPage::Of(world(), "TitlePage");
+    if (!page) return;
+    page_ = page;
+    page->On("Play", [this] { world().LoadScene(GameSceneBuilder::kSceneName); });
+    page->On("Quit", [] { engine::Application::Quit(); });
   }
+  void Start() override {
+    UiPage* page = page_.get();
+    if (!page) return;
+    if (auto* t = page->Find<engine::Text>("TitleLevelText")) t->setText("LEVEL " + std::to_string(GameData::GetLevel()));
+  }
+
+ private:
+  engine::Ref<UiPage> page_;
 };
 
 }  // namespace
 
-void TitleSceneBuilder::Build(engine::World& world) {
+void TitleSceneBuilder::Build(engine::World& world, const std::filesystem::path& dataDir) {
   world.time().timeScale = 1.f;  // a level left from its pause page must not freeze the next one
 
   engine::GameObject* cam = world.CreateGameObject("MainCamera");
@@ -39,18 +49,9 @@ void TitleSceneBuilder::Build(engine::World& world) {
   sun->transform()->setEulerAngles({50.f, 30.f, 0.f});
   sun->AddComponent<engine::Light>(engine::LightType::Directional);
 
-  engine::GameObject* canvas = world.CreateGameObject("Canvas");
-  canvas->AddComponent<engine::RectTransform>();
-  canvas->AddComponent<engine::Canvas>();
-  auto* page = UiKit::Panel(*canvas, "TitlePage", {0.5f, 0.5f}, {560.f, 420.f}, {0.f, 0.f}, UiKit::kPage);
-  engine::GameObject& root = *page->gameObject();
-  UiKit::Label(root, "TitleText", "BAYMARK", {0.5f, 1.f}, {500.f, 90.f}, {0.f, -70.f}, 64);
-  auto* level = UiKit::Label(root, "TitleLevelText", "LEVEL 1", {0.5f, 1.f}, {500.f, 50.f}, {0.f, -150.f}, 32);
-  UiKit::Button(root, "PlayButton", "PLAY", {0.5f, 0.f}, {300.f, 80.f}, {0.f, 170.f},
-                [&world] { world.LoadScene(GameSceneBuilder::kSceneName); });
-  UiKit::Button(root, "QuitButton", "QUIT", {0.5f, 0.f}, {300.f, 70.f}, {0.f, 70.f},
-                [] { engine::Application::Quit(); });
-  root.AddComponent<TitlePage>()->levelText = level;
+  const Theme theme = PageBuilder::LoadTheme(dataDir);
+  PageBuilder::Load(world, dataDir, "title.json", theme);
+  world.CreateGameObject("Title")->AddComponent<TitlePage>();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "UIFixture.h"
+#include "engine/render/Texture.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -105,6 +106,26 @@ TEST_F(PointerTest, PressedButtonIsTintedUntilReleased) {
   b->setInteractable(false);
   Frame();
   EXPECT_EQ(img->tint(), b->colors.disabled);
+}
+
+TEST_F(PointerTest, ButtonWithSpritesPerStateShowsTheSpriteOfItsState) {
+  int clicks = 0;
+  auto* b = MakeButton("Play", {0, 0}, &clicks);
+  auto* img = b->GetComponent<engine::Image>();
+  auto normal = std::make_shared<engine::Texture>(4, 4);
+  auto pressed = std::make_shared<engine::Texture>(4, 4);
+  auto disabled = std::make_shared<engine::Texture>(4, 4);
+  b->spriteState = {normal, nullptr, pressed, disabled};
+  Frame();
+  EXPECT_EQ(img->sprite, normal);
+  MouseDown({640, 360});
+  EXPECT_EQ(img->sprite, pressed);
+  MouseUp({640, 360});
+  EXPECT_EQ(img->sprite, normal);
+  EXPECT_EQ(clicks, 1);
+  b->setInteractable(false);
+  Frame();
+  EXPECT_EQ(img->sprite, disabled);
 }
 
 TEST_F(PointerTest, OnePedalHeldWhileAnotherFingerUsesAButton) {

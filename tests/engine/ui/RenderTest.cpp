@@ -169,3 +169,62 @@ TEST_F(RenderTest, TextWrapsAtWordsAndAligns) {
     EXPECT_NE(overlay.batches().back().texture, nullptr);
   }
 }
+
+TEST_F(RenderTest, SlicedImageKeepsItsCornersAtAnySizeAndShrinksThemToFit) {
+  auto sprite = std::make_shared<engine::Texture>(34, 34);
+  struct Case {
+    glm::vec2 size;
+    float corner;    // drawn width and height of the bottom-left corner
+    size_t vertices;  // nine quads; four corners alone when they meet
+  } cases[] = {{{300, 80}, 16, 54}, {{60, 200}, 16, 54}, {{20, 20}, 10, 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size.x);
+    auto* o = MakeImage("Panel", c.size);
+    auto* img = o->GetComponent<engine::Image>();
+    img->sprite = sprite;
+    img->type = engine::ImageType::Sliced;
+    img->spriteBorder = glm::vec4(16.f);
+    Frame();
+    const auto& v = overlay.vertices();
+    ASSERT_EQ(v.size(), c.vertices);
+    // The first quad is the bottom-left corner: the sprite's corner pixels, at their own size.
+    glm::vec2 lo, hi;
+    Bounds({v.begin(), v.begin() + 6}, lo, hi);
+    EXPECT_NEAR(hi.x - lo.x, c.corner, 1e-3);
+    EXPECT_NEAR(hi.y - lo.y, c.corner, 1e-3);
+    EXPECT_NEAR(v[2].uv.x, 16.f / 34.f, 1e-5);
+    // All nine together cover the rectangle exactly.
+    Bounds(v, lo, hi);
+    EXPECT_NEAR(hi.x - lo.x, c.size.x, 1e-3);
+    EXPECT_NEAR(hi.y - lo.y, c.size.y, 1e-3);
+    tw->Destroy(o);
+    tw.Frames(1);
+  }
+}
+
+TEST_F(RenderTest, TextShadowAndOutlineDrawCopiesUnderTheText) {
+  auto* o = tw->CreateGameObject("Caption", canvasObject->transform());
+  o->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {200, 100});
+  auto* text = o->AddComponent<engine::Text>();
+  text->setText("OK");
+  text->setColor({1, 1, 1, 1});
+  text->effectColor = {0, 0, 0, 0.5f};
+  Frame();
+  const size_t plain = overlay.vertices().size();
+  ASSERT_EQ(plain, 12u);
+  const glm::vec2 firstPlain = overlay.vertices()[0].position;
+
+  text->effect = engine::TextEffect::Shadow;
+  text->effectDistance = {2, -3};
+  Frame();
+  ASSERT_EQ(overlay.vertices().size(), 2 * plain);
+  // The shadow comes first (underneath), moved right and down on screen, in the effect colour.
+  EXPECT_NEAR(overlay.vertices()[0].position.x - firstPlain.x, 2.f, 1e-3);
+  EXPECT_NEAR(overlay.vertices()[0].position.y - firstPlain.y, 3.f, 1e-3);
+  EXPECT_EQ(overlay.vertices()[0].color, glm::vec4(0, 0, 0, 0.5f));
+  EXPECT_EQ(overlay.vertices()[plain].color, glm::vec4(1));
+
+  text->effect = engine::TextEffect::Outline;
+  Frame();
+  EXPECT_EQ(overlay.vertices().size(), 9 * plain);
+}

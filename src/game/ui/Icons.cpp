@@ -1,0 +1,127 @@
+#include "game/ui/Icons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "engine/render/Texture.h"
+
+namespace game {
+
+namespace {
+
+using Inside = std::function<bool(glm::vec2)>;
+
+bool Box(glm::vec2 p, glm::vec2 lo, glm::vec2 hi) { return p.x >= lo.x && p.y >= lo.y && p.x <= hi.x && p.y <= hi.y; }
+bool Disc(glm::vec2 p, glm::vec2 c, float r) { return glm::dot(p - c, p - c) <= r * r; }
+bool Ring(glm::vec2 p, glm::vec2 c, float r0, float r1) { return Disc(p, c, r1) && !Disc(p, c, r0); }
+// Triangle a, b, c (either winding).
+bool Tri(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+  auto side = [](glm::vec2 u, glm::vec2 v, glm::vec2 w) { return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x); };
+  const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+  const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(neg && pos);
+}
+
+const std::map<std::string, Inside>& Table() {
+  static const std::map<std::string, Inside> table = {
+      {"heart",
+       [](glm::vec2 p) {
+         return Disc(p, {-0.4f, 0.25f}, 0.42f) || Disc(p, {0.4f, 0.25f}, 0.42f) ||
+                Tri(p, {-0.8f, 0.12f}, {0.8f, 0.12f}, {0.f, -0.85f});
+       }},
+      {"pause", [](glm::vec2 p) { return Box(p, {-0.6f, -0.7f}, {-0.15f, 0.7f}) || Box(p, {0.15f, -0.7f}, {0.6f, 0.7f}); }},
+      {"arrow-left", [](glm::vec2 p) { return Tri(p, {-0.75f, 0.f}, {0.45f, 0.75f}, {0.45f, -0.75f}); }},
+      {"arrow-right", [](glm::vec2 p) { return Tri(p, {0.75f, 0.f}, {-0.45f, 0.75f}, {-0.45f, -0.75f}); }},
+      {"camera",
+       [](glm::vec2 p) {
+         const bool body = Box(p, {-0.85f, -0.55f}, {0.85f, 0.45f}) || Box(p, {-0.3f, 0.45f}, {0.3f, 0.65f});
+         return body && !Ring(p, {0.f, -0.05f}, 0.f, 0.3f);
+       }},
+      {"gear",
+       [](glm::vec2 p) {
+         const float a = std::atan2(p.y, p.x);
+         const float r = glm::length(p);
+         const bool tooth = std::cos(a * 8.f) > 0.2f;
+         return r >= 0.25f && (r <= 0.6f || (tooth && r <= 0.82f));
+       }},
+      {"cart",
+       [](glm::vec2 p) {
+         return Tri(p, {-0.7f, 0.5f}, {0.8f, 0.5f}, {0.55f, -0.25f}) || Tri(p, {-0.7f, 0.5f}, {0.55f, -0.25f}, {-0.45f, -0.25f}) ||
+                Box(p, {-0.95f, 0.5f}, {-0.6f, 0.65f}) || Disc(p, {-0.35f, -0.55f}, 0.15f) || Disc(p, {0.4f, -0.55f}, 0.15f);
+       }},
+      {"coin", [](glm::vec2 p) { return Ring(p, {0.f, 0.f}, 0.55f, 0.85f) || Box(p, {-0.12f, -0.35f}, {0.12f, 0.35f}); }},
+      {"guide", [](glm::vec2 p) { return Tri(p, {0.f, 0.85f}, {0.7f, -0.75f}, {0.f, -0.35f}) || Tri(p, {0.f, 0.85f}, {-0.7f, -0.75f}, {0.f, -0.35f}); }},
+      {"parking",
+       [](glm::vec2 p) {
+         // A "P": the stem, and a bowl closed at the top half.
+         const bool stem = Box(p, {-0.45f, -0.65f}, {-0.15f, 0.65f});
+         const bool bowl = Ring(p, {0.1f, 0.275f}, 0.16f, 0.375f) && p.x >= -0.15f;
+         return stem || bowl || Box(p, {-0.15f, 0.4f}, {0.1f, 0.65f}) || Box(p, {-0.15f, -0.1f}, {0.1f, 0.15f});
+       }},
+      {"steering-wheel",
+       [](glm::vec2 p) {
+         return Ring(p, {0.f, 0.f}, 0.72f, 0.95f) || Disc(p, {0.f, 0.f}, 0.22f) || Box(p, {-0.95f, -0.09f}, {0.95f, 0.09f}) ||
+                Box(p, {-0.09f, -0.95f}, {0.09f, 0.f});
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Icons::Shapes() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const auto& [k, v] : Table()) n.push_back(k);
+    return n;
+  }();
+  return names;
+}
+
+bool Icons::Has(const std::string& shape) { return Table().count(shape) > 0; }
+
+std::shared_ptr<engine::Texture> Icons::Make(const std::string& shape, glm::vec4 colour, glm::vec4 tile, int size) {
+  auto it = Table().find(shape);
+  if (it == Table().end()) return nullptr;
+  size = std::clamp(size, 8, 512);
+  auto tex = std::make_shared<engine::Texture>(size, size, engine::Texture::Pixel(0));
+  constexpr int kSub = 4;  // samples per pixel and axis: smooth edges
+  const float tileRadius = 0.22f;
+  std::vector<engine::Texture::Pixel> px(static_cast<size_t>(size) * static_cast<size_t>(size));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      float shapeCover = 0.f, tileCover = 0.f;
+      for (int j = 0; j < kSub; ++j) {
+        for (int i = 0; i < kSub; ++i) {
+          glm::vec2 p{(static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / kSub) / static_cast<float>(size) * 2.f - 1.f,
+                      (static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / kSub) / static_cast<float>(size) * 2.f - 1.f};
+          if (it->second(tile.a > 0.f ? p * 1.35f : p)) shapeCover += 1.f;
+          const glm::vec2 q = glm::max(glm::abs(p) - glm::vec2(1.f - tileRadius), glm::vec2(0.f));
+          if (glm::length(q) <= tileRadius) tileCover += 1.f;
+        }
+      }
+      shapeCover /= kSub * kSub;
+      tileCover /= kSub * kSub;
+      glm::vec4 c;
+      if (tile.a > 0.f) {
+        c = glm::mix(tile, colour, shapeCover);
+        c.a = glm::mix(tile.a, colour.a, shapeCover) * tileCover;
+      } else {
+        c = glm::vec4(glm::vec3(colour), colour.a * shapeCover);
+      }
+      const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
+      px[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] =
+          engine::Texture::Pixel(static_cast<uint8_t>(k.r), static_cast<uint8_t>(k.g), static_cast<uint8_t>(k.b),
+                                 static_cast<uint8_t>(k.a));
+    }
+  }
+  tex->SetPixels(std::move(px));
+  tex->setFilterMode(engine::FilterMode::Bilinear);
+  tex->setWrapMode(engine::TextureWrapMode::Clamp);
+  tex->setName("Icon " + shape);
+  return tex;
+}
+
+}  // namespace game

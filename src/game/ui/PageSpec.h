@@ -1,0 +1,110 @@
+#pragma once
+// A page as its file describes it, checked and ready to build: a tree of named elements with
+// their rectangles, graphics and controls, the actions the controls name, and the records of
+// the page's show and hide animation.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/menu/TweenDirection.h"
+#include "game/menu/TweenType.h"
+
+namespace game {
+
+// What a control asks for by name, with an optional word for the handler ("SkipLevel").
+struct ActionRef {
+  std::string name;
+  std::string arg;
+  bool set() const { return !name.empty(); }
+};
+
+struct RectSpec {
+  glm::vec2 anchorMin{0.5f}, anchorMax{0.5f};
+  glm::vec2 pivot{0.5f};
+  glm::vec2 size{100.f, 100.f};
+  glm::vec2 position{0.f};
+  std::optional<glm::vec4> stretch;  // margins left, bottom, right, top over the whole parent
+};
+
+struct ImageSpec {
+  std::string panel;  // panel style
+  std::string icon;   // icon by name
+  std::optional<glm::vec4> colour;
+};
+
+struct TextSpec {
+  std::string value;
+  std::string style;
+  engine::TextAnchor align = engine::TextAnchor::MiddleCenter;
+  std::optional<glm::vec4> colour;
+  bool wrap = true;
+};
+
+struct ButtonSpec {
+  std::string style;
+  std::string caption;
+  ActionRef onClick;
+  bool interactable = true;
+};
+
+struct ToggleSpec {
+  std::string style;    // a button style for the toggle's own panel; empty: no panel
+  std::string caption;
+  bool on = false;
+  std::string graphic;  // element shown while on
+  ActionRef onValueChanged;
+};
+
+struct SliderSpec {
+  float min = 0.f, max = 1.f, value = 0.f;
+  bool whole = false;
+  bool interactable = true;
+  engine::SliderDirection direction = engine::SliderDirection::LeftToRight;
+  std::string fill;    // panel style of the filled part
+  std::string handle;  // panel style of the handle; empty: no handle
+  glm::vec2 handleSize{24.f, 36.f};
+  ActionRef onValueChanged;
+};
+
+struct ElementSpec {
+  std::string name;
+  RectSpec rect;
+  bool active = true;
+  bool raycast = true;
+  std::optional<ImageSpec> image;
+  std::optional<TextSpec> text;
+  std::optional<ButtonSpec> button;
+  std::optional<ToggleSpec> toggle;
+  std::optional<SliderSpec> slider;
+  std::vector<std::pair<engine::EventTriggerType, ActionRef>> events;
+  std::vector<ElementSpec> children;
+};
+
+struct TweenSpec {
+  std::string target;
+  TweenType type = TweenType::moveTo;
+  TweenDirection direction = TweenDirection::left;
+  float time = 0.f, inDelay = 0.f, outDelay = 0.f;
+  bool enableOnTween = false;
+  std::optional<float> distance;
+};
+
+struct PageSpec {
+  std::string file;     // as the messages name it, e.g. "ui/store.json"
+  std::string page;     // the page root's name
+  int order = 0;        // canvas sorting order: higher pages draw later and take the pointer first
+  bool active = true;   // the page root's state when the scene starts
+  std::string shade;    // colour of a full-screen shade behind the page; empty: none
+  ActionRef cancel;     // Escape (or the back button) while the page is the top dialog
+  bool startHidden = true;  // tweened elements start where the hide animation leaves them
+  std::vector<TweenSpec> tween;
+  std::vector<ElementSpec> elements;
+};
+
+}  // namespace game
