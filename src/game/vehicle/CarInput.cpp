@@ -110,7 +110,10 @@ void CarInput::ApplyStoredControl() {
   }
 }
 
-void CarInput::Start() { StartCoroutine(StartUp()); }
+void CarInput::Start() {
+  findVehicleAt_ = world().time().fixedTime + kFindVehicleAfter;
+  StartCoroutine(StartUp());
+}
 
 engine::Routine CarInput::StartUp() {
   co_await engine::WaitForSeconds{0.03f};
@@ -118,12 +121,16 @@ engine::Routine CarInput::StartUp() {
   if (auto* helper = helperArrow.get()) helper->SetActive(false);
   controllType = 0;
   ApplyStoredControl();
-  co_await engine::WaitForSeconds{0.3f};
+}
+
+// On the fixed step, so that driving begins on the same physics step at any frame rate.
+void CarInput::FindVehicle() {
+  lookedForVehicle_ = true;
   engine::GameObject* player = world().FindWithTag("Player");
   carController = player ? player->GetComponent<CarController>() : nullptr;
   if (!carController) {
     engine::Log::Error("CarInput found no CarController on the object tagged Player; the controls drive nothing");
-    co_return;
+    return;
   }
   started = true;
   reverseAlarm = carController->reverseAlram;
@@ -186,7 +193,11 @@ void CarInput::Update() {
 // The tilt filter and the drive step run on the fixed step: the same controls then give the
 // same drive at 30 or 240 frames per second.
 void CarInput::FixedUpdate() {
-  if (!started) return;
+  if (!started) {
+    if (lookedForVehicle_ || world().time().fixedTime + 1e-6 < findVehicleAt_) return;
+    FindVehicle();
+    if (!started) return;
+  }
   const glm::vec3 d = Acceleration() - zeroAc;
   const float dt = world().time().deltaTime;
   const float t = accelSmooth > 0.f ? std::clamp(dt / accelSmooth, 0.f, 1.f) : 1.f;

@@ -74,7 +74,11 @@ class CarInput : public engine::Component {
   static std::string FormatNumber(float v);
 
  private:
+  // Guide hidden and controls arranged 0.03 s after start; the vehicle is looked up on the
+  // first fixed step from 0.33 s.
+  static constexpr double kFindVehicleAfter = 0.33;
   engine::Routine StartUp();
+  void FindVehicle();
   void ApplyStoredControl();
   glm::vec3 Acceleration() const;
   // Keyboard and game controller: edges of held controls become the button actions.
@@ -83,6 +87,8 @@ class CarInput : public engine::Component {
   bool keyThrottle_ = false;
   bool keyBrake_ = false;
   int keySteer_ = 0;
+  double findVehicleAt_ = 0.0;  // fixed time
+  bool lookedForVehicle_ = false;
 };
 
 }  // namespace game
