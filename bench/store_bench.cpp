@@ -1,13 +1,15 @@
-// The store's costs on the frame: one write (against a plain hash-map insert) and the
-// end-of-frame commit of a busy frame.
+// The store's costs on the frame: one write (against a plain hash-map insert), the
+// end-of-frame commit of a busy frame, and a frame on a full disk with a backlog waiting.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/store/FaultVfs.h"
 #include "engine/store/Store.h"
 
 namespace {
@@ -105,5 +107,30 @@ void BM_StoreMakeDurable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StoreMakeDurable)->Unit(benchmark::kMicrosecond);
+
+// A full disk with `range(0)` changed values waiting: each frame changes 3 of them and
+// commits. The cost per frame should stay near a healthy frame's whatever the backlog.
+void BM_StoreFrameOnFullDisk(benchmark::State& state) {
+  ScratchDir dir;
+  engine::StoreOptions options;
+  options.vfs = storetest::FaultVfs::Name();
+  auto store = engine::Store::Open(dir.path, options);
+  auto keys = Keys(static_cast<int>(state.range(0)));
+  storetest::FaultVfs::Set(storetest::Fault::WriteFull);
+  for (auto& k : keys) store->SetInt(k, 1);
+  store->Commit();
+  int frame = 0;
+  size_t i = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (int n = 0; n < 3; ++n, i = (i + 1) % keys.size()) store->SetInt(keys[i], frame);
+    store->Commit();
+  }
+  if (!store->diskFault()) state.SkipWithError("the disk did not fail");
+  state.counters["attempts/frame"] =
+      static_cast<double>(store->stats().failedCommits) / static_cast<double>(std::max(frame, 1));
+  storetest::FaultVfs::Set(storetest::Fault::None);
+}
+BENCHMARK(BM_StoreFrameOnFullDisk)->Arg(300)->Arg(6000)->Arg(60000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -77,9 +77,11 @@ std::optional<engine::ContentLocation> FindContent(std::string& error) {
   }
   return found;
 }
-}  // namespace
 
-int Run(const Options& o) {
+// Exit status of a run whose changed values could not all be saved.
+constexpr int kUnsavedExit = 3;
+
+int RunGame(const Options& o, std::string& lastLine) {
   // The content first: a program without it says where it looked before it writes anything.
   std::string contentError;
   const auto content = FindContent(contentError);
@@ -198,10 +200,25 @@ int Run(const Options& o) {
   if (!o.screenshot.empty() && !render.Screenshot(o.screenshot)) exitCode = exitCode ? exitCode : 1;
   world.SendApplicationQuit();
   store->Close();
+  if (size_t lost = store->unsavedChanges()) {
+    lastLine = "baymark: " + std::to_string(lost) + " changed values could not be saved to " + store->path().string() +
+               " (" + store->lastFault() + "); what was saved before the fault is intact";
+    if (!exitCode) exitCode = kUnsavedExit;
+  }
   engine::Prefs::Bind(nullptr);
   engine::Application::AttachWorld(nullptr);
   engine::Screen::AttachWindow(nullptr);
   return exitCode;
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+  // Everything the run made is gone before its last word, so nothing can print after it.
+  std::string lastLine;
+  const int code = RunGame(o, lastLine);
+  if (!lastLine.empty()) std::cerr << lastLine << std::endl;
+  return code;
 }
 
 }  // namespace app

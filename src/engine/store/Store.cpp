@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <ctime>
@@ -83,8 +84,8 @@ std::unique_ptr<Store> Store::Open(const fs::path& dir, const StoreOptions& opti
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir, ec)) {
-    Log::Error("Store: cannot create the folder " + dir.string() + " (" + (ec ? ec.message() : "not a folder") +
-               "); saved values are kept in memory only");
+    s->readOnlyReason_ = "cannot create the folder " + dir.string() + " (" + (ec ? ec.message() : "not a folder") + ")";
+    Log::Error("Store: " + s->readOnlyReason_ + "; values are kept in memory and this run's progress will not be kept");
     return s;
   }
   s->dir_ = dir;
@@ -162,6 +163,19 @@ void Store::DeleteAll() {
 // ---------------------------------------------------------------- the file
 
 void Store::Attach() {
+  std::error_code ec;
+  // Something else took the file's place: never touched, never written over.
+  if (fs::is_directory(path_, ec)) {
+    PlayWithoutSaving(path_.string() + " is a folder, not a save file", lastGoodPath());
+    return;
+  }
+  if (fs::exists(path_, ec) ? !Writable(path_) || !Writable(dir_) : !Writable(dir_)) {
+    PlayWithoutSaving(fs::exists(path_, ec) ? "the save " + path_.string() + " cannot be written"
+                                            : "the folder " + dir_.string() + " cannot be written",
+                      path_);
+    return;
+  }
+
   DbStatus status;
   std::unordered_map<std::string, StoreValue> rows;
   auto tryOpen = [&]() {
@@ -177,15 +191,18 @@ void Store::Attach() {
   };
 
   std::unique_ptr<StoreDatabase> db;
-  std::error_code ec;
   // SQLite takes an empty file for a new database; beside a last-good copy it is a file
   // that lost its contents.
-  bool emptied = fs::exists(path_, ec) && !NonEmptyFile(path_) && !NonEmptyFile(WithSuffix(path_, "-wal")) &&
-                 fs::exists(lastGoodPath(), ec);
+  bool emptied = fs::is_regular_file(path_, ec) && !NonEmptyFile(path_) &&
+                 !NonEmptyFile(WithSuffix(path_, "-wal")) && fs::exists(lastGoodPath(), ec);
   if (emptied) {
     status = {SQLITE_CORRUPT, "the file is empty"};
   } else {
     db = tryOpen();
+  }
+  if (!db && status.readOnly()) {
+    PlayWithoutSaving("the save " + path_.string() + " cannot be written (" + status.message + ")", path_);
+    return;
   }
   if (!db && status.damaged()) {
     if (!RecoverDamaged(status.message)) {
@@ -195,9 +212,15 @@ void Store::Attach() {
     db = tryOpen();
   }
   if (!db) {
-    commitFailing_ = true;
-    ReportFault("Store: cannot open " + path_.string() + " (" + status.message +
-                "); values are kept in memory and opening is retried every frame");
+    ScheduleRetry(status.message);
+    // A full disk may still be read: the run plays with the saved values meanwhile.
+    std::string outcome;
+    if (!readForFault_ && fs::is_regular_file(path_, ec)) {
+      readForFault_ = true;
+      outcome = ReadValues(path_, outcome) ? "; playing on with " + outcome : "; " + outcome;
+    }
+    ReportFault("Store: cannot open " + path_.string() + " (" + status.message + ")" + outcome +
+                "; values are kept in memory and opening is retried with back-off");
     return;
   }
   // Values written in this run before the file opened win over what the file held.
@@ -208,6 +231,55 @@ void Store::Attach() {
   }
   db_ = std::move(db);
   StartCheckpointer();
+}
+
+bool Store::Writable(const fs::path& p) const {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+  int ok = 0;
+  if (!vfs || vfs->xAccess(vfs, p.c_str(), SQLITE_ACCESS_READWRITE, &ok) != SQLITE_OK) {
+    return true;  // unknown: let opening tell
+  }
+  return ok != 0;
+}
+
+bool Store::ReadValues(const fs::path& source, std::string& outcome) {
+  DbStatus status;
+  std::unordered_map<std::string, StoreValue> rows;
+  auto db = StoreDatabase::Open(source, options_.vfs, StoreDatabase::Role::ReadOnly, status);
+  if (db) {
+    status = db->LoadAll(rows);
+  }
+  if (!db || !status.ok()) {
+    outcome = source.string() + " cannot be read either (" + status.message + ")";
+    return false;
+  }
+  // Values written in this run before win over what the file held.
+  if (!clearPending_) {
+    for (auto& [key, value] : rows) {
+      table_.try_emplace(key, std::move(value));
+    }
+  }
+  outcome = "the " + std::to_string(rows.size()) + " values of " + source.string();
+  return true;
+}
+
+void Store::PlayWithoutSaving(const std::string& why, const fs::path& source) {
+  memoryOnly_ = true;
+  readOnlyReason_ = why;
+  std::string values = "starting from the defaults";
+  std::error_code ec;
+  if (!source.empty() && fs::is_regular_file(source, ec)) {
+    std::string outcome;
+    values = ReadValues(source, outcome) ? "playing on with " + outcome : outcome + "; starting from the defaults";
+  }
+  Log::Error("Store: " + why + "; " + values + "; this run's progress will not be kept");
+}
+
+void Store::ScheduleRetry(const std::string& reason) {
+  commitFailing_ = true;
+  lastFault_ = reason;
+  backoff_ = std::min(std::max(1, backoff_ * 2), std::max(1, options_.maxRetryBackoff));
+  skipCommits_ = backoff_;
 }
 
 bool Store::RecoverDamaged(const std::string& reason) {
@@ -300,6 +372,12 @@ void Store::Commit() {
     return;
   }
   bool nothing = dirty_.empty() && !clearPending_;
+  // A failing disk is given time: the next attempt waits for its turn in the back-off.
+  if (skipCommits_ > 0) {
+    --skipCommits_;
+    ++stats_.deferredCommits;
+    return;
+  }
   if (!db_) {
     // Closed on purpose: reopen only for something to write. Never opened: keep trying, so
     // the file's values come in as soon as the disk lets them.
@@ -314,27 +392,50 @@ void Store::Commit() {
     closed_ = false;
   }
   if (nothing) {
+    backoff_ = 0;
     if (commitFailing_) {
       commitFailing_ = false;
       NoteRecovered();
     }
     return;
   }
-  std::vector<StoreRow> rows;
-  rows.reserve(dirty_.size());
-  for (const auto& key : dirty_) {
+  DbStatus status;
+  // A disk that has been failing is first tried with one row, so an attempt on a disk still
+  // full costs the same however large the backlog has grown; the rest follows at once when
+  // that row goes through.
+  if (commitFailing_ && dirty_.size() > 1) {
+    const std::string key = *dirty_.begin();
     if (auto it = table_.find(key); it != table_.end()) {
-      rows.push_back({&it->first, &it->second});
+      status = db_->Apply(clearPending_, {StoreRow{&it->first, &it->second}});
+      if (status.ok()) {
+        ++stats_.commits;
+        ++stats_.rowsWritten;
+        stats_.clears += clearPending_ ? 1 : 0;
+        clearPending_ = false;
+        dirty_.erase(key);
+      }
     }
   }
-  DbStatus status = db_->Apply(clearPending_, rows);
+  std::vector<StoreRow> rows;
+  if (status.ok()) {
+    rows.reserve(dirty_.size());
+    for (const auto& key : dirty_) {
+      if (auto it = table_.find(key); it != table_.end()) {
+        rows.push_back({&it->first, &it->second});
+      }
+    }
+  }
+  if (status.ok()) {
+    status = db_->Apply(clearPending_, rows);
+  }
   if (!status.ok()) {
     ++stats_.failedCommits;
-    commitFailing_ = true;
+    ScheduleRetry(status.message);
     ReportFault("Store: saving to " + path_.string() + " failed (" + status.message +
-                "); values are kept in memory and saving is retried every frame");
+                "); values are kept in memory and saving is retried with back-off");
     return;
   }
+  backoff_ = 0;
   ++stats_.commits;
   stats_.rowsWritten += rows.size();
   stats_.clears += clearPending_ ? 1 : 0;
@@ -359,6 +460,7 @@ bool Store::Checkpoint() {
   }
   if (!status.ok()) {
     durableFailing_ = true;
+    lastFault_ = status.message;
     ReportFault("Store: making " + path_.string() + " durable failed (" + status.message + "); will retry");
     return false;
   }
@@ -371,6 +473,7 @@ bool Store::Checkpoint() {
 }
 
 void Store::MakeDurable() {
+  skipCommits_ = 0;  // the player is leaving: no more waiting
   Commit();
   if (!db_ || commitFailing_) {
     return;
@@ -402,6 +505,9 @@ bool Store::WriteLastGood() {
 }
 
 void Store::Close() {
+  if (closed_) {
+    return;  // nothing was written since: the last Close() said all there is
+  }
   if (memoryOnly_) {
     Commit();
     return;

@@ -7,7 +7,13 @@
 // synchronous NORMAL) in one transaction, so a killed process loses at most the frame in
 // flight. The frame never waits on a disk flush: checkpoints (the only syncs in WAL mode
 // with synchronous NORMAL) run on a background thread with its own connection. A failing
-// disk is logged once; the values stay in memory and the commit is retried every frame.
+// disk (full, I/O errors) is logged once; the values stay in memory and the commit is
+// retried with back-off (1, 2, 4 ... frames up to a cap), so a long fault costs the frame
+// next to nothing; durable points retry at once.
+//
+// A save that cannot be written at all (read-only folder or file, a folder in place of the
+// file) is read if it can be, the run plays on with its values in memory, and one warning
+// says that this run's progress will not be kept.
 //
 // Value kinds: a key has the kind of its last write. Reading it as another kind returns the
 // caller's default (an int key read with GetFloat yields the default, not a conversion),
@@ -37,6 +43,8 @@ struct StoreOptions {
   // How often the background thread checkpoints the WAL into the database file. Zero turns
   // the thread off; then only MakeDurable() and Close() checkpoint.
   std::chrono::milliseconds checkpointInterval{500};
+  // Longest wait between two attempts on a failing disk, in commits (frames).
+  int maxRetryBackoff = 256;
 };
 
 struct StoreStats {
@@ -44,6 +52,7 @@ struct StoreStats {
   uint64_t rowsWritten = 0;    // rows put by those transactions
   uint64_t clears = 0;         // DeleteAll() that reached the database
   uint64_t failedCommits = 0;  // attempts that failed and will be retried
+  uint64_t deferredCommits = 0;  // commits skipped while a failing disk is given time
   uint64_t checkpoints = 0;    // checkpoints completed by MakeDurable()/Close()
 };
 
@@ -89,6 +98,15 @@ class Store {
   bool diskFault() const { return commitFailing_; }
   // Keys changed since the last successful commit.
   size_t pendingKeys() const { return dirty_.size(); }
+  // The run found its save unwritable and plays on without saving (see readOnlyReason()).
+  bool readOnly() const { return !readOnlyReason_.empty(); }
+  const std::string& readOnlyReason() const { return readOnlyReason_; }
+  // Changes (keys, and a clear) that were meant for the file but are not in it: after
+  // Close(), what a failing disk made this run lose. Zero for a store that never had a
+  // writable file.
+  size_t unsavedChanges() const { return memoryOnly_ ? 0 : dirty_.size() + (clearPending_ ? 1 : 0); }
+  // Why the last attempt to save failed, for the player's last line.
+  const std::string& lastFault() const { return lastFault_; }
   size_t size() const { return table_.size(); }
   const StoreStats& stats() const { return stats_; }
   // Checkpoints the background thread completed since the file was opened.
@@ -103,6 +121,14 @@ class Store {
   // written in this run. Failure leaves the store in memory, retried at the next commit.
   void Attach();
   bool RecoverDamaged(const std::string& reason);
+  // Gives up on writing: the values of `source` (if it can be read) join this run's, the
+  // store keeps them in memory only, and one warning says why.
+  void PlayWithoutSaving(const std::string& why, const std::filesystem::path& source);
+  // Merges the values of a file read without writing anything; false with the reason.
+  bool ReadValues(const std::filesystem::path& source, std::string& outcome);
+  // Whether the VFS would let us write to this path (file or folder).
+  bool Writable(const std::filesystem::path& p) const;
+  void ScheduleRetry(const std::string& reason);
   void ReportFault(const std::string& text);
   void NoteRecovered();
   void StartCheckpointer();
@@ -120,6 +146,11 @@ class Store {
   bool durableFailing_ = false;
   bool closed_ = false;      // Close() released the file
   bool memoryOnly_ = true;  // no file is wanted (in-memory store, or no usable folder)
+  std::string readOnlyReason_;
+  std::string lastFault_;
+  bool readForFault_ = false;  // the file's values were read while it could not be opened
+  int backoff_ = 0;       // commits the last failure waits before the next attempt
+  int skipCommits_ = 0;   // commits still to skip before that attempt
   StoreStats stats_;
   // One error line per fault episode, shared with the checkpoint thread.
   std::atomic<bool> faultLogged_{false};

@@ -19,6 +19,45 @@ constexpr const char* kSchema =
 
 const char* VfsName(const std::string& vfs) { return vfs.empty() ? nullptr : vfs.c_str(); }
 
+// A file name as a URI path: the characters a URI gives meaning to are escaped.
+std::string UriPath(const std::filesystem::path& file) {
+  std::string out = "file:";
+  for (unsigned char c : std::filesystem::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static const char* hex = "0123456789ABCDEF";
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// A save that cannot be written: read as it is. A WAL file needs its index (-shm) to be
+// read, which a read-only folder may not let SQLite make; then the main file alone is read
+// as an immutable snapshot.
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> OpenReadOnly(const std::filesystem::path& file, const std::string& vfs,
+                                                          DbStatus& status) {
+  for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2((UriPath(file) + query).c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                             VfsName(vfs));
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+      status = {};
+      return {raw, sqlite3_close_v2};
+    }
+    status = {rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
+    sqlite3_close_v2(raw);
+  }
+  return {nullptr, sqlite3_close_v2};
+}
+
 // Text of a column, embedded NULs included.
 std::string ColumnText(sqlite3_stmt* st, int col) {
   const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
@@ -28,6 +67,8 @@ std::string ColumnText(sqlite3_stmt* st, int col) {
 
 }  // namespace
 
+bool DbStatus::readOnly() const { return (code & 0xff) == SQLITE_READONLY; }
+
 bool DbStatus::damaged() const {
   int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -35,6 +76,15 @@ bool DbStatus::damaged() const {
 
 std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& file, const std::string& vfs,
                                                    Role role, DbStatus& status) {
+  if (role == Role::ReadOnly) {
+    auto conn = OpenReadOnly(file, vfs, status);
+    if (!conn) {
+      return nullptr;
+    }
+    std::unique_ptr<StoreDatabase> db(new StoreDatabase(conn.release()));
+    status = db->QuickCheck();
+    return status.ok() ? std::move(db) : nullptr;
+  }
   sqlite3* raw = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   if (role == Role::Frame || role == Role::Check) {
@@ -44,6 +94,11 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
   std::unique_ptr<StoreDatabase> db(new StoreDatabase(raw));
   if (rc != SQLITE_OK) {
     status = {rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
+    return nullptr;
+  }
+  // SQLite falls back to reading a file it may not write; that is no connection to commit on.
+  if (role != Role::Check && sqlite3_db_readonly(raw, "main") == 1) {
+    status = {SQLITE_READONLY, "the file can only be read"};
     return nullptr;
   }
   // Until the file has passed its check, closing must not checkpoint: that would copy a WAL

@@ -23,6 +23,8 @@ struct DbStatus {
   // The file itself is bad (not a database, malformed, failed its check), as opposed to a
   // disk or lock problem that may pass.
   bool damaged() const;
+  // The file or its folder cannot be written.
+  bool readOnly() const;
 };
 
 struct StoreRow {
@@ -32,10 +34,13 @@ struct StoreRow {
 
 class StoreDatabase {
  public:
-  enum class Role { Frame, Checkpoint, Check };
+  // Frame: the connection that commits. Checkpoint: the background one. Check: an integrity
+  // check of a copy. ReadOnly: reads a save that cannot be written, touching nothing on disk.
+  enum class Role { Frame, Checkpoint, Check, ReadOnly };
 
   // Opens the file and sets the connection up for its role. The frame connection also
-  // creates the table and runs a quick integrity check. Null on failure, with the reason.
+  // creates the table and runs a quick integrity check. Null on failure, with the reason; a
+  // file the frame connection could open only for reading fails with SQLITE_READONLY.
   static std::unique_ptr<StoreDatabase> Open(const std::filesystem::path& file, const std::string& vfs, Role role,
                                              DbStatus& status);
   ~StoreDatabase();

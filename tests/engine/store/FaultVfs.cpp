@@ -62,6 +62,17 @@ const sqlite3_io_methods methods = {3,        Close,    Read,   Write,    Trunca
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   auto* f = reinterpret_cast<File*>(file);
+  if (fault.load() == Fault::ReadOnly && (flags & SQLITE_OPEN_READWRITE)) {
+    // What the platform does when it may not write: nothing new is made, an existing file
+    // opens for reading only.
+    injectedCount.fetch_add(1);
+    int exists = 0;
+    if (!name || root->xAccess(root, name, SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK || !exists) {
+      f->base.pMethods = nullptr;
+      return SQLITE_CANTOPEN;
+    }
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  }
   f->real = reinterpret_cast<sqlite3_file*>(f + 1);
   std::memset(f->real, 0, static_cast<size_t>(root->szOsFile));
   int rc = root->xOpen(root, name, f->real, flags, outFlags);
@@ -69,7 +80,14 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
   return rc;
 }
 int Delete(sqlite3_vfs*, const char* name, int syncDir) { return root->xDelete(root, name, syncDir); }
-int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return root->xAccess(root, name, flags, out); }
+int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
+  if (fault.load() == Fault::ReadOnly && flags == SQLITE_ACCESS_READWRITE) {
+    injectedCount.fetch_add(1);
+    *out = 0;
+    return SQLITE_OK;
+  }
+  return root->xAccess(root, name, flags, out);
+}
 int FullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return root->xFullPathname(root, name, n, out); }
 
 }  // namespace

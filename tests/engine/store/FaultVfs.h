@@ -1,10 +1,11 @@
 #pragma once
 // A VFS layered over the platform's default one whose writes and syncs can be made to fail,
-// the way a full or dying disk fails them. Stores opened with StoreOptions::vfs = Name()
-// go through it.
+// the way a full or dying disk fails them, or whose files and folders all read as write
+// protected, the way a read-only mount or another owner's files do. Stores opened with
+// StoreOptions::vfs = Name() go through it.
 namespace storetest {
 
-enum class Fault { None, WriteIoErr, WriteFull, SyncIoErr };
+enum class Fault { None, WriteIoErr, WriteFull, SyncIoErr, ReadOnly };
 
 class FaultVfs {
  public:

@@ -115,7 +115,10 @@ TEST(StoreCrash, KilledAtRandomMomentsKeepsEveryCommittedFrame) {
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child stopped by itself: " << status;
 
-    EXPECT_EQ(storetest::IntegrityCheck(dir / "baymark.db"), "ok");
+    // A kill in the first milliseconds may come before the file exists.
+    if (std::filesystem::exists(dir / "baymark.db") || previous > 0) {
+      EXPECT_EQ(storetest::IntegrityCheck(dir / "baymark.db"), "ok");
+    }
     if (std::filesystem::exists(dir / "baymark.lastgood.db")) {
       EXPECT_EQ(storetest::IntegrityCheck(dir / "baymark.lastgood.db"), "ok");
     }

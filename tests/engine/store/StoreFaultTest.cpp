@@ -1,5 +1,5 @@
 // Disk faults injected under SQLite: the values stay readable, the fault is logged once,
-// saving is retried every frame and succeeds once the fault clears.
+// saving is retried with back-off and succeeds once the fault clears.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -20,6 +20,16 @@ engine::StoreOptions Faulty(int checkpointMs = 0) {
   o.vfs = FaultVfs::Name();
   o.checkpointInterval = std::chrono::milliseconds(checkpointMs);
   return o;
+}
+
+// Frames until everything waiting is on disk, bounded well above the longest back-off.
+int FramesToSave(Store& s) {
+  int frames = 0;
+  while ((s.diskFault() || s.pendingKeys() > 0) && frames < 10000) {
+    s.Commit();
+    ++frames;
+  }
+  return frames;
 }
 
 class StoreWriteFault : public ::testing::TestWithParam<Fault> {
@@ -52,12 +62,14 @@ TEST_P(StoreWriteFault, ValuesWaitInMemoryAndReachTheDiskWhenTheFaultClears) {
   }
   EXPECT_GT(FaultVfs::injected(), 0);
   EXPECT_TRUE(s->diskFault());
-  EXPECT_EQ(s->stats().failedCommits, 60u);
+  // Back-off: 60 frames make a handful of attempts, not 60.
+  EXPECT_LE(s->stats().failedCommits, 7u);
+  EXPECT_EQ(s->stats().failedCommits + s->stats().deferredCommits, 60u);
   EXPECT_EQ(storetest::StoreErrors().size(), 1u);
   EXPECT_EQ(s->GetInt("Coins"), 555);
 
   FaultVfs::Set(Fault::None);
-  s->Commit();
+  EXPECT_LE(FramesToSave(*s), 33);
   EXPECT_FALSE(s->diskFault());
   EXPECT_EQ(s->pendingKeys(), 0u);
   EXPECT_TRUE(engine::Log::Contains("works again"));
@@ -86,12 +98,62 @@ TEST_P(StoreWriteFault, AStoreOpenedDuringTheFaultRetriesOpeningEveryFrame) {
   EXPECT_EQ(storetest::StoreErrors().size(), 1u);
 
   FaultVfs::Set(Fault::None);
-  s->Commit();  // nothing new, yet the pending values go out
+  EXPECT_LE(FramesToSave(*s), 9);  // nothing new, yet the pending values go out
   EXPECT_TRUE(s->persistent());
   EXPECT_EQ(s->pendingKeys(), 0u);
   s.reset();
   EXPECT_EQ(Store::Open(dir_.path())->GetInt("frame"), 9);
   EXPECT_EQ(storetest::StoreErrors().size(), 1u);
+}
+
+// A long full disk with thousands of new values: attempts stay rare however big the backlog
+// grows, and the whole backlog reaches the disk within one back-off of space returning, or,
+// when the run ends first, what was committed before the fault is all still there and the
+// loss is counted for the player's last line.
+TEST_P(StoreWriteFault, ALongFaultRetriesRarelyAndSavesTheWholeBacklogWhenItClears) {
+  for (bool spaceReturns : {true, false}) {
+    SCOPED_TRACE(spaceReturns ? "space returns" : "the run ends during the fault");
+    engine::Log::ClearCaptured();
+    TempDir dir;
+    engine::StoreOptions o = Faulty();
+    o.maxRetryBackoff = 64;
+    auto s = Store::Open(dir.path(), o);
+    s->SetInt("Coins", 1400);
+    s->SetString("IsLevelUnlock2", "true");
+    s->Commit();
+
+    FaultVfs::Set(GetParam());
+    constexpr int kFrames = 2000;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      s->SetInt("Coins", 1400 + frame);
+      for (int k = 0; k < 3; ++k) s->SetFloat("CarSeconds" + std::to_string(frame * 3 + k), 0.5f + frame);
+      s->Commit();
+    }
+    EXPECT_EQ(s->pendingKeys(), 1u + 3u * kFrames);
+    EXPECT_LE(s->stats().failedCommits, 6u + kFrames / 64u + 1u);
+    EXPECT_EQ(storetest::StoreErrors().size(), 1u);
+    EXPECT_EQ(s->GetFloat("CarSeconds5999"), 0.5f + 1999.f);
+
+    if (spaceReturns) {
+      FaultVfs::Set(Fault::None);
+      EXPECT_LE(FramesToSave(*s), 65);
+      EXPECT_EQ(s->pendingKeys(), 0u);
+      s->Close();
+      EXPECT_EQ(s->unsavedChanges(), 0u);
+    } else {
+      s->Close();
+      EXPECT_EQ(s->unsavedChanges(), 1u + 3u * kFrames);
+      EXPECT_FALSE(s->lastFault().empty());
+    }
+    s.reset();
+    FaultVfs::Set(Fault::None);
+    auto again = Store::Open(dir.path());
+    EXPECT_EQ(again->GetString("IsLevelUnlock2"), "true");
+    EXPECT_EQ(again->GetInt("Coins"), spaceReturns ? 1400 + kFrames - 1 : 1400);
+    EXPECT_EQ(again->size(), spaceReturns ? 2u + 3u * kFrames : 2u);
+    again.reset();
+    EXPECT_EQ(storetest::IntegrityCheck(dir / "baymark.db"), "ok");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StoreWriteFault, ::testing::Values(Fault::WriteIoErr, Fault::WriteFull),
