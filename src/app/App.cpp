@@ -9,6 +9,7 @@
 #include "app/DeviceCommands.h"
 #include "app/PointerCommands.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowMemory.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -103,6 +104,7 @@ int RunGame(const Options& o, std::string& lastLine) {
     wo.width = o.width;
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
+    RecallPlacement(wo, o.sizeGiven, o.fullscreenGiven);
     window = engine::Window::Create(wo);
     if (!window) {
       // An invisible game that never ends helps nobody: say why and how to run without one.
@@ -194,11 +196,11 @@ int RunGame(const Options& o, std::string& lastLine) {
     }
     world.Step(dt);
     ++frame;
-    if (window && input.GetKeyDown("f11")) window->SetFullscreen(!window->fullscreen());
   }
 
   if (!o.screenshot.empty() && !render.Screenshot(o.screenshot)) exitCode = exitCode ? exitCode : 1;
   world.SendApplicationQuit();
+  if (window) StorePlacement(window->placement());
   store->Close();
   if (size_t lost = store->unsavedChanges()) {
     lastLine = "baymark: " + std::to_string(lost) + " changed values could not be saved to " + store->path().string() +

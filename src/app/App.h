@@ -19,6 +19,8 @@ struct Options {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool sizeGiven = false;         // --width or --height: the stored window size is not used
+  bool fullscreenGiven = false;   // --fullscreen: the stored window mode is not used
 };
 
 // The scenes the program registers, in build order, for --scene.

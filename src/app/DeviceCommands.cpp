@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyNames.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
 
@@ -84,6 +86,28 @@ void RegisterDeviceCommands(ScriptRunner& runner, engine::World& world, engine::
     }
     if (!render->Screenshot(l.args[0])) return ScriptRunner::Error("could not write " + l.args[0]);
     return ScriptRunner::Value({{"file", l.args[0]}});
+  });
+  // The window as it will be remembered.
+  runner.Register("window", [](const ScriptLine& l) {
+    if (!l.args.empty()) return ScriptRunner::Error("usage: window");
+    const engine::Window* w = engine::Window::current();
+    if (!w) return ScriptRunner::Error("there is no window (run without --headless)");
+    const engine::WindowPlacement p = w->placement();
+    return ScriptRunner::Value({{"width", p.width},
+                                {"height", p.height},
+                                {"x", p.x.value_or(0)},
+                                {"y", p.y.value_or(0)},
+                                {"display", p.display},
+                                {"value", p.fullscreen},
+                                {"scale", w->contentScale()}});
+  });
+  // The settings page's switch, as a player would use it.
+  runner.Register("fullscreen", [](const ScriptLine& l) {
+    if (l.args.size() != 1 || (l.args[0] != "on" && l.args[0] != "off")) {
+      return ScriptRunner::Error("usage: fullscreen on|off");
+    }
+    engine::Screen::setFullScreen(l.args[0] == "on");
+    return CommandResult{};
   });
 }
 

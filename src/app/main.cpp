@@ -127,9 +127,11 @@ int main(int argc, char** argv) {
       ->check(kFolder);
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE, in an existing folder")
       ->check(kNewFile);
-  cli.add_option("--width", o.width, "Window width in pixels")->check(WholeNumber(160, 7680));
-  cli.add_option("--height", o.height, "Window height in pixels")->check(WholeNumber(120, 4320));
-  cli.add_flag("--fullscreen", o.fullscreen, "Start full screen");
+  auto* width = cli.add_option("--width", o.width, "Window width in pixels (default: as last time)")
+                    ->check(WholeNumber(160, 7680));
+  auto* height = cli.add_option("--height", o.height, "Window height in pixels (default: as last time)")
+                     ->check(WholeNumber(120, 4320));
+  auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (default: as last time)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -141,5 +143,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   o.fixedDtGiven = fixedDt->count() > 0;
+  o.sizeGiven = width->count() > 0 || height->count() > 0;
+  o.fullscreenGiven = fullscreen->count() > 0;
   return app::Run(o);
 }

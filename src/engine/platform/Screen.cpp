@@ -40,7 +40,20 @@ void Screen::SetResolution(int width, int height, bool fullscreen) {
   }
 }
 
-void Screen::setFullScreen(bool on) { SetResolution(S().width, S().height, on); }
+void Screen::setFullScreen(bool on) {
+  auto& s = S();
+  // Only the mode changes: leaving full screen gives the window back its own size, not the
+  // full-screen one.
+  if (s.window) {
+    s.window->SetFullscreen(on);
+    s.width = s.window->width();
+    s.height = s.window->height();
+    s.fullscreen = s.window->fullscreen();
+  } else {
+    s.fullscreen = on;
+  }
+  ++s.version;
+}
 
 void Screen::AttachWindow(Window* window) {
   auto& s = S();

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
@@ -14,7 +15,39 @@ namespace {
 Window* gCurrent = nullptr;
 
 SDL_Window* AsSdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+std::vector<DisplayBounds> Displays() {
+  std::vector<DisplayBounds> out;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
+    out.push_back({r.x, r.y, r.w, r.h});
+  }
+  return out;
+}
 }  // namespace
+
+WindowPlacement FitToDisplays(WindowPlacement p, const std::vector<DisplayBounds>& displays) {
+  if (displays.empty()) return p;
+  if (p.display < 0 || p.display >= static_cast<int>(displays.size())) {
+    p.display = 0;
+    p.x.reset();
+    p.y.reset();
+  }
+  const DisplayBounds& d = displays[static_cast<size_t>(p.display)];
+  if (d.width <= 0 || d.height <= 0) return p;
+  p.width = std::clamp(p.width, 1, d.width);
+  p.height = std::clamp(p.height, 1, d.height);
+  if (p.x && p.y) {
+    p.x = std::clamp(*p.x, d.x, d.x + d.width - p.width);
+    p.y = std::clamp(*p.y, d.y, d.y + d.height - p.height);
+  } else {
+    p.x.reset();
+    p.y.reset();
+  }
+  return p;
+}
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -33,9 +66,17 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const int w = std::max(1, options.width);
-  const int h = std::max(1, options.height);
-  SDL_Window* sdl = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  WindowPlacement wanted;
+  wanted.x = options.x;
+  wanted.y = options.y;
+  wanted.width = std::max(1, options.width);
+  wanted.height = std::max(1, options.height);
+  wanted.display = options.display;
+  wanted.fullscreen = options.fullscreen;
+  const WindowPlacement fit = FitToDisplays(wanted, Displays());
+  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(fit.display));
+  SDL_Window* sdl = SDL_CreateWindow(options.title.c_str(), fit.x.value_or(centred), fit.y.value_or(centred), fit.width,
+                                     fit.height, flags);
   if (!sdl) {
     Log::Error(std::string("Window: could not be created: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -63,6 +104,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   win->id_ = SDL_GetWindowID(sdl);
   SDL_GetWindowSize(sdl, &win->width_, &win->height_);
   win->fullscreen_ = options.fullscreen;
+  win->windowed_ = fit;
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   win->glRenderer_ = r ? r : "";
@@ -99,6 +141,36 @@ int Window::drawableHeight() const {
   return h;
 }
 
+WindowPlacement Window::placement() const {
+  WindowPlacement p = windowed_;
+  p.fullscreen = fullscreen_;
+  const int display = SDL_GetWindowDisplayIndex(AsSdl(window_));
+  if (display >= 0) p.display = display;
+  if (!fullscreen_) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(AsSdl(window_), &x, &y);
+    p.x = x;
+    p.y = y;
+    p.width = width_;
+    p.height = height_;
+  }
+  return p;
+}
+
+std::vector<DisplayBounds> Window::displays() const { return Displays(); }
+
+float Window::contentScale() const {
+  // A desktop that scales for us hands over more drawable pixels than window units.
+  const int w = width_ > 0 ? width_ : 1;
+  const float drawn = static_cast<float>(drawableWidth()) / static_cast<float>(w);
+  if (drawn > 1.01f) return drawn;
+  // Otherwise the display's density against the 96 dpi of a plain screen, in quarter steps.
+  float ddpi = 0.f;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(AsSdl(window_)));
+  if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0.f)) return 1.f;
+  return std::clamp(std::round(ddpi / 96.f * 4.f) / 4.f, 1.f, 4.f);
+}
+
 void Window::SetSize(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
@@ -110,11 +182,18 @@ void Window::SetSize(int width, int height) {
 
 void Window::SetFullscreen(bool on) {
   if (on == fullscreen_) return;
+  if (on) windowed_ = placement();  // what leaving full screen gives back
   if (SDL_SetWindowFullscreen(AsSdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Error(std::string("Window: full-screen switch failed: ") + SDL_GetError());
     return;
   }
   fullscreen_ = on;
+  if (!on) {
+    // Back to the rectangle full screen replaced (not every video driver restores it).
+    SDL_SetWindowSize(AsSdl(window_), windowed_.width, windowed_.height);
+    if (windowed_.x && windowed_.y) SDL_SetWindowPosition(AsSdl(window_), *windowed_.x, *windowed_.y);
+  }
+  Log::Info(on ? "Window: full screen" : "Window: windowed");
   SDL_GetWindowSize(AsSdl(window_), &width_, &height_);
   if (gCurrent == this) Screen::OnWindowResized(width_, height_);
 }

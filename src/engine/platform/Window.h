@@ -4,15 +4,39 @@
 // the window about size changes through OnResized.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+// Where a window sits: its windowed rectangle in desktop coordinates (kept while it is full
+// screen, so that leaving full screen gives it back), the display it is on, full screen or not.
+struct WindowPlacement {
+  std::optional<int> x, y;  // none: centred on the display
+  int width = 1280;
+  int height = 720;
+  int display = 0;
+  bool fullscreen = false;
+  bool operator==(const WindowPlacement&) const = default;
+};
+
+struct DisplayBounds {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A placement that can be shown on these displays: a display that is gone means the first;
+// the size shrinks to the display's and the rectangle moves inside it (a window remembered on a
+// larger or removed screen comes back whole and reachable). No displays: unchanged.
+WindowPlacement FitToDisplays(WindowPlacement wanted, const std::vector<DisplayBounds>& displays);
 
 struct WindowOptions {
   std::string title = "Baymark";
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  std::optional<int> x, y;  // desktop position; none: centred
+  int display = 0;
   bool hidden = false;  // tests, benchmarks and screenshots of an offscreen run
   bool vsync = true;
 };
@@ -34,9 +58,19 @@ class Window {
   int drawableWidth() const;
   int drawableHeight() const;
   bool fullscreen() const { return fullscreen_; }
+  // The placement to remember: the windowed rectangle (the last one before full screen while
+  // full screen), its display and the full-screen state.
+  WindowPlacement placement() const;
+  // The usable area of each connected display.
+  std::vector<DisplayBounds> displays() const;
+  // How many physical pixels one window unit holds on this window's display (1 on a plain
+  // screen, 2 on a doubled one); the UI scales by it.
+  float contentScale() const;
 
   void SetSize(int width, int height);
   void SetFullscreen(bool on);
+  // F11, Alt+Enter and the settings page all switch through this.
+  void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   void SetTitle(const std::string& title);
   // Called by the input system on a size-change event.
   void OnResized(int width, int height);
@@ -58,6 +92,7 @@ class Window {
   int width_ = 0;
   int height_ = 0;
   bool fullscreen_ = false;
+  WindowPlacement windowed_;  // the rectangle full screen replaced
   std::string glRenderer_;
   std::string glVersion_;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// F11 switches between a window and full screen, keeping the screen's size.
+// F11 or Alt+Enter switches between a window and full screen (Screen::setFullScreen, which the
+// settings page calls too).
 #include "engine/core/Component.h"
 
 namespace game {

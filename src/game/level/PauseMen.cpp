@@ -5,6 +5,7 @@
 #include "engine/platform/Application.h"
 #include "game/ads/AdController.h"
 #include "game/level/GameManager.h"
+#include "game/level/ParkingManager.h"
 #include "game/menu/SoundManager.h"
 
 namespace game {
@@ -18,10 +19,25 @@ void Release() {
 }
 }  // namespace
 
-void PauseMen::Pause() {
+void PauseMen::Pause() { PauseNow(true); }
+
+void PauseMen::OnApplicationFocus(bool focused) {
+  if (focused) return;
+  // Only a drive in progress: the controls are up and the clock runs (no page is open).
+  auto* page = PauseMenu.get();
+  auto* pm = ParkingManager::instance.get();
+  auto* controls = pm ? pm->Controller.get() : nullptr;
+  if (!page || page->activeSelf() || !controls || !controls->activeInHierarchy() || world().time().timeScale == 0.f) return;
+  engine::Log::Info("Focus lost: pausing");
+  PauseNow(false);  // no ad for a player who merely switched windows
+}
+
+void PauseMen::PauseNow(bool withAd) {
   if (auto* gm = GameManager::instance.get()) gm->SetIsKinematic();
   engine::Log::Info("Paused");
-  if (auto* ads = AdController::instance.get()) ads->ShowInterstitialAd();
+  if (withAd) {
+    if (auto* ads = AdController::instance.get()) ads->ShowInterstitialAd();
+  }
   if (auto* page = PauseMenu.get()) page->SetActive(true);
   world().time().timeScale = 0.f;
   if (auto* s = SoundManager::instance.get()) s->quickTransClip();

@@ -17,6 +17,12 @@ class PauseMen : public engine::Component {
   void Retry();
   void Exit();
   void ButtonMoreGames();
+
+  // A player who switches away mid-drive comes back to the pause page, not to a crash.
+  void OnApplicationFocus(bool focused) override;
+
+ private:
+  void PauseNow(bool withAd);
 };
 
 }  // namespace game

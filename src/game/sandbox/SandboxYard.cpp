@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/Textures.h"
+#include "game/camera/FullScreenKey.h"
 #include "game/vehicle/CarAudio.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleDataLoader.h"
@@ -176,6 +177,7 @@ SandboxYard SandboxYard::Build(World& w, const std::filesystem::path& dataDir) {
   cam->transform()->LookAt({5.f, 0.f, 4.f});
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->setFieldOfView(50.f);
+  cam->AddComponent<FullScreenKey>();
   yard.camera = cam;
   return yard;
 }

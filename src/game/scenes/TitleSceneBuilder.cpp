@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
+#include "game/camera/FullScreenKey.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/GameSceneBuilder.h"
@@ -45,6 +46,7 @@ void TitleSceneBuilder::Build(engine::World& world, const std::filesystem::path&
   engine::GameObject* cam = world.CreateGameObject("MainCamera");
   cam->setTag("MainCamera");
   cam->AddComponent<engine::Camera>();
+  cam->AddComponent<FullScreenKey>();
   engine::GameObject* sun = world.CreateGameObject("Sun");
   sun->transform()->setEulerAngles({50.f, 30.f, 0.f});
   sun->AddComponent<engine::Light>(engine::LightType::Directional);

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/Window.h"
+
+using namespace engine;
+
+namespace {
+
+// Two side-by-side screens: a laptop panel and a larger one to its right.
+const std::vector<DisplayBounds> kDisplays{{0, 0, 1366, 768}, {1366, 0, 2560, 1440}};
+
+WindowPlacement At(int x, int y, int w, int h, int display, bool full = false) {
+  WindowPlacement p;
+  p.x = x;
+  p.y = y;
+  p.width = w;
+  p.height = h;
+  p.display = display;
+  p.fullscreen = full;
+  return p;
+}
+
+TEST(WindowPlacementTest, ARememberedPlacementComesBackWholeAndReachable) {
+  WindowPlacement centred = At(0, 0, 1366, 768, 0);
+  centred.x.reset();
+  centred.y.reset();
+  struct Case {
+    const char* what;
+    WindowPlacement stored;
+    WindowPlacement want;
+  };
+  const Case cases[] = {
+      {"fits where it was", At(1500, 100, 1280, 720, 1), At(1500, 100, 1280, 720, 1)},
+      {"full screen kept with its windowed rectangle", At(10, 20, 800, 600, 0, true), At(10, 20, 800, 600, 0, true)},
+      {"half off the right edge moves in", At(3500, 900, 800, 600, 1), At(3126, 840, 800, 600, 1)},
+      {"above and left of the screen moves in", At(-400, -50, 800, 600, 0), At(0, 0, 800, 600, 0)},
+      {"larger than its screen shrinks to it", At(0, 0, 2560, 1440, 0), At(0, 0, 1366, 768, 0)},
+      {"a screen since unplugged: centred on the first", At(5000, 100, 1600, 900, 2), centred},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FitToDisplays(c.stored, kDisplays), c.want);
+  }
+}
+
+TEST(WindowPlacementTest, NoPositionStaysCentredAndNoDisplaysChangeNothing) {
+  WindowPlacement p = At(0, 0, 4000, 500, 1);
+  p.x.reset();
+  const WindowPlacement fit = FitToDisplays(p, kDisplays);
+  EXPECT_FALSE(fit.x.has_value());
+  EXPECT_FALSE(fit.y.has_value());
+  EXPECT_EQ(fit.width, 2560);
+  EXPECT_EQ(FitToDisplays(At(-9, -9, 5, 5, 7), {}), At(-9, -9, 5, 5, 7));
+}
+
+}  // namespace
