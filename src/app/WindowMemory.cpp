@@ -19,6 +19,7 @@ void RecallPlacement(engine::WindowOptions& o, bool sizeGiven, bool fullscreenGi
       o.y = Prefs::GetInt("WindowY");
     }
     o.display = Prefs::GetInt("WindowDisplay", 0);
+    o.keepOnScreen = true;
   }
   if (!fullscreenGiven) o.fullscreen = Prefs::GetInt("WindowFullscreen", 0) != 0;
 }

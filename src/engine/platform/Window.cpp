@@ -73,7 +73,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   wanted.height = std::max(1, options.height);
   wanted.display = options.display;
   wanted.fullscreen = options.fullscreen;
-  const WindowPlacement fit = FitToDisplays(wanted, Displays());
+  const WindowPlacement fit = options.keepOnScreen ? FitToDisplays(wanted, Displays()) : wanted;
   const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(fit.display));
   SDL_Window* sdl = SDL_CreateWindow(options.title.c_str(), fit.x.value_or(centred), fit.y.value_or(centred), fit.width,
                                      fit.height, flags);

@@ -37,6 +37,7 @@ struct WindowOptions {
   bool fullscreen = false;
   std::optional<int> x, y;  // desktop position; none: centred
   int display = 0;
+  bool keepOnScreen = false;  // a remembered placement: fitted to the displays there are now
   bool hidden = false;  // tests, benchmarks and screenshots of an offscreen run
   bool vsync = true;
 };
