@@ -82,6 +82,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enableSent_ = false;  // OnEnable delivered and not yet balanced by OnDisable
+  uint64_t registries_ = 0;  // the world's enabled-component lists that hold it, by slot
   std::unordered_map<std::string, std::function<void()>> invokables_;
 };
 

@@ -30,7 +30,7 @@ class GameObject : public Object {
 
   // Own flag, and whether it and every ancestor are active.
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   // Marks the object (a root) to stay when a scene is loaded.
@@ -93,8 +93,11 @@ class GameObject : public Object {
  private:
   friend class World;
   friend class Component;
+  friend class Transform;
   void Attach(std::shared_ptr<Component> c);
   static bool IsGone(const Component* c);
+  // Recomputes the cached hierarchy flag from the parent's and passes a change down.
+  void RefreshActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
     if (includeInactive || activeInHierarchy()) {
@@ -110,6 +113,7 @@ class GameObject : public Object {
   std::string tag_ = "Untagged";
   Transform transform_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ of this object and of every ancestor
   bool survivesLoads_ = false;
   bool destroyRequested_ = false;
   std::vector<std::shared_ptr<Component>> components_;

@@ -188,6 +188,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
   }
   MarkDirty();
+  owner_->RefreshActiveInHierarchy();
   owner_->world().OnActiveChanged(owner_, wasActive);
 }
 

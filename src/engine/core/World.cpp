@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 
@@ -33,6 +34,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     raw->transform()->parent_ = parent;
     parent->children_.push_back(raw->transform());
     raw->transform()->MarkDirty();
+    raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
   }
   return raw;
 }
@@ -100,7 +102,7 @@ void World::Awaken(Component* c) {
   c->awoken_ = true;
   c->Awake();
   if (c->destroyed() || !c->enabled_ || c->enableSent_ || !c->gameObject()->activeInHierarchy()) return;
-  c->enableSent_ = true;
+  SetEnableSent(c, true);
   c->OnEnable();
   if (!c->started_) pendingStart_.emplace_back(c);
 }
@@ -124,7 +126,7 @@ void World::ActivateTree(GameObject* o) {
       continue;
     }
     if (c->enabled_ && !c->enableSent_) {
-      c->enableSent_ = true;
+      SetEnableSent(c.get(), true);
       c->OnEnable();
       if (!c->started_) pendingStart_.emplace_back(c.get());
     }
@@ -141,7 +143,7 @@ void World::DeactivateTree(GameObject* o) {
     if (c->destroyed()) continue;
     StopRoutinesOf(c.get());
     if (c->enableSent_) {
-      c->enableSent_ = false;
+      SetEnableSent(c.get(), false);
       c->OnDisable();
     }
   }
@@ -155,11 +157,11 @@ void World::OnEnabledChanged(Component* c, bool /*was*/) {
   if (!c->awoken_ || c->destroyed()) return;
   bool active = c->gameObject()->activeInHierarchy();
   if (c->enabled_ && active && !c->enableSent_) {
-    c->enableSent_ = true;
+    SetEnableSent(c, true);
     c->OnEnable();
     if (!c->started_) pendingStart_.emplace_back(c);
   } else if (!c->enabled_ && c->enableSent_) {
-    c->enableSent_ = false;
+    SetEnableSent(c, false);
     c->OnDisable();
   }
 }
@@ -185,21 +187,76 @@ void World::ForEachLiveComponent(GameObject* o, const std::function<void(Compone
   }
 }
 
+// ---------------------------------------------------------------- registries
+
+size_t World::NextRegistrySlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 namespace {
+bool SceneOrder(const Component* a, const Component* b) {
+  const uint64_t oa = a->gameObject()->instanceId(), ob = b->gameObject()->instanceId();
+  return oa != ob ? oa < ob : a->instanceId() < b->instanceId();
+}
+}  // namespace
+
+World::ComponentRegistry& World::RegistryFor(size_t slot, bool (*matches)(const Component*)) {
+  if (slot >= 64) throw std::logic_error("World: too many component registries");
+  if (registries_.size() <= slot) registries_.resize(slot + 1);
+  auto& r = registries_[slot];
+  if (!r) {
+    // First use: the components already enabled, in scene order; kept up to date from here on.
+    r = std::make_unique<ComponentRegistry>();
+    r->matches = matches;
+    for (auto& o : objects_) {
+      if (o->destroyed()) continue;
+      for (auto& c : o->components_) {
+        if (c->enableSent_ && !c->destroyed() && matches(c.get())) {
+          r->members.push_back(c.get());
+          c->registries_ |= uint64_t{1} << slot;
+        }
+      }
+    }
+  }
+  return *r;
+}
+
+void World::SetEnableSent(Component* c, bool on) {
+  if (c->enableSent_ == on) return;
+  c->enableSent_ = on;
+  for (size_t slot = 0; slot < registries_.size(); ++slot) {
+    auto* r = registries_[slot].get();
+    if (!r) continue;
+    const uint64_t bit = uint64_t{1} << slot;
+    auto& m = r->members;
+    if (on) {
+      if (!r->matches(c)) continue;
+      m.insert(std::upper_bound(m.begin(), m.end(), c, SceneOrder), c);
+      c->registries_ |= bit;
+    } else if (c->registries_ & bit) {
+      auto it = std::lower_bound(m.begin(), m.end(), c, SceneOrder);
+      if (it != m.end() && *it == c) {
+        m.erase(it);
+      } else {
+        m.erase(std::remove(m.begin(), m.end(), c), m.end());
+      }
+      c->registries_ &= ~bit;
+    }
+  }
+}
+
 // Components due a step this phase. Collected first so that objects made during the phase
 // wait for the next frame, as their start step must come first.
-std::vector<Component*> Steppable(const std::vector<std::shared_ptr<GameObject>>& objects) {
+std::vector<Component*> World::Steppable() {
+  const auto& all = EnabledComponentList<Component>();
   std::vector<Component*> out;
-  out.reserve(objects.size() * 2);
-  for (auto& o : objects) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    for (auto& c : o->components()) {
-      if (c->started() && c->enabled() && !c->destroyed()) out.push_back(c.get());
-    }
+  out.reserve(all.size());
+  for (auto* c : all) {
+    if (c->started_ && !c->destroyed()) out.push_back(c);
   }
   return out;
 }
-}  // namespace
 
 // ---------------------------------------------------------------- the frame
 
@@ -225,7 +282,7 @@ void World::Step(float unscaledDt) {
     time_.fixedTime += h;
     time_.inFixedStep = true;
     time_.deltaTime = h;
-    for (auto* c : Steppable(objects_)) {
+    for (auto* c : Steppable()) {
       if (!c->destroyed() && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (auto* s : systems_) s->FixedStep(*this, h);
@@ -236,7 +293,7 @@ void World::Step(float unscaledDt) {
 
   // 4
   RunPendingStarts();
-  for (auto* c : Steppable(objects_)) {
+  for (auto* c : Steppable()) {
     if (!c->destroyed() && c->isActiveAndEnabled()) c->Update();
   }
   for (auto* s : systems_) s->AfterFrameStep(*this);
@@ -246,7 +303,7 @@ void World::Step(float unscaledDt) {
   RunInvokes();
 
   // 6
-  for (auto* c : Steppable(objects_)) {
+  for (auto* c : Steppable()) {
     if (!c->destroyed() && c->isActiveAndEnabled()) c->LateUpdate();
   }
 
@@ -467,7 +524,7 @@ void World::DestroyComponentNow(Component* c) {
   StopRoutinesOf(c);
   CancelInvokes(c, nullptr);
   if (c->enableSent_) {
-    c->enableSent_ = false;
+    SetEnableSent(c, false);
     c->OnDisable();
   }
   if (c->awoken_) c->OnDestroy();

@@ -58,6 +58,19 @@ class World {
     return out;
   }
 
+  // Components of type T enabled on active objects (woken, OnEnable delivered and not yet
+  // balanced by OnDisable), in scene order. Kept as components are enabled, disabled and
+  // destroyed, so per-frame code never walks every object; the list is a copy, safe to keep
+  // through callbacks that switch objects.
+  template <class T>
+  std::vector<T*> EnabledComponents() {
+    const auto& members = EnabledComponentList<T>();
+    std::vector<T*> out;
+    out.reserve(members.size());
+    for (auto* c : members) out.push_back(static_cast<T*>(c));
+    return out;
+  }
+
   // Scenes, registered by name and build index; a load happens at the end of the frame.
   void RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder);
   bool LoadScene(const std::string& name);
@@ -143,6 +156,30 @@ class World {
     double at;
   };
 
+  struct ComponentRegistry {
+    bool (*matches)(const Component*) = nullptr;
+    std::vector<Component*> members;  // by object, then component, in creation order
+  };
+  template <class T>
+  static bool IsA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  static size_t NextRegistrySlot();
+  template <class T>
+  static size_t RegistrySlot() {
+    static const size_t slot = NextRegistrySlot();
+    return slot;
+  }
+  template <class T>
+  const std::vector<Component*>& EnabledComponentList() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return RegistryFor(RegistrySlot<T>(), &IsA<T>).members;
+  }
+  ComponentRegistry& RegistryFor(size_t slot, bool (*matches)(const Component*));
+  // The one place the "enabled" state of a component changes, so the registries follow it.
+  void SetEnableSent(Component* c, bool on);
+  std::vector<Component*> Steppable();
+
   void Awaken(Component* c);
   void ActivateTree(GameObject* o);
   void DeactivateTree(GameObject* o);
@@ -167,6 +204,7 @@ class World {
   std::vector<PendingDestroy> destroys_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> pendingAwake_;
+  std::vector<std::unique_ptr<ComponentRegistry>> registries_;
   int buildDepth_ = 0;
   bool purgeNeeded_ = false;
 

@@ -15,6 +15,21 @@ const std::vector<std::string> kShaders = {
 
 Material::Material(const std::string& shader) : shader_(ShaderExists(shader) ? shader : "Standard") {
   if (!ShaderExists(shader)) Log::Error("Shader not found: " + shader);
+  Classify();
+}
+
+// The shader's blending and lighting, read once from its name so that drawing and sorting
+// never compare strings.
+void Material::Classify() {
+  if (shader_ == "Particles/Additive") {
+    blend_ = BlendMode::Additive;
+  } else if (shader_ == "Transparent" || shader_ == "Unlit/Transparent" || shader_ == "Particles/Alpha Blended") {
+    blend_ = BlendMode::AlphaBlend;
+  } else {
+    blend_ = BlendMode::Opaque;
+  }
+  lit_ = shader_ == "Standard" || shader_ == "Mobile/Diffuse" || shader_ == "Transparent";
+  specular_ = shader_ == "Standard";
 }
 
 std::shared_ptr<Material> Material::Create(const std::string& shader, const glm::vec4& colour) {
@@ -35,6 +50,7 @@ bool Material::setShader(const std::string& shader) {
     return false;
   }
   shader_ = shader;
+  Classify();
   return true;
 }
 
@@ -80,24 +96,5 @@ glm::vec2 Material::GetTextureScale(const std::string& name) const {
 bool Material::HasProperty(const std::string& name) const {
   return floats_.count(name) || colors_.count(name) || textures_.count(name);
 }
-
-int Material::renderQueue() const {
-  if (queue_ >= 0) return queue_;
-  return blendMode() == BlendMode::Opaque ? RenderQueue::Geometry : RenderQueue::Transparent;
-}
-
-BlendMode Material::blendMode() const {
-  if (shader_ == "Particles/Additive") return BlendMode::Additive;
-  if (shader_ == "Transparent" || shader_ == "Unlit/Transparent" || shader_ == "Particles/Alpha Blended") {
-    return BlendMode::AlphaBlend;
-  }
-  return BlendMode::Opaque;
-}
-
-bool Material::lit() const {
-  return shader_ == "Standard" || shader_ == "Mobile/Diffuse" || shader_ == "Transparent";
-}
-
-bool Material::specular() const { return shader_ == "Standard"; }
 
 }  // namespace engine

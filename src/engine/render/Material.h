@@ -71,12 +71,15 @@ class Material {
 
   // Queue and blending follow the shader unless set; the queue orders drawing (opaque
   // front to back below 2500, transparent back to front from 2500).
-  int renderQueue() const;
+  int renderQueue() const {
+    if (queue_ >= 0) return queue_;
+    return blend_ == BlendMode::Opaque ? RenderQueue::Geometry : RenderQueue::Transparent;
+  }
   void setRenderQueue(int q) { queue_ = q; }
-  BlendMode blendMode() const;
+  BlendMode blendMode() const { return blend_; }
   bool isTransparent() const { return renderQueue() >= 2500; }
-  bool lit() const;           // takes scene lights
-  bool specular() const;      // "Standard" only
+  bool lit() const { return lit_; }            // takes scene lights
+  bool specular() const { return specular_; }  // "Standard" only
   bool doubleSided() const { return doubleSided_; }
   void setDoubleSided(bool on) { doubleSided_ = on; }
 
@@ -91,7 +94,12 @@ class Material {
   std::map<std::string, float> floats_;
   std::map<std::string, glm::vec4> colors_;
   std::map<std::string, TexSlot> textures_;
+  void Classify();
+
   int queue_ = -1;
+  BlendMode blend_ = BlendMode::Opaque;
+  bool lit_ = true;
+  bool specular_ = true;
   bool doubleSided_ = false;
 };
 

@@ -151,9 +151,7 @@ void RenderSystem::Render(World& world) {
 
   // Cameras by depth; equal depths keep scene order.
   std::vector<Camera*> cameras;
-  for (auto* c : world.FindObjectsOfType<Camera>()) {
-    if (c->enabled()) cameras.push_back(c);
-  }
+  for (auto* c : world.EnabledComponents<Camera>()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   std::vector<Frustum> frusta;
   for (auto* c : cameras) {
@@ -188,10 +186,19 @@ void RenderSystem::Render(World& world) {
   std::vector<Change> changes;
   int visibleCount = 0;
   std::vector<std::pair<Renderer*, Bounds>> casterCandidates;
-  for (auto* r : world.FindObjectsOfType<Renderer>(true)) {
+  // Seen last frame but no longer enabled on an active object.
+  for (auto& ref : seen_) {
+    Renderer* r = ref.get();
+    if (!r || !r->visible_ || r->isActiveAndEnabled()) continue;
+    r->visible_ = false;
+    // A renderer whose object went inactive just forgets; its components hear nothing.
+    if (r->gameObject()->activeInHierarchy()) changes.push_back({r->gameObject(), false});
+  }
+  seen_.clear();
+  for (auto* r : world.EnabledComponents<Renderer>()) {
     bool seen = false;
     Bounds b;
-    if (r->isActiveAndEnabled()) {
+    {
       b = r->bounds();
       const Material* mat = r->drawMaterial();
       // Trails and particles are built once a frame, facing the first view that sees them.
@@ -226,11 +233,13 @@ void RenderSystem::Render(World& world) {
       }
       if (wantShadows && mat && r->castShadows()) casterCandidates.emplace_back(r, b);
     }
-    if (seen) ++visibleCount;
+    if (seen) {
+      ++visibleCount;
+      seen_.emplace_back(r);
+    }
     if (seen != r->visible_) {
       r->visible_ = seen;
-      // A renderer whose object went inactive just forgets; its components hear nothing.
-      if (seen || r->gameObject()->activeInHierarchy()) changes.push_back({r->gameObject(), seen});
+      changes.push_back({r->gameObject(), seen});
     }
   }
   for (auto& v : frame.views) {
@@ -248,8 +257,8 @@ void RenderSystem::Render(World& world) {
   // view, nearest and brightest first, up to the preset's count.
   std::vector<std::pair<float, LightData>> local;
   const glm::vec3 mainEye = frame.views.empty() ? glm::vec3(0.f) : frame.views.front().eye;
-  for (auto* l : world.FindObjectsOfType<Light>()) {
-    if (!l->enabled() || l->intensity() <= 0.f) continue;
+  for (auto* l : world.EnabledComponents<Light>()) {
+    if (l->intensity() <= 0.f) continue;
     LightData d = ToLightData(*l);
     if (l->type() == LightType::Directional) {
       if (!frame.hasSun || Luminance(d.color) > Luminance(frame.sun.color)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Object.h"
 // Draws every enabled camera's view of the world (by camera depth), then the overlay.
 // Two back-ends: OpenGL 3.3 core in a window, and None, which draws nothing but still decides
 // visibility, sends the visibility callbacks and counts what it would draw.
@@ -17,6 +18,7 @@ namespace engine {
 class Window;
 class World;
 class Texture;
+class Renderer;
 
 enum class RenderBackend { OpenGL, None };
 
@@ -105,6 +107,9 @@ class RenderSystem : public System {
   SkyColors sky_;
   FogSettings fog_;
   bool night_ = false;
+  // Renderers seen last frame: one that leaves the enabled list while seen is told it is no
+  // longer visible (or, when its object went inactive, simply forgets).
+  std::vector<Ref<Renderer>> seen_;
 };
 
 }  // namespace engine

@@ -68,8 +68,7 @@ glm::vec2 UISystem::screenSize() const {
 
 std::vector<Canvas*> UISystem::RootCanvases(World& world) const {
   std::vector<Canvas*> roots;
-  for (auto* c : world.FindObjectsOfType<Canvas>()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (auto* c : world.EnabledComponents<Canvas>()) {
     Transform* p = c->transform()->parent();
     bool nested = p && p->gameObject()->GetComponentInParent<Canvas>();
     if (!nested) roots.push_back(c);

@@ -248,3 +248,57 @@ TEST_F(LifeCycle, PrefabCopiesCarryTemplateSettings) {
   auto* b = mark.Instantiate(tw.world());
   EXPECT_FLOAT_EQ(b->transform()->localScale().x, 3.f);
 }
+
+namespace {
+class Marker : public Component {};
+
+std::vector<std::string> EnabledMarkers(World& w) {
+  std::vector<std::string> out;
+  for (auto* m : w.EnabledComponents<Marker>()) out.push_back(m->name());
+  return out;
+}
+}  // namespace
+
+// The per-type lists that frame code reads instead of walking every object: they follow
+// every way a component can come and go, stay in scene order, and agree with the hierarchy.
+TEST_F(LifeCycle, EnabledListsFollowSwitchesReparentingAndDestruction) {
+  testsupport::TestWorld tw;
+  auto* a = tw->CreateGameObject("a");
+  auto* b = tw->CreateGameObject("b");
+  auto* c = tw->CreateGameObject("c", b->transform());
+  auto* d = tw->CreateGameObject("d");
+  auto* ma = a->AddComponent<Marker>();
+  c->AddComponent<Marker>();
+  EXPECT_EQ(EnabledMarkers(tw.world()), (std::vector<std::string>{"a", "c"}));  // first use fills it
+
+  d->AddComponent<Marker>();
+  b->AddComponent<Marker>();  // added after c's, but b comes before c in the scene
+  EXPECT_EQ(EnabledMarkers(tw.world()), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+  b->SetActive(false);  // takes the child along
+  EXPECT_FALSE(c->activeInHierarchy());
+  EXPECT_EQ(EnabledMarkers(tw.world()), (std::vector<std::string>{"a", "d"}));
+
+  c->transform()->SetParent(a->transform());  // out from under the inactive parent
+  EXPECT_TRUE(c->activeInHierarchy());
+  EXPECT_EQ(EnabledMarkers(tw.world()), (std::vector<std::string>{"a", "c", "d"}));
+
+  a->SetActive(false);
+  d->transform()->SetParent(b->transform());  // under an inactive parent
+  EXPECT_FALSE(c->activeInHierarchy());
+  EXPECT_FALSE(d->activeInHierarchy());
+  EXPECT_TRUE(EnabledMarkers(tw.world()).empty());
+
+  a->SetActive(true);
+  ma->setEnabled(false);
+  EXPECT_EQ(EnabledMarkers(tw.world()), (std::vector<std::string>{"c"}));
+
+  ma->setEnabled(true);
+  tw->Destroy(c);
+  EXPECT_EQ(EnabledMarkers(tw.world()), (std::vector<std::string>{"a", "c"}));  // until the frame ends
+  tw.Frames(1);
+  EXPECT_EQ(EnabledMarkers(tw.world()), (std::vector<std::string>{"a"}));
+  b->SetActive(true);
+  EXPECT_TRUE(d->activeInHierarchy());
+  EXPECT_EQ(EnabledMarkers(tw.world()), (std::vector<std::string>{"a", "b", "d"}));
+}
