@@ -133,6 +133,13 @@ void GameManager::ChooseControl(int type) {
   CheckControlToggle();
 }
 
+void GameManager::CloseSettings() {
+  Click();
+  Show(settingsPage, false);
+  if (auto* pm = ParkingManager::instance.get()) Show(pm->Controller, true);
+  CheckControlToggle();
+}
+
 CarController* GameManager::FindCar() {
   carController = world().FindObjectOfType<CarController>();
   return carController.get();

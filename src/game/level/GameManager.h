@@ -62,6 +62,9 @@ class GameManager : public engine::Component {
   void OpenStorePage();
   void DeTweenStorePage();
   void CloseStore();
+  // Leaves the settings page without choosing: the page closes, the controls come back and
+  // play resumes with the control type unchanged.
+  void CloseSettings();
   void UnlockAllCars();
   void ClaimBtn();
   void WatchVideoFor(const std::string& rewardType);

@@ -6,7 +6,8 @@
 namespace game {
 
 void BestTimeLabel::Update() {
-  auto* text = GetComponent<engine::Text>();
+  engine::Text* text = label.get();
+  if (!text) text = GetComponent<engine::Text>();
   auto* parking = ParkingManager::instance.get();
   if (text && parking) text->setText(parking->ReadBestTime());
 }

@@ -31,7 +31,11 @@
 #include "game/level/Success.h"
 #include "game/menu/PageTween.h"
 #include "game/menu/SoundManager.h"
-#include "game/scenes/GameHud.h"
+#include "game/camera/DragCamera.h"
+#include "game/scenes/BestTimeLabel.h"
+#include "game/scenes/LevelHud.h"
+#include "game/ui/PageBuilder.h"
+#include "game/vehicle/SteeringWheel.h"
 #include "game/scenes/LevelLayoutLoader.h"
 #include "game/scenes/LevelObjects.h"
 #include "game/scenes/LevelWiring.h"
@@ -217,40 +221,16 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
     if (live) parking->ParkRenderer = built.marking;
   }
 
-  HudTargets targets{input, game, pause, success};
-  targets.cameras = world.FindObjectOfType<CameraManager>();
-  HudParts hud = GameHud::Build(world, targets);
-
-  input->arrowControlls = hud.arrowControls;
-  input->steeringWheelControll = hud.wheelControls;
-  input->ReverseTarget = hud.gearMarker;
-
-  parking->LevelComplete = hud.completePage;
-  parking->Controller = hud.controls;
-  parking->FailedMenu = hud.failedPage;
-  parking->FinishScoreText = hud.finishScoreText;
-  parking->_text = hud.timerText;
-
-  game->StorePage = hud.storePage;
-  game->levelText = hud.levelText;
-  game->settingsPage = hud.settingsPage;
-  game->SWheel = hud.wheelControls;
-  game->LR = hud.arrowControls;
-  game->TotalCoinsText = hud.coinsText;
-  hud.coinsText->setText(std::to_string(GameData::GetCoins()) + " ");
-  game->RewardText = hud.rewardText;
-  game->TotalScoreText = hud.totalScoreText;
-  game->imageToggleSteering = hud.steeringTick;
-  game->imageToggleArrows = hud.arrowsTick;
-  game->loadingPage = hud.loadingPage;
-  game->sliderLoading = hud.loadingSlider;
-  for (auto* icon : hud.lives) health->health.push_back(icon);
-  pause->PauseMenu = hud.pausePage;
-
-  auto* keys = world.CreateGameObject("SceneKeys")->AddComponent<SceneKeys>();
-  keys->pauseButton = hud.pauseButton;
-  keys->resumeButton = hud.resumeButton;
-  keys->cameraButton = hud.cameraButton;
+  // The pages come from data/ui; the HUD's component hands their elements to the level's
+  // components by name when the scene wakes.
+  const Theme theme = PageBuilder::LoadTheme(content.dataDir);
+  for (const char* file : LevelHud::kPageFiles) PageBuilder::Load(world, content.dataDir, file, theme);
+  GameObject* hud = world.CreateGameObject("Hud");
+  hud->AddComponent<DragCamera>();
+  hud->AddComponent<SteeringWheel>();
+  hud->AddComponent<BestTimeLabel>();
+  hud->AddComponent<LevelHud>();
+  world.CreateGameObject("SceneKeys")->AddComponent<SceneKeys>();
 
   engine::Log::Info("GameScene: level " + std::to_string(active.level));
 }

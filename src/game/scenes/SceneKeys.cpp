@@ -17,9 +17,13 @@ void SceneKeys::Update() {
   if (!input) return;
   const bool pad = input->controllerConnected(0);
   if (input->GetKeyDown("escape") || (pad && input->GetControllerButtonDown("start", 0))) {
-    // Only one of the two is on screen at a time: the pause page hides the pause button's row.
+    // Only one of these is on screen at a time: the settings and pause pages hide the row of
+    // the pause button.
+    engine::GameObject* close = settingsCloseButton.get();
     engine::GameObject* resume = resumeButton.get();
-    if (resume && resume->activeInHierarchy()) {
+    if (close && close->activeInHierarchy()) {
+      Press(settingsCloseButton);
+    } else if (resume && resume->activeInHierarchy()) {
       Press(resumeButton);
     } else {
       Press(pauseButton);

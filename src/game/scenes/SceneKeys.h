@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard and game-controller shortcuts of the level that are not driving: Escape (or the
-// controller's start button) pauses and resumes, C (or back) changes the camera. They press
+// controller's start button) closes the settings page, or pauses and resumes; C (or back)
+// changes the camera. They press
 // the on-screen buttons, so a key does exactly what the button does.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +13,7 @@ class SceneKeys : public engine::Component {
   engine::Ref<engine::GameObject> pauseButton;
   engine::Ref<engine::GameObject> resumeButton;
   engine::Ref<engine::GameObject> cameraButton;
+  engine::Ref<engine::GameObject> settingsCloseButton;
 
   void Update() override;
 

@@ -20,6 +20,7 @@ constexpr int kMenuSceneIndex = 1;
 
 std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) {
   auto content = std::make_shared<SceneContent>();
+  content->dataDir = dataDir;
   std::string error;
   for (auto& vehicle : VehicleDataLoader::TryLoadDirectory(dataDir / "vehicles", &error)) {
     if (vehicle.vehicleClass == VehicleType::Car) content->cars.push_back(std::move(vehicle));

@@ -297,6 +297,7 @@ class Builder {
     slider->setWholeNumbers(s.whole);
     slider->SetValueWithoutNotify(s.value);
     slider->setInteractable(s.interactable);
+    if (!s.interactable) slider->colors.disabled = glm::vec4(1.f);  // a progress bar, not a greyed-out control
     ConnectWith(slider->onValueChanged, s.onValueChanged, e.name, [](UiEvent& ev, float v) { ev.value = v; });
   }
 

@@ -32,6 +32,7 @@ inline const game::SceneContent& Shipped() {
       if (s.vehicleClass == game::VehicleType::Car) c.cars.push_back(s);
     }
     c.layouts = game::LevelLayoutLoader::LoadFile(DataDir() / "levels" / "levels.json");
+    c.dataDir = DataDir();
     return c;
   }();
   return content;

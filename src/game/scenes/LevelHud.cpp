@@ -1,0 +1,189 @@
+#include "game/scenes/LevelHud.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/DragCamera.h"
+#include "game/level/GameManager.h"
+#include "game/level/Health.h"
+#include "game/level/ParkingManager.h"
+#include "game/level/PauseMen.h"
+#include "game/level/Success.h"
+#include "game/menu/PageTween.h"
+#include "game/scenes/BestTimeLabel.h"
+#include "game/scenes/SceneKeys.h"
+#include "game/state/GameData.h"
+#include "game/ui/UiPage.h"
+#include "game/vehicle/CarInput.h"
+#include "game/vehicle/SteeringWheel.h"
+
+namespace game {
+
+namespace {
+
+// Runs `fn` on the component while it lives; a press after it is gone does nothing.
+template <class T, class F>
+std::function<void()> On(T* target, F fn) {
+  engine::Ref<T> ref(target);
+  return [ref, fn]() {
+    if (T* t = ref.get()) fn(*t);
+  };
+}
+
+engine::GameObject* Root(UiPage* page) { return page ? page->gameObject() : nullptr; }
+PageTween* TweenOf(UiPage* page) { return page ? page->tween() : nullptr; }
+
+}  // namespace
+
+void LevelHud::Awake() {
+  engine::World& w = world();
+  auto* input = w.FindObjectOfType<CarInput>(true);
+  auto* game = w.FindObjectOfType<GameManager>(true);
+  auto* parking = w.FindObjectOfType<ParkingManager>(true);
+  auto* pause = w.FindObjectOfType<PauseMen>(true);
+  auto* success = w.FindObjectOfType<Success>(true);
+  auto* health = w.FindObjectOfType<Health>(true);
+  auto* cameras = w.FindObjectOfType<CameraManager>(true);
+  auto* keys = w.FindObjectOfType<SceneKeys>(true);
+  auto* drag = GetComponent<DragCamera>();
+  auto* wheel = GetComponent<SteeringWheel>();
+  auto* bestTime = GetComponent<BestTimeLabel>();
+
+  UiPage* hud = UiPage::Of(w, "LevelHud");
+  UiPage* complete = UiPage::Of(w, "LevelCompletePage");
+  UiPage* failed = UiPage::Of(w, "FailedPage");
+  UiPage* pausePage = UiPage::Of(w, "PausePage");
+  UiPage* settings = UiPage::Of(w, "SettingsPage");
+  UiPage* store = UiPage::Of(w, "StorePage");
+  UiPage* loading = UiPage::Of(w, "LoadingPage");
+
+  if (hud) {
+    if (input) {
+      input->arrowControlls = hud->Element("ArrowControls");
+      input->steeringWheelControll = hud->Element("SteeringWheelControls");
+      input->ReverseTarget = hud->Find<engine::Image>("GearMarker");
+      input->SW = wheel;
+    }
+    if (wheel) wheel->UI_Element = hud->Find<engine::Image>("SteeringWheel");
+    if (parking) {
+      parking->Controller = hud->Element("Controls");
+      parking->_text = hud->Find<engine::Text>("TimerText");
+    }
+    if (game) {
+      game->levelText = hud->Find<engine::Text>("LevelText");
+      game->SWheel = hud->Element("SteeringWheelControls");
+      game->LR = hud->Element("ArrowControls");
+      game->TotalCoinsText = hud->Find<engine::Text>("TotalCoinsText");
+      if (auto* coins = game->TotalCoinsText.get()) coins->setText(std::to_string(GameData::GetCoins()) + " ");
+    }
+    if (health) {
+      for (const char* name : {"Life0", "Life1", "Life2"}) {
+        if (auto* icon = hud->Element(name)) health->health.push_back(icon);
+      }
+    }
+    if (keys) {
+      keys->pauseButton = hud->Element("PauseButton");
+      keys->cameraButton = hud->Element("CameraButton");
+    }
+    engine::Ref<CarInput> in(input);
+    auto drive = [in](void (*fn)(CarInput&)) {
+      return [in, fn]() {
+        if (auto* i = in.get()) fn(*i);
+      };
+    };
+    hud->On("Throttle", drive([](CarInput& i) { i.Throttle(); }));
+    hud->On("ThrottleRelease", drive([](CarInput& i) { i.ThrottleRalease(); }));
+    hud->On("Brake", drive([](CarInput& i) { i.Brake(true); }));
+    hud->On("BrakeRelease", drive([](CarInput& i) { i.Brake(false); }));
+    hud->On("SteerLeft", drive([](CarInput& i) { i.Steer(true); }));
+    hud->On("SteerRight", drive([](CarInput& i) { i.Steer(false); }));
+    hud->On("SteerRelease", drive([](CarInput& i) { i.SteerRelease(); }));
+    hud->OnToggle("ToggleReverse", [in](bool) {
+      if (auto* i = in.get()) i->ToggleReverse();
+    });
+    hud->OnToggle("ToggleGuide", [in](bool) {
+      if (auto* i = in.get()) i->ToggleHelper();
+    });
+    hud->On("NextCamera", On(cameras, [](CameraManager& m) { m.NextCam(); }));
+    hud->On("Settings", On(game, [](GameManager& g) { g.SettingsBtn(); }));
+    hud->On("Pause", On(pause, [](PauseMen& m) { m.Pause(); }));
+    hud->On("OpenStore", On(game, [](GameManager& g) { g.OpenStorePage(); }));
+    hud->On("OrbitDragStart", On(drag, [](DragCamera& d) { d.EnableDrag(true); }));
+    hud->On("OrbitDragEnd", On(drag, [](DragCamera& d) { d.EnableDrag(false); }));
+  }
+
+  if (complete) {
+    if (parking) {
+      parking->LevelComplete = TweenOf(complete);
+      parking->FinishScoreText = complete->Find<engine::Text>("FinishScoreText");
+    }
+    if (game) {
+      game->RewardText = complete->Find<engine::Text>("RewardText");
+      game->TotalScoreText = complete->Find<engine::Text>("TotalScoreText");
+    }
+    if (bestTime) bestTime->label = complete->Find<engine::Text>("BestTimeText");
+    complete->On("Continue", On(success, [](Success& s) { s.Continue(); }));
+    complete->On("Retry", On(success, [](Success& s) { s.Retry(); }));
+    complete->On("Exit", On(success, [](Success& s) { s.Exit(); }));
+    complete->On("Claim2X", On(game, [](GameManager& g) { g.ClaimBtn(); }));
+  }
+
+  if (failed) {
+    if (parking) parking->FailedMenu = Root(failed);
+    failed->On("Retry", On(success, [](Success& s) { s.Retry(); }));
+    failed->On("Exit", On(success, [](Success& s) { s.Exit(); }));
+    engine::Ref<Success> s(success);
+    failed->OnArg("WatchVideo", [s](const std::string& reward) {
+      if (auto* page = s.get()) {
+        page->SkipLevelButton();
+        page->WatchVideoForReward(reward);
+      }
+    });
+  }
+
+  if (pausePage) {
+    if (pause) pause->PauseMenu = Root(pausePage);
+    if (keys) keys->resumeButton = pausePage->Element("ResumeButton");
+    pausePage->On("Resume", On(pause, [](PauseMen& m) { m.Resume(); }));
+    pausePage->On("PauseRetry", On(pause, [](PauseMen& m) { m.Retry(); }));
+    pausePage->On("PauseExit", On(pause, [](PauseMen& m) { m.Exit(); }));
+  }
+
+  if (settings) {
+    if (game) {
+      game->settingsPage = Root(settings);
+      game->imageToggleSteering = settings->Find<engine::Image>("SteeringWheelTick");
+      game->imageToggleArrows = settings->Find<engine::Image>("ArrowsTick");
+    }
+    if (keys) keys->settingsCloseButton = settings->Element("SettingsCloseButton");
+    settings->On("SteeringWheel", On(game, [](GameManager& g) { g.SteeringWheelBtn(); }));
+    settings->On("Arrows", On(game, [](GameManager& g) { g.LRBtn(); }));
+    // Tilt closes the page like the other two, then hides both steering controls.
+    engine::Ref<CarInput> in(input);
+    settings->On("Tilt", On(game, [in](GameManager& g) {
+                   g.LRBtn();
+                   if (auto* i = in.get()) {
+                     i->SetCarInput(2);
+                     i->ResetAxes();
+                   }
+                 }));
+    settings->On("CloseSettings", On(game, [](GameManager& g) { g.CloseSettings(); }));
+  }
+
+  if (store) {
+    if (game) game->StorePage = TweenOf(store);
+    store->On("UnlockAllCars", On(game, [](GameManager& g) { g.UnlockAllCars(); }));
+    store->On("CloseStore", On(game, [](GameManager& g) { g.CloseStore(); }));
+  }
+
+  if (loading && game) {
+    game->loadingPage = TweenOf(loading);
+    game->sliderLoading = loading->Find<engine::Slider>("LoadingSlider");
+  }
+}
+
+}  // namespace game
