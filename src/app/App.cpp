@@ -108,8 +108,14 @@ int RunGame(const Options& o, std::string& lastLine) {
     window = engine::Window::Create(wo);
     if (!window) {
       // An invisible game that never ends helps nobody: say why and how to run without one.
-      std::cerr << "baymark: no window could be opened (is there a display? SDL_VIDEODRIVER=offscreen "
-                   "gives one without); --headless runs without a window" << std::endl;
+      const auto& why = engine::Window::lastFailure();
+      if (why.kind == engine::WindowFailure::Kind::NoOpenGL) {
+        std::cerr << "baymark: this game needs OpenGL 3.3 (core profile), which this graphics driver does not "
+                     "offer (" << why.detail << "); update the driver or install Mesa (libgl1-mesa-dri)" << std::endl;
+      } else {
+        std::cerr << "baymark: no window could be opened: no display (" << why.detail
+                  << "); SDL_VIDEODRIVER=offscreen gives one without, --headless runs without a window" << std::endl;
+      }
       engine::Prefs::Bind(nullptr);
       return 1;
     }
@@ -199,8 +205,9 @@ int RunGame(const Options& o, std::string& lastLine) {
   }
 
   if (!o.screenshot.empty() && !render.Screenshot(o.screenshot)) exitCode = exitCode ? exitCode : 1;
-  world.SendApplicationQuit();
+  // Before the quit message: the store closes on it.
   if (window) StorePlacement(window->placement());
+  world.SendApplicationQuit();
   store->Close();
   if (size_t lost = store->unsavedChanges()) {
     lastLine = "baymark: " + std::to_string(lost) + " changed values could not be saved to " + store->path().string() +

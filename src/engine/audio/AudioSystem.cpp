@@ -13,7 +13,7 @@ AudioSystem::AudioSystem(AudioBackend wanted) : backend_(wanted) {
   if (wanted == AudioBackend::OpenAL) {
     device_ = OpenAlDevice::Open();
     if (!device_) {
-      Log::Info("Audio: no sound device could be opened, playing on the game clock");
+      Log::Info("Audio: no sound device could be opened; the game plays without sound");
       backend_ = AudioBackend::GameClock;
     }
   }

@@ -13,6 +13,12 @@ namespace engine {
 
 namespace {
 Window* gCurrent = nullptr;
+WindowFailure gFailure;
+
+std::unique_ptr<Window> Fail(WindowFailure::Kind kind, std::string detail) {
+  gFailure = {kind, std::move(detail)};
+  return nullptr;
+}
 
 SDL_Window* AsSdl(void* w) { return static_cast<SDL_Window*>(w); }
 
@@ -50,10 +56,8 @@ WindowPlacement FitToDisplays(WindowPlacement p, const std::vector<DisplayBounds
 }
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    Log::Error(std::string("Window: video could not start: ") + SDL_GetError());
-    return nullptr;
-  }
+  gFailure = {};
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(WindowFailure::Kind::NoDisplay, SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -78,24 +82,27 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   SDL_Window* sdl = SDL_CreateWindow(options.title.c_str(), fit.x.value_or(centred), fit.y.value_or(centred), fit.width,
                                      fit.height, flags);
   if (!sdl) {
-    Log::Error(std::string("Window: could not be created: ") + SDL_GetError());
+    // Without GL at all SDL cannot make a GL window either: that is the driver's fault.
+    std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    const bool gl = why.find("GL") != std::string::npos || why.find("EGL") != std::string::npos;
+    return Fail(gl ? WindowFailure::Kind::NoOpenGL : WindowFailure::Kind::NoDisplay, why);
   }
   SDL_GLContext ctx = SDL_GL_CreateContext(sdl);
   if (!ctx) {
-    Log::Error(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
+    std::string why = SDL_GetError();
     SDL_DestroyWindow(sdl);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return Fail(WindowFailure::Kind::NoOpenGL, why);
   }
   SDL_GL_MakeCurrent(sdl, ctx);
   if (epoxy_gl_version() < 33) {
-    Log::Error("Window: OpenGL " + std::to_string(epoxy_gl_version()) + " is older than 3.3");
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    std::string why = std::string("the driver offers OpenGL ") + (v ? v : "of an unknown version");
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(sdl);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return Fail(WindowFailure::Kind::NoOpenGL, why);
   }
 
   std::unique_ptr<Window> win(new Window());
@@ -128,6 +135,8 @@ Window::~Window() {
 }
 
 Window* Window::current() { return gCurrent; }
+
+const WindowFailure& Window::lastFailure() { return gFailure; }
 
 int Window::drawableWidth() const {
   int w = 0, h = 0;

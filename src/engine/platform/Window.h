@@ -42,10 +42,18 @@ struct WindowOptions {
   bool vsync = true;
 };
 
+// Why the last Create gave nothing: no display to open a window on, or a display whose driver
+// offers no OpenGL 3.3 core context. The detail is the driver's own words.
+struct WindowFailure {
+  enum class Kind { None, NoDisplay, NoOpenGL } kind = Kind::None;
+  std::string detail;
+};
+
 class Window {
  public:
-  // nullptr (with a log line saying why) when no window or no GL 3.3 core context can be made.
+  // nullptr when no window or no GL 3.3 core context can be made; lastFailure() says why.
   static std::unique_ptr<Window> Create(const WindowOptions& options = {});
+  static const WindowFailure& lastFailure();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
