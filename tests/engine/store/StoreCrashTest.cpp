@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include "StoreTestSupport.h"
@@ -46,6 +48,21 @@ constexpr int kStringKeys = 11;
       _exit(4);
     }
   }
+}
+
+// Waits for the child's next report; 0 when the child closed the pipe without one.
+int NextReport(int fd) {
+  int value = 0;
+  size_t have = 0;
+  char* bytes = reinterpret_cast<char*>(&value);
+  while (have < sizeof value) {
+    ssize_t n = read(fd, bytes + have, sizeof value - have);
+    if (n <= 0) {
+      return 0;
+    }
+    have += static_cast<size_t>(n);
+  }
+  return value;
 }
 
 // The last frame number the child got to report, or 0 when it reported none.
@@ -105,13 +122,16 @@ TEST(StoreCrash, KilledAtRandomMomentsKeepsEveryCommittedFrame) {
       PlayUntilKilled(dir.path(), fds[1]);
     }
     close(fds[1]);
+    // A kill before the very first commit leaves no database to check, however long the
+    // machine takes to start the child: the first round starts counting at its first frame.
+    const int first = std::filesystem::exists(dir / "baymark.db") ? 0 : NextReport(fds[0]);
     // Some kills land while the child is still opening the file, most in the frame loop.
     useconds_t delay = round % 8 == 0 ? rng() % 3000 : 2000 + rng() % 25000;
     usleep(delay);
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    int reported = LastReported(fds[0]);
+    const int reported = std::max(first, LastReported(fds[0]));
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child stopped by itself: " << status;
 
