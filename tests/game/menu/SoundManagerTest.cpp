@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/store/Prefs.h"
 #include "game/menu/SoundManager.h"
@@ -75,7 +77,10 @@ TEST_F(Sounds, EveryOperationPlaysOnlyItsSourceAndOnlyWhileSoundIsOn) {
     for (const auto& op : kOperations) {
       SCOPED_TRACE(testing::Message() << "Sound " << setting.label << ", " << op.name);
       for (const auto& other : kOperations) Source(other)->Stop();
-      (sm_->*op.play)();
+      // Called through std::invoke: GCC's vptr check of a call through a member-function
+      // pointer on a member (`(sm_->*op.play)()`) reads the fixture's `this` from a register
+      // only the virtual-function branch sets, and reports (then dereferences) a null.
+      std::invoke(op.play, sm_);
       for (const auto& other : kOperations) {
         EXPECT_EQ(Source(other)->isPlaying(), setting.plays && &other == &op) << other.name;
       }
