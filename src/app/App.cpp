@@ -10,7 +10,6 @@
 #include "app/PointerCommands.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowMemory.h"
-#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -31,6 +30,7 @@
 #include "BuildInfo.h"
 #include "game/sandbox/SandboxScene.h"
 #include "game/scenes/Scenes.h"
+#include "game/sounds/AudioClips.h"
 
 namespace app {
 namespace {
@@ -141,7 +141,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   engine::World world;
   engine::Application::AttachWorld(&world);
   // A player's run makes every sound up front so that no scene stalls on its first use.
-  if (!o.headless) engine::AudioClips::Preload();
+  if (!o.headless) game::AudioClips::Preload();
   for (engine::System* s : std::initializer_list<engine::System*>{&input, &ui, &tweens, &physics, &audio, &render,
                                                                    &storeSystem}) {
     world.AddSystem(s);

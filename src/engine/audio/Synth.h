@@ -1,5 +1,5 @@
 #pragma once
-// The small synthesiser the game's sounds are made with: oscillators, envelopes, filters and
+// A small synthesiser for sounds made in code: oscillators, envelopes, filters and
 // a loop-aware echo. Every generator is deterministic (fixed noise seeds).
 #include <cstdint>
 #include <vector>
@@ -40,21 +40,5 @@ void Normalise(std::vector<float>& x, float peak);
 void FadeOut(std::vector<float>& x, double seconds);
 
 AudioClipPtr MakeClip(std::vector<float> samples);
-
-// The game's clips.
-AudioClipPtr EngineLoop();
-AudioClipPtr Crash();
-AudioClipPtr ReverseAlarm();
-AudioClipPtr ParkingAlarm();
-AudioClipPtr Click();
-AudioClipPtr Purchase();
-AudioClipPtr QuickTransition();
-AudioClipPtr CameraSnap();
-AudioClipPtr Unlock();
-AudioClipPtr Success();
-AudioClipPtr Lost();
-AudioClipPtr MenuMusic();
-AudioClipPtr Level1Music();
-AudioClipPtr Level2Music();
 
 }  // namespace engine::synth

@@ -1,8 +1,5 @@
 #pragma once
 // Procedural meshes. Sizes are metres. Primitives are centred on the origin unless noted.
-// Vehicle bodies stand on y = 0 (their lowest point), centred in x and z, front toward +Z;
-// their paint is white vertex colour (tinted by the material's main colour) with dark
-// windows, light lenses and bumpers painted in as vertex colours.
 #include <glm/glm.hpp>
 #include <memory>
 
@@ -26,14 +23,6 @@ class Meshes {
   static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 16, int rings = 12);
   // Apex at +height on the axis, base at 0.
   static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.f, int segments = 16, Axis axis = Axis::Y);
-
-  // size = (width, height, length).
-  static std::shared_ptr<Mesh> CarBody(const glm::vec3& size = {1.8f, 1.45f, 4.3f});
-  static std::shared_ptr<Mesh> BusBody(const glm::vec3& size = {2.5f, 3.1f, 11.f});
-  static std::shared_ptr<Mesh> TruckCab(const glm::vec3& size = {2.5f, 3.1f, 2.6f});
-  static std::shared_ptr<Mesh> TrailerBody(const glm::vec3& size = {2.5f, 3.4f, 10.f});
-  // Tyre and rim along X (the axle), centred; rim is light grey, tyre near black.
-  static std::shared_ptr<Mesh> Wheel(float radius = 0.35f, float width = 0.25f);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace engine {
 
@@ -63,13 +64,16 @@ std::shared_ptr<Texture> Paint(int w, int h, const char* name, F&& colourAt) {
   return t;
 }
 
-// Paint with a little wear, on a transparent background.
-glm::vec4 Worn(const glm::vec4& paint, float cover, float u, float v, uint32_t seed) {
-  float wear = Fractal(u, v, 8, 3, seed);
-  float a = cover * glm::smoothstep(0.15f, 0.4f, wear) * paint.a;
-  return {paint.r, paint.g, paint.b, a};
-}
 }  // namespace
+
+std::shared_ptr<Texture> Textures::Painted(int width, int height, const char* name,
+                                           const std::function<glm::vec4(float u, float v)>& colourAt) {
+  return Paint(width, height, name, [&](float u, float v, int, int) { return colourAt(u, v); });
+}
+
+float Textures::Noise(float u, float v, int cells, int octaves, uint32_t seed) {
+  return Fractal(u, v, cells, octaves, seed);
+}
 
 std::shared_ptr<Texture> Textures::Solid(const glm::vec4& colour, int size) {
   return Paint(size, size, "Solid", [&](float, float, int, int) { return colour; });
@@ -145,28 +149,6 @@ std::shared_ptr<Texture> Textures::Grass(int size, uint32_t seed) {
     float blade = Rand(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 5u);
     float k = 0.75f + 0.35f * base + 0.15f * (blade - 0.5f);
     return glm::vec4(0.24f * k, 0.45f * k, 0.16f * k, 1.f);
-  });
-}
-
-std::shared_ptr<Texture> Textures::MarkingsBay(int size, const glm::vec4& paint) {
-  return Paint(size, size, "MarkingsBay", [&](float u, float v, int, int) {
-    const float line = 0.06f;
-    bool on = u < line || u > 1.f - line || v < line;  // open toward +v, the bay's entrance
-    return Worn(paint, on ? 1.f : 0.f, u, v, 11u);
-  });
-}
-
-std::shared_ptr<Texture> Textures::MarkingsLine(int size, const glm::vec4& paint) {
-  return Paint(size, size, "MarkingsLine", [&](float u, float v, int, int) {
-    bool on = std::abs(u - 0.5f) < 0.12f;
-    return Worn(paint, on ? 1.f : 0.f, u, v, 12u);
-  });
-}
-
-std::shared_ptr<Texture> Textures::MarkingsDashed(int size, const glm::vec4& paint) {
-  return Paint(size, size, "MarkingsDashed", [&](float u, float v, int, int) {
-    bool on = std::abs(u - 0.5f) < 0.12f && v > 0.25f && v < 0.75f;
-    return Worn(paint, on ? 1.f : 0.f, u, v, 13u);
   });
 }
 

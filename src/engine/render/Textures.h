@@ -2,6 +2,7 @@
 // Procedural textures, made at start-up so the repository carries no images. Deterministic:
 // the same arguments give the same pixels.
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 
@@ -18,11 +19,6 @@ class Textures {
   static std::shared_ptr<Texture> Asphalt(int size = 256, uint32_t seed = 1);
   static std::shared_ptr<Texture> Concrete(int size = 128, uint32_t seed = 2);
   static std::shared_ptr<Texture> Grass(int size = 128, uint32_t seed = 3);
-  // Road paint on a transparent background (alpha 0 outside the paint, a little wear):
-  // a bay outline (U open toward +v), a straight line along v, and a dashed line along v.
-  static std::shared_ptr<Texture> MarkingsBay(int size = 128, const glm::vec4& paint = glm::vec4(1.f));
-  static std::shared_ptr<Texture> MarkingsLine(int size = 64, const glm::vec4& paint = glm::vec4(1.f));
-  static std::shared_ptr<Texture> MarkingsDashed(int size = 64, const glm::vec4& paint = glm::vec4(1.f));
   // Vertical gradient (v = 1 top), horizon at v = 0.5.
   static std::shared_ptr<Texture> SkyGradient(const glm::vec4& top, const glm::vec4& horizon, const glm::vec4& ground,
                                               int height = 128);
@@ -43,6 +39,13 @@ class Textures {
   static std::shared_ptr<Texture> RoundedRect(const RoundedRectStyle& style);
   // Blue ripples that tile; for scrolling water.
   static std::shared_ptr<Texture> Water(int size = 128, uint32_t seed = 4);
+
+  // A texture of width x height painted by colourAt(u, v), u and v the pixel centre in 0..1.
+  static std::shared_ptr<Texture> Painted(int width, int height, const char* name,
+                                          const std::function<glm::vec4(float u, float v)>& colourAt);
+  // Value noise in 0..1 that tiles over u, v in 0..1: `octaves` layers from `cells` cells
+  // across, each twice as fine and half as strong as the one before.
+  static float Noise(float u, float v, int cells, int octaves, uint32_t seed);
 };
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 #include "game/sandbox/SandboxScene.h"
 
-#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "game/menu/SoundManager.h"
 #include "game/sandbox/SandboxController.h"
+#include "game/sounds/AudioClips.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ namespace {
 engine::AudioSource* Source(engine::World& w, engine::GameObject* parent, const char* name, const char* clip, bool loop) {
   engine::GameObject* o = w.CreateGameObject(name, parent->transform());
   auto* s = o->AddComponent<engine::AudioSource>();
-  s->clip = engine::AudioClips::Get(clip);
+  s->clip = game::AudioClips::Get(clip);
   s->loop = loop;
   s->playOnAwake = false;  // the controller decides, through the sound switch
   return s;

@@ -11,6 +11,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/Textures.h"
 #include "game/camera/FullScreenKey.h"
+#include "game/scenery/Markings.h"
 #include "game/vehicle/CarAudio.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleDataLoader.h"
@@ -58,14 +59,14 @@ void MakeGround(World& w) {
   ground->AddComponent<engine::PlaneCollider>();
 
   auto bayPaint = Material::Create("Transparent", glm::vec4(1.f));
-  bayPaint->setMainTexture(engine::Textures::MarkingsBay(128));
+  bayPaint->setMainTexture(Markings::Bay(128));
   for (const Bay& b : kBays) {
     // The bay is open toward the lane in front of it, where the vehicles came in.
     Part(w, std::string("Bay") + b.name, engine::Meshes::Plane(b.width, b.length), bayPaint,
          {b.x, 0.01f, kFrontLine - 0.6f + b.length * 0.5f});
   }
   auto dashed = Material::Create("Transparent", glm::vec4(1.f, 0.85f, 0.2f, 1.f));
-  dashed->setMainTexture(engine::Textures::MarkingsDashed(64));
+  dashed->setMainTexture(Markings::Dashed(64));
   dashed->setMainTextureScale({1.f, 12.f});
   Part(w, "LaneLine", engine::Meshes::Plane(0.25f, 48.f), dashed, {0.f, 0.01f, kFrontLine - 4.5f}, 90.f);
 

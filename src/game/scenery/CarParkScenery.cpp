@@ -11,6 +11,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/Textures.h"
 #include "game/scenery/PropMeshes.h"
+#include "game/vehicle/VehicleMeshes.h"
 
 namespace game {
 
@@ -71,8 +72,8 @@ GameObject* Drawn(engine::World& world, GameObject* parent, const char* name, st
 
 // A car of the catalogue's size parked in a decorative bay: body and four wheels.
 void AddParkedCar(Mesh& cars, const glm::vec3& pos, float yaw, const glm::vec4& colour) {
-  static const std::shared_ptr<Mesh> body = engine::Meshes::CarBody({1.8f, 1.4f, 4.3f});
-  static const std::shared_ptr<Mesh> wheel = engine::Meshes::Wheel(0.33f, 0.22f);
+  static const std::shared_ptr<Mesh> body = game::VehicleMeshes::CarBody({1.8f, 1.4f, 4.3f});
+  static const std::shared_ptr<Mesh> wheel = game::VehicleMeshes::Wheel(0.33f, 0.22f);
   const glm::mat4 m = Place(pos, yaw);
   cars.Append(*body, m * glm::translate(glm::mat4(1.f), {0.f, 0.14f, 0.f}), colour);
   for (float sx : {-0.78f, 0.78f}) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -43,6 +42,7 @@
 #include "game/scenery/CarParkScenery.h"
 #include "game/scenery/NightLook.h"
 #include "game/scenery/SoundMix.h"
+#include "game/sounds/AudioClips.h"
 #include "game/state/GameData.h"
 #include "game/vehicle/CarInput.h"
 #include "game/vehicle/VehicleFactory.h"
@@ -60,7 +60,7 @@ glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), 
 engine::AudioSource* Source(GameObject& parent, const std::string& name, const char* clip, bool loop) {
   GameObject* o = parent.world().CreateGameObject(name, parent.transform());
   auto* s = o->AddComponent<engine::AudioSource>();
-  s->clip = engine::AudioClips::Get(clip);
+  s->clip = game::AudioClips::Get(clip);
   s->loop = loop;
   s->playOnAwake = false;
   return s;
@@ -190,8 +190,8 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   parking->timeLimit = active.timeLimit;
   parking->minutes = active.minutes;
   parking->AlarmSound = Source(*managerObject, "AlarmSound", "crash", false);
-  parking->clipSucces = engine::AudioClips::Get("success");
-  parking->clipLost = engine::AudioClips::Get("lost");
+  parking->clipSucces = game::AudioClips::Get("success");
+  parking->clipLost = game::AudioClips::Get("lost");
   managerObject->AddComponent<LevelWiring>()->parking = parking;
 
   GameObject* gameObject = world.CreateGameObject("GameManager");

@@ -1,10 +1,10 @@
+#include "game/scenery/Markings.h"
 #include "game/scenes/LevelObjects.h"
 
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
-#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,6 +17,8 @@
 #include "game/level/CollisionItemCar.h"
 #include "game/level/ParkingTrigger.h"
 #include "game/level/TriggerFrontBack.h"
+#include "game/sounds/AudioClips.h"
+#include "game/vehicle/VehicleMeshes.h"
 
 namespace game {
 
@@ -63,7 +65,7 @@ void BuildBay(GameObject& root, const LevelLayout& l, const LevelKit& kit, const
   GameObject* marking = Child(*bay, "BayMarking", {0.f, 0.02f, 0.f});
   marking->transform()->setLocalScale({l.baySize.x, 1.f, l.baySize.y});
   auto paint = engine::Material::Create("Unlit/Transparent", glm::vec4(1.f));
-  paint->setMainTexture(engine::Textures::MarkingsBay(128, glm::vec4(1.f)));
+  paint->setMainTexture(Markings::Bay(128, glm::vec4(1.f)));
   auto* renderer = marking->AddComponent<engine::MeshRenderer>(kit.marking, paint);
   renderer->setCastShadows(false);
   out.marking = renderer;
@@ -123,7 +125,7 @@ void BuildParkedCar(GameObject& root, const LayoutParkedCar& c, size_t index, co
     item->AlarmLights.push_back(light);
   }
   auto* alarm = car->AddComponent<engine::AudioSource>();
-  alarm->clip = engine::AudioClips::Get("parkingAlarm");
+  alarm->clip = game::AudioClips::Get("parkingAlarm");
   alarm->playOnAwake = false;
 }
 
@@ -133,7 +135,7 @@ LevelKit LevelKit::Make() {
   LevelKit k;
   k.box = engine::Meshes::Box(glm::vec3(1.f));
   k.cone = engine::Meshes::Cone(0.5f, 1.f, 16);
-  k.carBody = engine::Meshes::CarBody({1.8f, 1.45f, 4.3f});
+  k.carBody = game::VehicleMeshes::CarBody({1.8f, 1.45f, 4.3f});
   k.marking = engine::Meshes::Plane(1.f, 1.f);
   k.lamp = engine::Meshes::Box({0.18f, 0.1f, 0.04f});
   k.cone_ = engine::Material::Create("Standard", {1.f, 0.45f, 0.05f, 1.f});

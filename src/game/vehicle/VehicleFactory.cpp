@@ -1,9 +1,9 @@
+#include "game/sounds/AudioClips.h"
 #include "game/vehicle/VehicleFactory.h"
 
 #include <algorithm>
 #include <string>
 
-#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -23,6 +23,7 @@
 #include "game/vehicle/SkidMarks.h"
 #include "game/vehicle/Trailer.h"
 #include "game/vehicle/TrailerHitch.h"
+#include "game/vehicle/VehicleMeshes.h"
 
 namespace game {
 
@@ -75,15 +76,15 @@ engine::WheelCollider* MakeWheel(GameObject& parent, const std::string& name, co
 GameObject* MakeWheelMesh(GameObject& parent, const std::string& name, const glm::vec3& pos,
                           const WheelSetupTuning& setup) {
   GameObject* go = Child(parent, name, pos + glm::vec3(0.f, -RestTravel(setup), 0.f));
-  Draw(*go, engine::Meshes::Wheel(setup.radius, setup.width), engine::Material::Create("Standard"));
+  Draw(*go, VehicleMeshes::Wheel(setup.radius, setup.width), engine::Material::Create("Standard"));
   return go;
 }
 
 std::shared_ptr<engine::Mesh> BodyMesh(const BodyTuning& body, const glm::vec3& size) {
-  if (body.mesh == "BusBody") return engine::Meshes::BusBody(size);
-  if (body.mesh == "TruckCab") return engine::Meshes::TruckCab(size);
-  if (body.mesh == "TrailerBody") return engine::Meshes::TrailerBody(size);
-  return engine::Meshes::CarBody(size);
+  if (body.mesh == "BusBody") return VehicleMeshes::BusBody(size);
+  if (body.mesh == "TruckCab") return VehicleMeshes::TruckCab(size);
+  if (body.mesh == "TrailerBody") return VehicleMeshes::TrailerBody(size);
+  return VehicleMeshes::CarBody(size);
 }
 
 std::shared_ptr<engine::Material> Emissive(const glm::vec4& colour, float intensity) {
@@ -167,15 +168,15 @@ void MakeLights(GameObject& root, const VehicleTuning& tuning, CarController& ca
 }
 
 void MakeAudio(GameObject& root, CarAudio& audio) {
-  audio.EngineSound = engine::AudioClips::Get("engine");
+  audio.EngineSound = game::AudioClips::Get("engine");
   GameObject* crash = Child(root, "CrashSound");
   auto* crashSource = crash->AddComponent<engine::AudioSource>();
-  crashSource->clip = engine::AudioClips::Get("crash");
+  crashSource->clip = game::AudioClips::Get("crash");
   crashSource->playOnAwake = false;
   audio.crashSound = crashSource;
   GameObject* alarm = Child(root, "ReverseAlarm");
   auto* alarmSource = alarm->AddComponent<engine::AudioSource>();
-  alarmSource->clip = engine::AudioClips::Get("reverseAlarm");
+  alarmSource->clip = game::AudioClips::Get("reverseAlarm");
   alarmSource->loop = true;
   alarmSource->playOnAwake = false;
   audio.reverseAlarm = alarmSource;

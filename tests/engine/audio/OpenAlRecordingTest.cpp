@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -85,14 +85,30 @@ double WaveRms(const fs::path& file) {
   return -1.0;
 }
 
-// Plays the menu music with a click over it for half a second of real time, then closes the
-// device so the file is complete. Returns the recording's RMS.
-double RecordMenuMusicAndClick(float listenerVolume) {
+// A looping chord for music and a short beep for a click, made on the synthesiser.
+engine::AudioClipPtr Music() {
+  namespace synth = engine::synth;
+  synth::Track t(2.0, true);
+  for (int midi : {57, 60, 64}) synth::Pad(t, 0.0, 2.0, synth::NoteHz(midi), 0.3f);
+  synth::Pluck(t, 0.5, 0.5, synth::NoteHz(69), 0.4f);
+  synth::Normalise(t.data, 0.6f);
+  return synth::MakeClip(std::move(t.data));
+}
+
+engine::AudioClipPtr Click() {
+  engine::synth::Track t(0.05);
+  engine::synth::Beep(t, 0.0, 0.04, 2000.0, 0.5f);
+  return engine::synth::MakeClip(std::move(t.data));
+}
+
+// Plays music with a click over it for half a second of real time, then closes the device so
+// the file is complete. Returns the recording's RMS.
+double RecordMusicAndClick(float listenerVolume) {
   const fs::path wave = ScratchDir() / "out.wav";
   ConfigureOpenAl("wave", wave);
   engine::AudioListener::setVolume(listenerVolume);
-  auto music = engine::AudioClips::Get("menuMusic");
-  auto click = engine::AudioClips::Get("click");
+  auto music = Music();
+  auto click = Click();
   {
     auto audio = std::make_unique<AudioSystem>(AudioBackend::OpenAL);
     if (audio->backend() != AudioBackend::OpenAL) return -2.0;
@@ -123,10 +139,10 @@ class OpenAlRecording : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(OpenAlRecording, MenuMusicAndClickAreHeard) {
+TEST_F(OpenAlRecording, MusicAndClickAreHeard) {
   EXPECT_EXIT(
       {
-        const double rms = RecordMenuMusicAndClick(1.f);
+        const double rms = RecordMusicAndClick(1.f);
         std::fprintf(stderr, "rms %f\n", rms);
         std::exit(rms > 0.01 ? 0 : 1);
       },
@@ -136,7 +152,7 @@ TEST_F(OpenAlRecording, MenuMusicAndClickAreHeard) {
 TEST_F(OpenAlRecording, ListenerVolumeZeroIsSilent) {
   EXPECT_EXIT(
       {
-        const double rms = RecordMenuMusicAndClick(0.f);
+        const double rms = RecordMusicAndClick(0.f);
         std::fprintf(stderr, "rms %f\n", rms);
         std::exit(rms >= 0.0 && rms < 1e-5 ? 0 : 1);
       },

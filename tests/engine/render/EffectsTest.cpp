@@ -129,12 +129,17 @@ TEST(Textures, ProceduralTexturesAreDeterministicAndLookTheirPart) {
   EXPECT_LT(mean.r, 0.45f);
   EXPECT_NEAR(mean.r, mean.b, 0.05f);
   EXPECT_FLOAT_EQ(mean.a, 1.f);
-  // Bay markings: paint on the edges, see-through in the middle.
-  auto bay = Textures::MarkingsBay(64);
-  EXPECT_EQ(bay->GetPixel(32, 32).a, 0);
-  int painted = 0;
-  for (int y = 0; y < 64; ++y) painted += bay->GetPixel(1, y).a > 128 ? 1 : 0;
-  EXPECT_GT(painted, 40);
+  // Painted textures take their colour from the function at each pixel centre; the noise tiles.
+  auto painted = Textures::Painted(8, 4, "halves", [](float u, float v) {
+    return u < 0.5f ? glm::vec4(1.f, 0.f, 0.f, 1.f) : glm::vec4(0.f, 0.f, 1.f, v);
+  });
+  EXPECT_EQ(painted->GetPixel(3, 0), Texture::Pixel(255, 0, 0, 255));
+  EXPECT_EQ(painted->GetPixel(4, 0).b, 255);
+  EXPECT_EQ(painted->GetPixel(4, 0).a, 32) << "v = 1/8 at the first row's centre";
+  for (float t : {0.f, 0.3f, 0.77f}) {
+    EXPECT_NEAR(Textures::Noise(0.f, t, 8, 3, 5), Textures::Noise(1.f, t, 8, 3, 5), 1e-5f);
+    EXPECT_NEAR(Textures::Noise(t, 0.f, 8, 3, 5), Textures::Noise(t, 1.f, 8, 3, 5), 1e-5f);
+  }
   // The sky is bright blue above and the colour given for the ground below.
   auto sky = Textures::SkyGradient({0, 0, 1, 1}, {1, 1, 1, 1}, {0.2f, 0.2f, 0.2f, 1}, 64);
   EXPECT_GT(sky->GetPixel(0, 63).b, 240);

@@ -1,6 +1,7 @@
 #include "SampleScene.h"
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -18,6 +19,13 @@ namespace samplescene {
 
 namespace {
 
+// A block standing on y = 0 in place of a vehicle's body: the scene needs bulk, not detail.
+std::shared_ptr<Mesh> Body(const glm::vec3& size) {
+  auto m = std::make_shared<Mesh>();
+  m->Append(*Meshes::Box(size), glm::translate(glm::mat4(1.f), {0.f, size.y * 0.5f, 0.f}), glm::vec4(1.f));
+  return m;
+}
+
 GameObject* Part(World& w, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, glm::vec3 pos,
                  Transform* parent = nullptr, glm::vec3 euler = glm::vec3(0.f)) {
   GameObject* o = w.CreateGameObject(name, parent);
@@ -29,7 +37,7 @@ GameObject* Part(World& w, const char* name, std::shared_ptr<Mesh> mesh, std::sh
 
 void Wheels(World& w, Transform* body, float halfTrack, float front, float rear, float radius, float width,
             std::shared_ptr<Material> mat) {
-  auto wheel = Meshes::Wheel(radius, width);
+  auto wheel = Meshes::Cylinder(radius, width, 16, Axis::X);
   for (float z : {front, rear}) {
     for (float side : {-1.f, 1.f}) {
       Part(w, "Wheel", wheel, mat, {side * halfTrack, radius, z}, body);
@@ -70,7 +78,7 @@ GameObject* Build(World& w, const Options& o) {
   asphalt->setMainTextureScale({24.f, 24.f});
   Part(w, "Ground", Meshes::Plane(120.f, 120.f, 8), asphalt, {0.f, 0.f, 0.f});
   auto bay = Material::Create("Transparent", glm::vec4(1.f));
-  bay->setMainTexture(Textures::MarkingsBay(128));
+  bay->setMainTexture(Textures::Checker(64, 2, glm::vec4(1.f), glm::vec4(1.f, 1.f, 1.f, 0.f)));
   for (int i = 0; i < 5; ++i) {
     Part(w, "Bay", Meshes::Plane(3.f, 5.5f), bay, {-6.f + 3.f * static_cast<float>(i), 0.01f, 14.f});
   }
@@ -80,13 +88,13 @@ GameObject* Build(World& w, const Options& o) {
   Part(w, "Verge", Meshes::Box({40.f, 0.2f, 4.f}), grass, {0.f, 0.1f, 20.f});
 
   // Vehicles: a red car in the middle bay, a yellow bus and a blue truck with its trailer.
-  Vehicle(w, "Car", Meshes::CarBody(), {0.8f, 0.1f, 0.08f, 1.f}, {0.f, 0.f, 6.f}, 20.f, 0.2f, 0.8f, 1.35f, -1.3f, 0.33f,
+  Vehicle(w, "Car", Body({1.8f, 1.45f, 4.3f}), {0.8f, 0.1f, 0.08f, 1.f}, {0.f, 0.f, 6.f}, 20.f, 0.2f, 0.8f, 1.35f, -1.3f, 0.33f,
           0.22f, o.night);
-  GameObject* bus = Vehicle(w, "Bus", Meshes::BusBody(), {0.95f, 0.75f, 0.1f, 1.f}, {-9.f, 0.f, 8.f}, -15.f, 0.35f, 1.1f, 3.6f, -3.2f,
+  GameObject* bus = Vehicle(w, "Bus", Body({2.5f, 3.1f, 11.f}), {0.95f, 0.75f, 0.1f, 1.f}, {-9.f, 0.f, 8.f}, -15.f, 0.35f, 1.1f, 3.6f, -3.2f,
           0.5f, 0.32f, o.night);
-  GameObject* truck = Vehicle(w, "Truck", Meshes::TruckCab(), {0.15f, 0.3f, 0.75f, 1.f}, {9.f, 0.f, 10.f}, 200.f, 0.55f,
+  GameObject* truck = Vehicle(w, "Truck", Body({2.5f, 3.1f, 2.6f}), {0.15f, 0.3f, 0.75f, 1.f}, {9.f, 0.f, 10.f}, 200.f, 0.55f,
                               1.1f, 0.6f, -0.9f, 0.52f, 0.35f, o.night);
-  Part(w, "Trailer", Meshes::TrailerBody(), Material::Create("Standard", glm::vec4(0.9f)), {0.f, 1.1f, -6.6f},
+  Part(w, "Trailer", Body({2.5f, 3.4f, 10.f}), Material::Create("Standard", glm::vec4(0.9f)), {0.f, 1.1f, -6.6f},
        truck->transform());
   Wheels(w, truck->transform(), 1.1f, -8.f, -9.3f, 0.52f, 0.35f, Material::Create("Standard", glm::vec4(0.8f)));
 

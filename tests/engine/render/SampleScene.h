@@ -1,5 +1,6 @@
 #pragma once
-// A small parking lot: ground, bays, a car, a bus, a truck with trailer, lamp posts, a sun and
+// A small yard: ground, see-through painted patches, blocks on wheels standing for a car, a bus
+// and a truck with trailer, lamp posts, a sun and
 // a main camera. Shared by the renderer's tests, its benchmark and its sample screenshot.
 #include <glm/glm.hpp>
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/audio/AudioClips.h"
+#include "game/sounds/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -49,7 +49,7 @@ class CarInputTest : public ::testing::Test {
     car->carBackLightMaterial = engine::Material::Create("Standard");
     if (withAlarm) {
       alarm = w->CreateGameObject("Alarm", player->transform())->AddComponent<engine::AudioSource>();
-      alarm->clip = engine::AudioClips::Get("reverseAlarm");
+      alarm->clip = game::AudioClips::Get("reverseAlarm");
       alarm->loop = true;
       alarm->playOnAwake = false;
       car->reverseAlram = alarm;

@@ -1,12 +1,12 @@
-#include "engine/audio/AudioClips.h"
+#include "game/sounds/AudioClips.h"
 
 #include <functional>
 #include <map>
 #include <mutex>
 
-#include "engine/audio/Synth.h"
+#include "game/sounds/SoundRecipes.h"
 
-namespace engine {
+namespace game {
 
 namespace {
 
@@ -19,20 +19,20 @@ std::mutex gMutex;
 
 std::map<std::string, Entry>& Table() {
   static std::map<std::string, Entry> table = {
-      {"engine", {synth::EngineLoop, nullptr}},
-      {"crash", {synth::Crash, nullptr}},
-      {"reverseAlarm", {synth::ReverseAlarm, nullptr}},
-      {"parkingAlarm", {synth::ParkingAlarm, nullptr}},
-      {"click", {synth::Click, nullptr}},
-      {"purchase", {synth::Purchase, nullptr}},
-      {"quickTransition", {synth::QuickTransition, nullptr}},
-      {"cameraSnap", {synth::CameraSnap, nullptr}},
-      {"unlock", {synth::Unlock, nullptr}},
-      {"success", {synth::Success, nullptr}},
-      {"lost", {synth::Lost, nullptr}},
-      {"menuMusic", {synth::MenuMusic, nullptr}},
-      {"level1Music", {synth::Level1Music, nullptr}},
-      {"level2Music", {synth::Level2Music, nullptr}},
+      {"engine", {sounds::EngineLoop, nullptr}},
+      {"crash", {sounds::Crash, nullptr}},
+      {"reverseAlarm", {sounds::ReverseAlarm, nullptr}},
+      {"parkingAlarm", {sounds::ParkingAlarm, nullptr}},
+      {"click", {sounds::Click, nullptr}},
+      {"purchase", {sounds::Purchase, nullptr}},
+      {"quickTransition", {sounds::QuickTransition, nullptr}},
+      {"cameraSnap", {sounds::CameraSnap, nullptr}},
+      {"unlock", {sounds::Unlock, nullptr}},
+      {"success", {sounds::Success, nullptr}},
+      {"lost", {sounds::Lost, nullptr}},
+      {"menuMusic", {sounds::MenuMusic, nullptr}},
+      {"level1Music", {sounds::Level1Music, nullptr}},
+      {"level2Music", {sounds::Level2Music, nullptr}},
   };
   return table;
 }
@@ -64,4 +64,4 @@ const std::vector<std::string>& AudioClips::names() {
   return all;
 }
 
-}  // namespace engine
+}  // namespace game

@@ -5,7 +5,9 @@
 
 #include "engine/audio/AudioClip.h"
 
-namespace engine {
+namespace game {
+
+using engine::AudioClipPtr;
 
 class AudioClips {
  public:
@@ -19,4 +21,4 @@ class AudioClips {
   static const std::vector<std::string>& names();
 };
 
-}  // namespace engine
+}  // namespace game

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "engine/audio/Synth.h"
+#include "game/sounds/SoundRecipes.h"
 
-namespace engine::synth {
+namespace game::sounds {
+
+using namespace engine::synth;
+using engine::AudioClipPtr;
 
 namespace {
 
@@ -121,4 +125,4 @@ AudioClipPtr Level2Music() {
   return MakeClip(std::move(t.data));
 }
 
-}  // namespace engine::synth
+}  // namespace game::sounds

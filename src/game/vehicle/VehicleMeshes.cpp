@@ -1,14 +1,22 @@
 // Low-poly vehicle bodies. Proportions are chosen so the three classes read at a glance: a
 // car with a glass cabin on a low body, a long box bus with a window band, a tall cab truck.
 // Vertex alpha 0 marks parts the paint colour leaves alone (glass, lights, rubber).
+#include "game/vehicle/VehicleMeshes.h"
+
 #include <algorithm>
+#include <array>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Meshes.h"
 
-namespace engine {
+namespace game {
+
+using engine::Axis;
+using engine::Mesh;
+using engine::MeshBuilder;
+using engine::Meshes;
 
 namespace {
 using Faces = std::array<glm::vec4, 6>;
@@ -43,7 +51,7 @@ void LampPair(MeshBuilder& b, float zFace, bool front, float halfWidth, float in
 }
 }  // namespace
 
-std::shared_ptr<Mesh> Meshes::CarBody(const glm::vec3& size) {
+std::shared_ptr<Mesh> VehicleMeshes::CarBody(const glm::vec3& size) {
   MeshBuilder b;
   const float w = size.x * 0.5f, h = size.y, l = size.z * 0.5f;
   const float belt = h * 0.52f;  // top of the lower body
@@ -74,7 +82,7 @@ std::shared_ptr<Mesh> Meshes::CarBody(const glm::vec3& size) {
   return b.Build("CarBody");
 }
 
-std::shared_ptr<Mesh> Meshes::BusBody(const glm::vec3& size) {
+std::shared_ptr<Mesh> VehicleMeshes::BusBody(const glm::vec3& size) {
   MeshBuilder b;
   const float w = size.x * 0.5f, h = size.y, l = size.z * 0.5f;
   b.TaperedBox({-w, 0.f, -l}, {w, h, l}, {w * 0.03f, l * 0.005f, l * 0.005f}, All(kPaint));
@@ -99,7 +107,7 @@ std::shared_ptr<Mesh> Meshes::BusBody(const glm::vec3& size) {
   return b.Build("BusBody");
 }
 
-std::shared_ptr<Mesh> Meshes::TruckCab(const glm::vec3& size) {
+std::shared_ptr<Mesh> VehicleMeshes::TruckCab(const glm::vec3& size) {
   MeshBuilder b;
   const float w = size.x * 0.5f, h = size.y, l = size.z * 0.5f;
   const float waist = h * 0.45f;
@@ -127,7 +135,7 @@ std::shared_ptr<Mesh> Meshes::TruckCab(const glm::vec3& size) {
   return b.Build("TruckCab");
 }
 
-std::shared_ptr<Mesh> Meshes::TrailerBody(const glm::vec3& size) {
+std::shared_ptr<Mesh> VehicleMeshes::TrailerBody(const glm::vec3& size) {
   MeshBuilder b;
   const float w = size.x * 0.5f, h = size.y, l = size.z * 0.5f;
   const float floorY = h * 0.06f;
@@ -151,14 +159,14 @@ std::shared_ptr<Mesh> Meshes::TrailerBody(const glm::vec3& size) {
   return b.Build("TrailerBody");
 }
 
-std::shared_ptr<Mesh> Meshes::Wheel(float radius, float width) {
+std::shared_ptr<Mesh> VehicleMeshes::Wheel(float radius, float width) {
   auto out = std::make_shared<Mesh>();
   out->setName("Wheel");
-  out->Append(*Cylinder(radius, width, 20, Axis::X), glm::mat4(1.f), glm::vec4(0.07f, 0.07f, 0.08f, 0.f));
-  out->Append(*Cylinder(radius * 0.62f, width + 0.012f, 20, Axis::X), glm::mat4(1.f), glm::vec4(0.78f, 0.78f, 0.8f, 1.f));
-  out->Append(*Cylinder(radius * 0.16f, width + 0.03f, 10, Axis::X), glm::mat4(1.f), glm::vec4(0.2f, 0.2f, 0.22f, 0.f));
+  out->Append(*Meshes::Cylinder(radius, width, 20, Axis::X), glm::mat4(1.f), glm::vec4(0.07f, 0.07f, 0.08f, 0.f));
+  out->Append(*Meshes::Cylinder(radius * 0.62f, width + 0.012f, 20, Axis::X), glm::mat4(1.f), glm::vec4(0.78f, 0.78f, 0.8f, 1.f));
+  out->Append(*Meshes::Cylinder(radius * 0.16f, width + 0.03f, 10, Axis::X), glm::mat4(1.f), glm::vec4(0.2f, 0.2f, 0.22f, 0.f));
   // Five spokes on each face make the wheel's turning visible.
-  auto spoke = Box({0.012f, radius * 0.9f, radius * 0.12f});
+  auto spoke = Meshes::Box({0.012f, radius * 0.9f, radius * 0.12f});
   for (int side = -1; side <= 1; side += 2) {
     for (int i = 0; i < 5; ++i) {
       glm::mat4 m = glm::translate(glm::mat4(1.f), glm::vec3(static_cast<float>(side) * (width * 0.5f + 0.01f), 0, 0));
@@ -170,4 +178,4 @@ std::shared_ptr<Mesh> Meshes::Wheel(float radius, float width) {
   return out;
 }
 
-}  // namespace engine
+}  // namespace game

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/AudioClips.h"
+#include "game/sounds/AudioClips.h"
 
-using engine::AudioClips;
+using game::AudioClips;
 
 namespace {
 

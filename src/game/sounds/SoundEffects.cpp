@@ -4,8 +4,12 @@
 #include <random>
 
 #include "engine/audio/Synth.h"
+#include "game/sounds/SoundRecipes.h"
 
-namespace engine::synth {
+namespace game::sounds {
+
+using namespace engine::synth;
+using engine::AudioClipPtr;
 
 namespace {
 
@@ -173,4 +177,4 @@ AudioClipPtr Lost() {
   return MakeClip(std::move(t.data));
 }
 
-}  // namespace engine::synth
+}  // namespace game::sounds
