@@ -505,7 +505,7 @@ bool Store::WriteLastGood() {
 }
 
 void Store::Close() {
-  if (closed_) {
+  if (closed_ && dirty_.empty() && !clearPending_) {
     return;  // nothing was written since: the last Close() said all there is
   }
   if (memoryOnly_) {

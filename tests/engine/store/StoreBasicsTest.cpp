@@ -260,6 +260,24 @@ TEST(StoreClose, MakesALastGoodCopyAndStaysUsable) {
   EXPECT_TRUE(storetest::StoreErrors().empty());
 }
 
+TEST(StoreClose, ASecondCloseSavesWhatWasWrittenSinceTheFirst) {
+  TempDir dir;
+  engine::Log::ClearCaptured();
+  {
+    auto s = Store::Open(dir.path());
+    s->SetInt("Coins", 1400);
+    s->Close();
+    s->SetInt("Coins", 1500);  // e.g. written on the way out, after the quit's own close
+    s->SetString("Window", "900x500");
+    s->Close();
+    EXPECT_EQ(s->unsavedChanges(), 0u);
+  }
+  auto again = Store::Open(dir.path());
+  EXPECT_EQ(again->GetInt("Coins"), 1500);
+  EXPECT_EQ(again->GetString("Window"), "900x500");
+  EXPECT_TRUE(storetest::StoreErrors().empty());
+}
+
 TEST(StoreOpen, AFolderThatCannotBeMadeGivesOneErrorAndAWorkingMemoryStore) {
   TempDir dir;
   storetest::WriteBytes(dir / "plainfile", "not a folder");
