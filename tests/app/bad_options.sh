@@ -76,4 +76,21 @@ grep -Eq '^baymark [0-9.]+ \(commit ([0-9a-f]{12}(-modified)?|unknown)\)$' "$WOR
 # No display for a player's run: a clear message and exit 1, not an invisible game that never ends.
 SDL_VIDEODRIVER=nonexistent check 1 --frames 5 --data-dir "$WORK/d"
 grep -q "no window could be opened" "$WORK/e.txt" || { cat "$WORK/e.txt"; fail "no word on the missing window"; }
+# A display whose driver offers less than OpenGL 3.3 (Mesa told to stop at 3.0): one line
+# saying what the game needs.
+if [ -n "$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null)" ]; then
+  SDL_VIDEODRIVER=offscreen MESA_GL_VERSION_OVERRIDE=3.0 check 1 --frames 5 --data-dir "$WORK/gl"
+  [ "$(wc -l < "$WORK/e.txt")" = 1 ] || { cat "$WORK/e.txt"; fail "no GL: not one line"; }
+  expect_line "$WORK/e.txt" "baymark: this game needs OpenGL 3.3 (core profile)"
+fi
+# No sound device (OpenAL given a back-end that does not exist): the game plays on, silent,
+# and says so once.
+set +e
+env -u BAYMARK_QUIET_LOG SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=none-such timeout 30 "$BAYMARK" --frames 5 \
+  --data-dir "$WORK/snd" > /dev/null 2> "$WORK/e.txt"
+rc=$?
+set -e
+[ "$rc" = 0 ] || { cat "$WORK/e.txt"; fail "a run without a sound device exited $rc"; }
+[ "$(grep -c "no sound device could be opened; the game plays without sound" "$WORK/e.txt")" = 1 ] \
+  || { cat "$WORK/e.txt"; fail "not one word on the missing sound device"; }
 echo "bad options rejected"
