@@ -161,12 +161,12 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   const int stored = GameData::GetLevel();
   const int index = LayoutIndex(stored, static_cast<int>(layouts->size()));
   const LevelLayout& active = (*layouts)[static_cast<size_t>(index)];
-  if (stored != active.level) {
+  if (stored != active.level && layouts == &content.layouts) {
     // A save from elsewhere (or a hand-edited one) names a level there is no layout for: play
     // the nearest one, and store it so every part of the level agrees on what is played.
     engine::Log::Info("Stored level " + std::to_string(stored) + " has no layout; playing level " +
-                         std::to_string(active.level) + " (levels " + std::to_string(layouts->front().level) +
-                         " to " + std::to_string(layouts->back().level) + ")");
+                      std::to_string(active.level) + " (levels " + std::to_string(layouts->front().level) + " to " +
+                      std::to_string(layouts->back().level) + ")");
     GameData::SetLevel(active.level);
   }
 
