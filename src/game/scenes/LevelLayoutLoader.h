@@ -1,7 +1,9 @@
 #pragma once
 // Reads and checks the level file of GameScene: {"levels": [ {...}, ... ]} with one entry for
-// every level from 0 to kLevelCount - 1. The first fault stops the load with a LevelDataError
-// whose message reads "<file>: level <n>: <field>: <what is wrong>".
+// every level from 0 to kLevelCount - 1. A fault reads "<file>: level <n>: <field>: <what is
+// wrong>", with the unit of the field's bounds. Given a list for them, faults of one entry
+// refuse that entry alone (its level plays the open car park) and the rest loads; without
+// one, the first fault throws LevelDataError. A file that cannot be read at all always throws.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,13 +25,23 @@ class LevelLayoutLoader {
   static constexpr float kSpawnMargin = 0.5f;
   // The smallest bay a car fits in with room to spare.
   static constexpr glm::vec2 kMinBaySize{2.4f, 5.f};
+  static constexpr glm::vec2 kMaxBaySize{20.f, 30.f};
+  static constexpr float kMaxMinutes = 60.f;
+  static constexpr int kMaxReward = 100000;
+  static constexpr float kMaxDistanceToHide = 100.f;
+  static constexpr float kMaxObstacleSize = 50.f;
+  static constexpr size_t kMaxObstacles = 200;
+  static constexpr size_t kMaxParkedCars = 200;
 
-  // Sorted by level. Throws LevelDataError.
-  static std::vector<LevelLayout> LoadFile(const std::filesystem::path& file);
-  static std::vector<LevelLayout> LoadText(const std::string& text, const std::string& fileName);
+  // Sorted by level, every level once. Throws LevelDataError (see above).
+  static std::vector<LevelLayout> LoadFile(const std::filesystem::path& file, std::vector<std::string>* refused = nullptr);
+  static std::vector<LevelLayout> LoadText(const std::string& text, const std::string& fileName,
+                                           std::vector<std::string>* refused = nullptr);
   // The checks of a parsed set: every level once, bay on the ground and clear, spawn clear,
   // a reward for every level. Throws LevelDataError.
   static void Validate(const std::vector<LevelLayout>& levels, const std::string& fileName);
+  // The checks of one level on its own. Throws LevelDataError.
+  static void ValidateLevel(const LevelLayout& level, const std::string& fileName);
 
   // Corners (x, z) of a rectangle of the given width and length (length along the heading).
   static std::vector<glm::vec2> Footprint(const LayoutPose& pose, glm::vec2 size, float margin = 0.f);

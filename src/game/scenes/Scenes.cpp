@@ -18,6 +18,9 @@ namespace {
 constexpr int kGameSceneIndex = 2;
 constexpr int kMenuSceneIndex = 1;
 
+// Cars come from the vehicle catalogues (car.json by convention); a bad entry or file is
+// refused alone and logged by the loader. Levels come from levels/levels.json; a bad level
+// plays the open car park, the others as written.
 std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) {
   auto content = std::make_shared<SceneContent>();
   content->dataDir = dataDir;
@@ -25,11 +28,22 @@ std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) 
   for (auto& vehicle : VehicleDataLoader::TryLoadDirectory(dataDir / "vehicles", &error)) {
     if (vehicle.vehicleClass == VehicleType::Car) content->cars.push_back(std::move(vehicle));
   }
-  if (content->cars.empty()) engine::Log::Error("GameScene has no car to drive" + (error.empty() ? "" : ": " + error));
+  if (content->cars.empty()) {
+    const auto carFile = dataDir / "vehicles" / "car.json";
+    std::error_code ec;
+    std::string why = !std::filesystem::exists(carFile, ec) ? carFile.string() + " is missing"
+                      : error.empty()                         ? "no catalogue holds a vehicle of class \"Car\""
+                                                              : error;
+    engine::Log::Error("GameScene has no car to drive: " + why);
+  }
+  const auto levelFile = dataDir / "levels" / "levels.json";
   try {
-    content->layouts = LevelLayoutLoader::LoadFile(dataDir / "levels" / "levels.json");
+    std::vector<std::string> refused;
+    content->layouts = LevelLayoutLoader::LoadFile(levelFile, &refused);
+    for (const auto& r : refused) engine::Log::Error("Level data: " + r + "; that level plays the open car park");
   } catch (const LevelDataError& e) {
     engine::Log::Error(std::string("Level data: ") + e.what() + "; every level plays the open car park");
+    content->layouts.clear();
     for (int n = 0; n < LevelLayoutLoader::kLevelCount; ++n) content->layouts.push_back(LevelLayoutLoader::FallbackLayout(n));
   }
   return content;

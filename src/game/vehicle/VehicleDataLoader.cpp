@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "game/vehicle/VehicleDataError.h"
 
@@ -29,8 +29,12 @@ std::string Join(const std::string& prefix, const std::string& key) { return pre
 struct Range {
   double lo;
   double hi;
-  bool loOpen;  // lo itself not allowed
+  bool loOpen;            // lo itself not allowed
+  const char* unit = "";  // for the message: "kg", "m", "N m" ...
 };
+
+// Positions on a vehicle's body, from its centre.
+constexpr Range kPoint{-50.0, 50.0, false, "m"};
 
 std::string Num(double v) {
   std::string s = std::to_string(v);
@@ -70,11 +74,13 @@ class EntryReader {
   float Number(const json& v, const std::string& path, Range r) const {
     if (!v.is_number()) Fail(path, "must be a number");
     double d = v.get<double>();
-    if (!std::isfinite(d)) Fail(path, "must be finite");
+    const std::string unit = *r.unit ? std::string(" ") + r.unit : "";
+    const std::string got = ", got " + v.dump() + unit;
+    if (!std::isfinite(d)) Fail(path, "must be finite" + got);
     if (r.loOpen ? d <= r.lo : d < r.lo) {
-      Fail(path, std::string("must be ") + (r.loOpen ? "greater than " : "at least ") + Num(r.lo));
+      Fail(path, std::string("must be ") + (r.loOpen ? "greater than " : "at least ") + Num(r.lo) + unit + got);
     }
-    if (d > r.hi) Fail(path, "must be at most " + Num(r.hi));
+    if (d > r.hi) Fail(path, "must be at most " + Num(r.hi) + unit + got);
     return static_cast<float>(d);
   }
 
@@ -87,14 +93,14 @@ class EntryReader {
     return Number(obj, prefix, key, r);
   }
 
-  glm::vec3 Vec3(const json& v, const std::string& path, Range r = {-1e4, 1e4, false}) const {
+  glm::vec3 Vec3(const json& v, const std::string& path, Range r = kPoint) const {
     if (!v.is_array() || v.size() != 3) Fail(path, "must be an array of 3 numbers");
     glm::vec3 out;
     for (int i = 0; i < 3; ++i) out[i] = Number(v[i], path + "[" + std::to_string(i) + "]", r);
     return out;
   }
 
-  glm::vec3 Vec3(const json& obj, const std::string& prefix, const char* key, Range r = {-1e4, 1e4, false}) const {
+  glm::vec3 Vec3(const json& obj, const std::string& prefix, const char* key, Range r = kPoint) const {
     return Vec3(Need(obj, prefix, key), Join(prefix, key), r);
   }
 
@@ -118,9 +124,9 @@ class EntryReader {
     AllowOnly(b, p, {"mesh", "size", "colour", "clearance"});
     BodyTuning out;
     out.mesh = Choice(b, p, "mesh", meshes);
-    out.size = Vec3(b, p, "size", {0.0, 30.0, true});
+    out.size = Vec3(b, p, "size", {0.0, 30.0, true, "m"});
     out.colour = Vec3(b, p, "colour", {0.0, 1.0, false});
-    out.clearance = NumberOr(b, p, "clearance", out.clearance, {0.0, 3.0, false});
+    out.clearance = NumberOr(b, p, "clearance", out.clearance, {0.0, 3.0, false, "m"});
     return out;
   }
 
@@ -141,11 +147,11 @@ class EntryReader {
   // The set-up shared by a vehicle's wheels, without the positions.
   WheelSetupTuning WheelSetup(const json& w, const std::string& p) const {
     WheelSetupTuning out;
-    out.radius = Number(w, p, "radius", {0.0, 3.0, true});
-    out.width = NumberOr(w, p, "width", 0.25f, {0.0, 2.0, true});
-    out.mass = Number(w, p, "mass", {0.0, 1000.0, true});
-    out.suspensionDistance = Number(w, p, "suspensionDistance", {0.0, 3.0, true});
-    out.targetPosition = Number(w, p, "targetPosition", {0.0, 1.0, true});
+    out.radius = Number(w, p, "radius", {0.0, 3.0, true, "m"});
+    out.width = NumberOr(w, p, "width", 0.25f, {0.0, 2.0, true, "m"});
+    out.mass = Number(w, p, "mass", {0.0, 1000.0, true, "kg"});
+    out.suspensionDistance = Number(w, p, "suspensionDistance", {0.0, 3.0, true, "m"});
+    out.targetPosition = Number(w, p, "targetPosition", {0.0, 1.0, true, "(a fraction of the travel)"});
     out.forwardFriction = Friction(w, p, "forwardFriction");
     out.sidewaysFriction = Friction(w, p, "sidewaysFriction");
     return out;
@@ -155,6 +161,9 @@ class EntryReader {
     const json& v = Need(w, p, "positions");
     const std::string path = Join(p, "positions");
     if (!v.is_array() || v.empty()) Fail(path, "must be a non-empty array of [x, y, z]");
+    if (v.size() > kMaxWheels) {
+      Fail(path, "at most " + std::to_string(kMaxWheels) + " wheels, has " + std::to_string(v.size()));
+    }
     std::vector<glm::vec3> out;
     for (size_t i = 0; i < v.size(); ++i) out.push_back(Vec3(v[i], path + "[" + std::to_string(i) + "]"));
     return out;
@@ -173,7 +182,7 @@ class EntryReader {
     const std::string p = "trailer";
     AllowOnly(t, p, {"mass", "centerOfMass", "body", "wheels", "hitchOnTruck", "hitchOnTrailer", "jointLimit"});
     TrailerTuning out;
-    out.mass = Number(t, p, "mass", {0.0, 100000.0, true});
+    out.mass = Number(t, p, "mass", {0.0, 100000.0, true, "kg"});
     out.body = Body(t, p, "body", {"TrailerBody"});
     out.centerOfMass = Vec3(t, p, "centerOfMass");
     InsideBody(out.centerOfMass, out.body.size, Join(p, "centerOfMass"));
@@ -185,7 +194,7 @@ class EntryReader {
     out.wheelPositions = Positions(w, wp);
     out.hitchOnTruck = Vec3(t, p, "hitchOnTruck");
     out.hitchOnTrailer = Vec3(t, p, "hitchOnTrailer");
-    out.jointLimit = Number(t, p, "jointLimit", {0.0, 180.0, true});
+    out.jointLimit = Number(t, p, "jointLimit", {0.0, 180.0, true, "degrees"});
     return out;
   }
 
@@ -199,7 +208,7 @@ class EntryReader {
     out.name = name.get<std::string>();
     std::string cls = Choice(v, "", "class", {"Car", "Bus", "Truck"});
     out.vehicleClass = cls == "Car" ? VehicleType::Car : cls == "Bus" ? VehicleType::Bus : VehicleType::Truck;
-    out.mass = Number(v, "", "mass", {0.0, 100000.0, true});
+    out.mass = Number(v, "", "mass", {0.0, 100000.0, true, "kg"});
     out.drag = NumberOr(v, "", "drag", out.drag, {0.0, 10.0, false});
     out.angularDrag = NumberOr(v, "", "angularDrag", out.angularDrag, {0.0, 10.0, false});
     out.body = Body(v, "", "body", {"CarBody", "BusBody", "TruckCab"});
@@ -213,16 +222,16 @@ class EntryReader {
     out.driveType = type == "FrontWheelDrive"  ? CarDriveType::FrontWheelDrive
                     : type == "RearWheelDrive" ? CarDriveType::RearWheelDrive
                                                : CarDriveType::FourWheelDrive;
-    out.engineTorque = Number(d, "drive", "engineTorque", {0.0, 1e6, true});
-    out.reverseTorque = Number(d, "drive", "reverseTorque", {0.0, 1e6, true});
-    out.brakeTorque = Number(d, "drive", "brakeTorque", {0.0, 1e7, false});
-    out.maxSteerInput = Number(d, "drive", "maxSteerInput", {0.0, 60.0, true});
+    out.engineTorque = Number(d, "drive", "engineTorque", {0.0, 1e6, true, "N m"});
+    out.reverseTorque = Number(d, "drive", "reverseTorque", {0.0, 1e6, true, "N m"});
+    out.brakeTorque = Number(d, "drive", "brakeTorque", {0.0, 1e7, false, "N m"});
+    out.maxSteerInput = Number(d, "drive", "maxSteerInput", {0.0, 60.0, true, "degrees"});
     out.steerHelper = Number(d, "drive", "steerHelper", {0.0, 1.0, false});
     out.slipLimit = Number(d, "drive", "slipLimit", {0.0, 10.0, true});
-    out.downforce = NumberOr(d, "drive", "downforce", out.downforce, {0.0, 1e5, false});
+    out.downforce = NumberOr(d, "drive", "downforce", out.downforce, {0.0, 1e5, false, "N per m/s"});
     const json& gears = Need(d, "drive", "gearRatio");
     if (!gears.is_array()) Fail("drive.gearRatio", "must be an array of numbers");
-    if (gears.size() < kGears) {
+    if (gears.size() != kGears) {
       Fail("drive.gearRatio", "needs " + std::to_string(kGears) + " entries, one per gear, but has " +
                                   std::to_string(gears.size()));
     }
@@ -249,7 +258,7 @@ class EntryReader {
       const json& s = Object(v, "", "suspension");
       AllowOnly(s, "suspension", {"naturalFrequency", "dampingRatio", "forceShift"});
       out.suspension.naturalFrequency =
-          NumberOr(s, "suspension", "naturalFrequency", out.suspension.naturalFrequency, {0.0, 100.0, true});
+          NumberOr(s, "suspension", "naturalFrequency", out.suspension.naturalFrequency, {0.0, 100.0, true, "Hz"});
       out.suspension.dampingRatio =
           NumberOr(s, "suspension", "dampingRatio", out.suspension.dampingRatio, {0.0, 10.0, false});
       out.suspension.forceShift =
@@ -260,6 +269,7 @@ class EntryReader {
   }
 
   static constexpr size_t kGears = 5;  // CarController::NoOfGears
+  static constexpr size_t kMaxWheels = 8;
 
  private:
   std::string file_;
@@ -283,16 +293,19 @@ VehicleDataError::VehicleDataError(std::string file, std::string entry, std::str
       entry_(std::move(entry)),
       field_(std::move(field)) {}
 
-std::vector<VehicleTuning> VehicleDataLoader::LoadFile(const std::filesystem::path& file) {
+std::vector<VehicleTuning> VehicleDataLoader::LoadFile(const std::filesystem::path& file,
+                                                      std::vector<std::string>* refused) {
   const std::string label = file.string();
-  std::ifstream in(file);
-  if (!in) throw VehicleDataError(label, "", "", "cannot be opened");
-  json root;
+  engine::JsonDocument doc;
   try {
-    root = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw VehicleDataError(label, "", "", std::string("is not valid JSON: ") + e.what());
+    doc = engine::ContentFile::ParseJson(engine::ContentFile::ReadText(file));
+  } catch (const engine::ContentFileError& e) {
+    const std::string what = e.what();
+    // ReadText names the file itself; a document error gets it put in front.
+    if (what.rfind(label, 0) == 0) throw VehicleDataError(label, "", "", what.substr(label.size() + 2));
+    throw VehicleDataError(label, "", e.fault().PathText(), "is not valid JSON: " + what);
   }
+  const json& root = doc.root;
   if (!root.is_object()) throw VehicleDataError(label, "", "", "must hold an object with a \"vehicles\" array");
   for (auto it = root.begin(); it != root.end(); ++it) {
     if (it.key() != "vehicles") throw VehicleDataError(label, "", it.key(), "is not a known field");
@@ -306,30 +319,57 @@ std::vector<VehicleTuning> VehicleDataLoader::LoadFile(const std::filesystem::pa
   for (size_t i = 0; i < list->size(); ++i) {
     const json& v = (*list)[i];
     EntryReader reader(label, EntryLabel(v, i));
-    VehicleTuning tuning = reader.Vehicle(v);
-    if (!names.insert(tuning.name).second) reader.Fail("name", "\"" + tuning.name + "\" is used by an earlier entry");
-    tuning.sourceFile = label;
-    out.push_back(std::move(tuning));
+    try {
+      for (const auto* overflow : doc.OverflowsWithin("vehicles", static_cast<long>(i))) {
+        reader.Fail(overflow->PathText(2), overflow->problem + " (line " + std::to_string(overflow->line) + ")");
+      }
+      VehicleTuning tuning = reader.Vehicle(v);
+      if (!names.insert(tuning.name).second) reader.Fail("name", "\"" + tuning.name + "\" is used by an earlier entry");
+      tuning.sourceFile = label;
+      out.push_back(std::move(tuning));
+    } catch (const VehicleDataError& e) {
+      if (!refused) throw;
+      refused->push_back(e.what());
+    }
   }
   return out;
 }
 
-std::vector<VehicleTuning> VehicleDataLoader::LoadDirectory(const std::filesystem::path& dir) {
+std::vector<VehicleTuning> VehicleDataLoader::LoadDirectory(const std::filesystem::path& dir,
+                                                           std::vector<std::string>* refused) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) throw VehicleDataError(dir.string(), "", "", "is not a folder");
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    if (e.path().extension() != ".json") continue;
+    std::error_code typeEc;
+    if (e.is_regular_file(typeEc)) {
+      files.push_back(e.path());
+    } else {
+      VehicleDataError error(e.path().string(), "", "",
+                             e.is_directory(typeEc) ? "is a folder, not a file" : "is not a regular file");
+      if (!refused) throw error;
+      refused->push_back(error.what());
+    }
   }
   if (ec) throw VehicleDataError(dir.string(), "", "", "cannot be listed: " + ec.message());
   if (files.empty()) throw VehicleDataError(dir.string(), "", "", "holds no vehicle files (*.json)");
   std::sort(files.begin(), files.end());
   std::vector<VehicleTuning> all;
   for (const auto& f : files) {
-    for (auto& tuning : LoadFile(f)) {
-      if (FindByName(all, tuning.name)) {
-        throw VehicleDataError(f.string(), "\"" + tuning.name + "\"", "name",
-                               "is already used in " + FindByName(all, tuning.name)->sourceFile);
+    std::vector<VehicleTuning> loaded;
+    try {
+      loaded = LoadFile(f, refused);
+    } catch (const VehicleDataError& e) {
+      if (!refused) throw;
+      refused->push_back(e.what());
+    }
+    for (auto& tuning : loaded) {
+      if (const VehicleTuning* earlier = FindByName(all, tuning.name)) {
+        VehicleDataError error(f.string(), "\"" + tuning.name + "\"", "name", "is already used in " + earlier->sourceFile);
+        if (!refused) throw error;
+        refused->push_back(error.what());
+        continue;
       }
       all.push_back(std::move(tuning));
     }
@@ -338,13 +378,16 @@ std::vector<VehicleTuning> VehicleDataLoader::LoadDirectory(const std::filesyste
 }
 
 std::vector<VehicleTuning> VehicleDataLoader::TryLoadDirectory(const std::filesystem::path& dir, std::string* error) {
+  std::vector<std::string> refused;
+  std::vector<VehicleTuning> out;
   try {
-    return LoadDirectory(dir);
+    out = LoadDirectory(dir, &refused);
   } catch (const VehicleDataError& e) {
-    engine::Log::Error(std::string("Vehicle data not loaded: ") + e.what());
-    if (error) *error = e.what();
-    return {};
+    refused.push_back(e.what());
   }
+  for (const auto& r : refused) engine::Log::Error("Vehicle data refused: " + r);
+  if (error) *error = refused.empty() ? "" : refused.front();
+  return out;
 }
 
 const VehicleTuning* VehicleDataLoader::FindByName(const std::vector<VehicleTuning>& entries, const std::string& name) {

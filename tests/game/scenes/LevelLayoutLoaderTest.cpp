@@ -124,7 +124,8 @@ TEST(LevelLayoutLoader, BrokenJsonAndMissingFileNameTheFile) {
     LevelLayoutLoader::LoadFile(scenetest::DataDir() / "levels" / "no-such-levels.json");
     FAIL() << "no error";
   } catch (const LevelDataError& e) {
-    EXPECT_EQ(std::string(e.what()), "no-such-levels.json: cannot be read");
+    const auto file = scenetest::DataDir() / "levels" / "no-such-levels.json";
+    EXPECT_EQ(std::string(e.what()), file.string() + ": is missing");
   }
 }
 
@@ -154,3 +155,97 @@ TEST(LevelLayoutLoader, FootprintsOverlapOnlyWhenTheyMeet) {
 }
 
 }  // namespace
+
+// A bad entry is refused alone: it is named once, its level plays the open car park and
+// every other level is as written. The text is spoiled as a file would be, so values JSON
+// cannot hold (1e999) are covered too.
+TEST(LevelLayoutLoader, ABadEntryIsRefusedAloneAndTheRestPlays) {
+  struct Case {
+    const char* what;
+    int level;
+    std::function<std::string(json&)> spoil;  // returns the file's text
+    const char* message;
+  };
+  const auto dump = [](json& d) { return d.dump(1); };
+  const auto replaced = [](json& d, int level, const char* field, const std::string& text) {
+    d["levels"][level][field] = "@@";
+    std::string s = d.dump(1);
+    s.replace(s.find("\"@@\""), 4, text);
+    return s;
+  };
+  const Case cases[] = {
+      {"a number too large for a double", 7,
+       [&](json& d) {
+         d["levels"][7]["bay"]["size"][0] = "@@";
+         std::string s = d.dump(1);
+         return s.replace(s.find("\"@@\""), 4, "1e999");
+       },
+       "levels.json: level 7: bay.size[0]: 1e999 is too large for a number (line "},
+      {"a time limit of 1e308 minutes", 5, [&](json& d) { return replaced(d, 5, "minutes", "1e308"); },
+       "levels.json: level 5: minutes: must lie from 0 to 60 min, got 1e+308"},
+      {"a bay 1e308 m wide", 9, [&](json& d) {
+         d["levels"][9]["bay"]["size"][0] = 1e308;
+         return dump(d);
+       },
+       "levels.json: level 9: bay.size: must lie from 0 to 100 m"},
+      {"a bay wider than the car park allows", 11, [&](json& d) {
+         d["levels"][11]["bay"]["size"][0] = 40;
+         return dump(d);
+       },
+       "levels.json: level 11: bay.size: at most 20 x 30 m, got 40 x"},
+      {"a reward beyond reason", 3, [&](json& d) {
+         d["levels"][3]["levelReward"] = 2000000000;
+         return dump(d);
+       },
+       "levels.json: level 3: levelReward: every level needs a reward from 1 to 100000 coins"},
+      {"a heading of a billion degrees", 4, [&](json& d) {
+         d["levels"][4]["spawn"]["heading"] = 1e9;
+         return dump(d);
+       },
+       "levels.json: level 4: spawn.heading: must lie from -360 to 360 degrees"},
+      {"a thousand cones", 6, [&](json& d) {
+         d["levels"][6]["obstacles"] = json::array();
+         for (int i = 0; i < 1000; ++i) d["levels"][6]["obstacles"].push_back(d["levels"][0]["obstacles"][0]);
+         return dump(d);
+       },
+       "levels.json: level 6: obstacles: at most 200 per level, got 1000"},
+      {"an entry that is no object", 13, [&](json& d) {
+         d["levels"][13] = 42;
+         return dump(d);
+       },
+       "levels.json: entry 13: level: expected an object"},
+  };
+  const auto& shipped = scenetest::Shipped().layouts;
+  const auto fallback = LevelLayoutLoader::FallbackLayout(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json doc = ShippedJson();
+    std::vector<std::string> refused;
+    const auto levels = LevelLayoutLoader::LoadText(c.spoil(doc), "levels.json", &refused);
+    ASSERT_EQ(levels.size(), 51u);
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused[0].rfind(c.message, 0), 0u) << refused[0];
+    // An entry with no level number to go by leaves its level missing: named as such too.
+    EXPECT_EQ(refused.size(), c.message == std::string(cases[7].message) ? 2u : 1u) << refused.back();
+    for (int n = 0; n < 51; ++n) {
+      const auto& l = levels[static_cast<size_t>(n)];
+      EXPECT_EQ(l.level, n);
+      const auto& want = n == c.level ? fallback : shipped[static_cast<size_t>(n)];
+      EXPECT_EQ(l.bay.position, want.bay.position) << "level " << n;
+      EXPECT_EQ(l.obstacles.size(), want.obstacles.size()) << "level " << n;
+      EXPECT_EQ(l.levelReward, want.levelReward) << "level " << n;
+    }
+  }
+}
+
+TEST(LevelLayoutLoader, AFolderInPlaceOfTheFileIsSaidSo) {
+  const auto dir = std::filesystem::temp_directory_path() / "baymark-levels-folder";
+  std::filesystem::create_directories(dir / "levels.json");
+  try {
+    LevelLayoutLoader::LoadFile(dir / "levels.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const LevelDataError& e) {
+    EXPECT_EQ(std::string(e.what()), (dir / "levels.json").string() + ": is a folder, not a file");
+  }
+  std::filesystem::remove_all(dir);
+}

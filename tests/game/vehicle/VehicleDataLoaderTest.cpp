@@ -227,6 +227,76 @@ TEST_F(VehicleDataLoaderTest, TryLoadDirectoryLogsAndReturnsNothingForABadFolder
   EXPECT_NE(error.find("no vehicle files"), std::string::npos);
 }
 
+// A folder of catalogues where one file is bad: that file (or entry) is refused alone with
+// file, entry, field and unit, and every other vehicle loads.
+TEST_F(VehicleDataLoaderTest, ABadFileOrEntryIsRefusedAloneAndTheRestLoads) {
+  const auto named = [](const char* name, const char* cls) {
+    json j = ValidCatalogue();
+    j["vehicles"][0]["name"] = name;
+    j["vehicles"][0]["class"] = cls;
+    return j;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& bus)> spoil;  // makes bus.json bad
+    const char* message;
+    size_t loaded;  // vehicles that still load
+  };
+  const Case cases[] = {
+      {"a number too large for a double",
+       [&](const fs::path& bus) {
+         std::string text = named("Bus", "Bus").dump(1);
+         text.replace(text.find("\"mass\": 1000"), 12, "\"mass\": 1e999");
+         std::ofstream(bus) << text;
+       },
+       "bus.json: entry vehicles[0] \"Bus\": field \"mass\": 1e999 is too large for a number (line ", 2},
+      {"a mass of 1e308 kg",
+       [&](const fs::path& bus) {
+         json j = named("Bus", "Bus");
+         j["vehicles"][0]["mass"] = 1e308;
+         std::ofstream(bus) << j.dump();
+       },
+       "field \"mass\": must be at most 100000 kg, got 1e+308 kg", 2},
+      {"a gear list of a million entries",
+       [&](const fs::path& bus) {
+         json j = named("Bus", "Bus");
+         j["vehicles"][0]["drive"]["gearRatio"] = json(std::vector<double>(1000000, 1.0));
+         std::ofstream(bus) << j.dump();
+       },
+       "field \"drive.gearRatio\": needs 5 entries, one per gear, but has 1000000", 2},
+      {"a bad second entry beside a good one",
+       [&](const fs::path& bus) {
+         json j = named("Bus", "Bus");
+         json second = j["vehicles"][0];
+         second["name"] = "Coach";
+         second["wheels"]["radius"] = 30;
+         j["vehicles"].push_back(second);
+         std::ofstream(bus) << j.dump();
+       },
+       "bus.json: entry vehicles[1] \"Coach\": field \"wheels.radius\": must be at most 3 m", 3},
+      {"broken JSON", [](const fs::path& bus) { std::ofstream(bus) << "{\"vehicles\": [\n{\"name\": }"; },
+       "bus.json: field \"vehicles[0].name\": is not valid JSON: line 2, at vehicles[0].name: syntax error", 2},
+      {"a folder named bus.json", [](const fs::path& bus) { fs::create_directory(bus); },
+       "bus.json: is a folder, not a file", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write("car.json", named("Car", "Car").dump());
+    Write("truck.json", named("Truck", "Truck").dump());
+    c.spoil(dir_ / "bus.json");
+    std::vector<std::string> refused;
+    const auto loaded = VehicleDataLoader::LoadDirectory(dir_, &refused);
+    EXPECT_EQ(loaded.size(), c.loaded);
+    EXPECT_TRUE(VehicleDataLoader::FindByName(loaded, "Car"));
+    EXPECT_TRUE(VehicleDataLoader::FindByName(loaded, "Truck"));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find(c.message), std::string::npos) << refused[0];
+    EXPECT_NE(refused[0].find((dir_ / "bus.json").string()), std::string::npos) << refused[0];
+  }
+}
+
 TEST(VehicleCatalogue, ShippedDataLoadsWithOneVehiclePerClassAndATrailerOnTheTruck) {
   auto entries = VehicleDataLoader::LoadDirectory(fs::path(BAYMARK_SOURCE_DATA_DIR) / "vehicles");
   int perClass[3] = {0, 0, 0};
