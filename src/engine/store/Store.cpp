@@ -436,6 +436,7 @@ void Store::Commit() {
     return;
   }
   backoff_ = 0;
+  lossLogged_ = false;
   ++stats_.commits;
   stats_.rowsWritten += rows.size();
   stats_.clears += clearPending_ ? 1 : 0;
@@ -506,7 +507,7 @@ bool Store::WriteLastGood() {
 
 void Store::Close() {
   if (closed_ && dirty_.empty() && !clearPending_) {
-    return;  // nothing was written since: the last Close() said all there is
+    return;  // nothing was written since the last Close()
   }
   if (memoryOnly_) {
     Commit();
@@ -515,7 +516,8 @@ void Store::Close() {
   MakeDurable();
   if (db_ && !commitFailing_ && !durableFailing_) {
     WriteLastGood();
-  } else if (!dirty_.empty() || clearPending_) {
+  } else if ((!dirty_.empty() || clearPending_) && !lossLogged_) {
+    lossLogged_ = true;  // a second Close() on the same failing disk says nothing new
     Log::Error("Store: " + std::to_string(dirty_.size()) + " changed values could not be saved to " +
                path_.string());
   }

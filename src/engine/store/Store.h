@@ -148,7 +148,8 @@ class Store {
   bool memoryOnly_ = true;  // no file is wanted (in-memory store, or no usable folder)
   std::string readOnlyReason_;
   std::string lastFault_;
-  bool readForFault_ = false;  // the file's values were read while it could not be opened
+  bool readForFault_ = false;
+  bool lossLogged_ = false;    // Close() has told of the values a failing disk kept out  // the file's values were read while it could not be opened
   int backoff_ = 0;       // commits the last failure waits before the next attempt
   int skipCommits_ = 0;   // commits still to skip before that attempt
   StoreStats stats_;
