@@ -1,6 +1,7 @@
 #pragma once
 // What one frame draws, decided once for both back-ends: the views with their sorted draw
 // lists, the lights chosen, and the shadow casters. Internal to the renderer.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct DrawItem {
   float distance = 0.f;  // from the eye, for sorting
   bool worldSpace = false;  // trails and particles: rebuilt each view, drawn double sided
   bool receiveShadows = true;
+  Bounds bounds;           // world box, for choosing the lights that reach it
+  uint32_t lightMask = 0;  // bit i: FrameData::lights[i] reaches this item
 };
 
 struct ViewData {

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -28,7 +30,18 @@ enum Variant {
   kSoftShadows = 16,
   kTransparent = 32,
   kParticle = 64,
+  kLightShift = 7,  // bits 7..9: index into kLightSlots
 };
+
+// Shader variants by how many point and spot lights an item takes; the loop runs to the
+// variant's count, so a day scene compiles none and a lamp-lit item pays only for its lamps.
+constexpr int kLightSlots[] = {0, 1, 2, 4, 8, 16};
+
+int LightSlotIndex(int count) {
+  int i = 0;
+  while (i + 1 < static_cast<int>(std::size(kLightSlots)) && kLightSlots[i] < count) ++i;
+  return i;
+}
 
 // GPU copies. They free their GL objects only while the context that made them lives.
 struct GpuTexture : GpuResource {
@@ -163,6 +176,7 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   if (variant & kSoftShadows) defs += "#define SOFT_SHADOWS\n";
   if (variant & kTransparent) defs += "#define TRANSPARENT\n";
   if (variant & kParticle) defs += "#define PARTICLE\n";
+  defs += "#define NUM_LIGHTS " + std::to_string(kLightSlots[(variant >> kLightShift) & 7]) + "\n";
   Program p;
   p.id = Compile(defs, glsl::kSceneVertex, glsl::kSceneFragment);
   auto& slot = scenePrograms_[variant];
@@ -370,27 +384,36 @@ void GlBackend::SetFrameUniforms(Program& p, const FrameData& frame, const ViewD
   glUniform1i(p.Loc("uHasSun"), frame.hasSun ? 1 : 0);
   glUniform3fv(p.Loc("uSunDir"), 1, glm::value_ptr(glm::normalize(frame.sun.direction)));
   glUniform3fv(p.Loc("uSunColor"), 1, glm::value_ptr(frame.sun.color));
-  const int n = static_cast<int>(std::min<size_t>(frame.lights.size(), 16));
-  glUniform1i(p.Loc("uLightCount"), n);
+  glUniform1i(p.Loc("uFogOn"), frame.fog->enabled ? 1 : 0);
+  glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(frame.fog->color)));
+  glUniform2f(p.Loc("uFogRange"), frame.fog->start, frame.fog->end);
+  glUniform1f(p.Loc("uShadowTexel"), shadowSize_ > 0 ? 1.f / static_cast<float>(shadowSize_) : 0.f);
+}
+
+void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots) {
+  if (slots == 0) return;
+  auto& last = programLights_[p.id];
+  if (last.first == frameStamp_ && last.second == mask) return;
+  last = {frameStamp_, mask};
   glm::vec4 pos[16], col[16], spot[16];
   float inner[16];
-  for (int i = 0; i < n; ++i) {
-    const auto& l = frame.lights[static_cast<size_t>(i)];
-    pos[i] = glm::vec4(l.position, l.range);
-    col[i] = glm::vec4(l.color, static_cast<float>(l.type));
-    spot[i] = glm::vec4(glm::normalize(l.direction), l.cosOuter);
-    inner[i] = l.cosInner;
+  int n = 0;
+  for (size_t i = 0; i < frame.lights.size() && n < slots; ++i) {
+    if (!(mask & (1u << i))) continue;
+    const auto& l = frame.lights[i];
+    pos[n] = glm::vec4(l.position, l.range);
+    col[n] = glm::vec4(l.color, static_cast<float>(l.type));
+    spot[n] = glm::vec4(glm::normalize(l.direction), l.cosOuter);
+    inner[n] = l.cosInner;
+    ++n;
   }
+  glUniform1i(p.Loc("uLightCount"), n);
   if (n > 0) {
     glUniform4fv(p.Loc("uLightPos"), n, glm::value_ptr(pos[0]));
     glUniform4fv(p.Loc("uLightColor"), n, glm::value_ptr(col[0]));
     glUniform4fv(p.Loc("uLightSpot"), n, glm::value_ptr(spot[0]));
     glUniform1fv(p.Loc("uLightInner"), n, inner);
   }
-  glUniform1i(p.Loc("uFogOn"), frame.fog->enabled ? 1 : 0);
-  glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(frame.fog->color)));
-  glUniform2f(p.Loc("uFogRange"), frame.fog->start, frame.fog->end);
-  glUniform1f(p.Loc("uShadowTexel"), shadowSize_ > 0 ? 1.f / static_cast<float>(shadowSize_) : 0.f);
 }
 
 void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent) {
@@ -414,10 +437,16 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
       }
       if (blend != BlendMode::Opaque) variant |= kTransparent;
     }
+    int lightCount = 0;
+    if (variant & kLit) {
+      lightCount = std::popcount(item.lightMask);
+      variant |= LightSlotIndex(lightCount) << kLightShift;
+    }
     Program* p = SceneProgram(variant);
     if (!p) continue;
     glUseProgram(p->id);
     SetFrameUniforms(*p, frame, view);
+    SetItemLights(*p, frame, item.lightMask, kLightSlots[(variant >> kLightShift) & 7]);
 
     if (transparent) {
       glEnable(GL_BLEND);
@@ -482,8 +511,14 @@ void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
   } else if (flags != CameraClearFlags::Nothing) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  DrawItems(frame, view, view.opaque, false);
+  // The sky after the opaque pass, at the far plane behind the depth test: only the pixels
+  // nothing covers run its shader.
   if (flags == CameraClearFlags::Skybox) {
-    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(sky_.id);
@@ -498,10 +533,6 @@ void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  DrawItems(frame, view, view.opaque, false);
   glDepthMask(GL_FALSE);
   DrawItems(frame, view, view.transparent, true);
   glDepthMask(GL_TRUE);

@@ -41,6 +41,8 @@ class GlBackend : public RenderBackendImpl {
   void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
   void DrawOverlay(const FrameData& frame, int w, int h);
   void SetFrameUniforms(Program& p, const FrameData& frame, const ViewData& view);
+  // The lights of the item's mask, at most the variant's slots; skipped when unchanged.
+  void SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots);
 
   Window& window_;
   std::shared_ptr<bool> alive_;
@@ -56,6 +58,7 @@ class GlBackend : public RenderBackendImpl {
   int sceneW_ = 0, sceneH_ = 0, samples_ = -1, finalW_ = 0, finalH_ = 0, shadowSize_ = 0;
   uint64_t frameStamp_ = 0;
   std::map<uint32_t, uint64_t> programStamp_;
+  std::map<uint32_t, std::pair<uint64_t, uint32_t>> programLights_;  // frame stamp, light mask
 };
 
 }  // namespace engine

@@ -4,16 +4,17 @@ namespace engine::glsl {
 
 namespace {
 #define GLSL_LIGHTING                                                                          \
-  "const int MAX_LIGHTS = 16;\n"                                                               \
   "uniform vec3 uAmbient;\n"                                                                   \
   "uniform int uHasSun;\n"                                                                     \
   "uniform vec3 uSunDir;\n"                                                                    \
   "uniform vec3 uSunColor;\n"                                                                  \
+  "#if NUM_LIGHTS > 0\n"                                                                       \
   "uniform int uLightCount;\n"                                                                 \
-  "uniform vec4 uLightPos[MAX_LIGHTS];\n"                                                      \
-  "uniform vec4 uLightColor[MAX_LIGHTS];\n"                                                    \
-  "uniform vec4 uLightSpot[MAX_LIGHTS];\n"                                                     \
-  "uniform float uLightInner[MAX_LIGHTS];\n"                                                   \
+  "uniform vec4 uLightPos[NUM_LIGHTS];\n"                                                      \
+  "uniform vec4 uLightColor[NUM_LIGHTS];\n"                                                    \
+  "uniform vec4 uLightSpot[NUM_LIGHTS];\n"                                                     \
+  "uniform float uLightInner[NUM_LIGHTS];\n"                                                   \
+  "#endif\n"                                                                                   \
   "vec3 Lighting(vec3 P, vec3 N, vec3 V, float sunShadow, float shininess, out vec3 highlight) {\n" \
   "  vec3 diff = uAmbient * (0.8 + 0.2 * N.y);\n"                                              \
   "  highlight = vec3(0.0);\n"                                                                      \
@@ -25,7 +26,9 @@ namespace {
   "      highlight += uSunColor * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * sunShadow * 0.35;\n" \
   "    }\n"                                                                                    \
   "  }\n"                                                                                      \
-  "  for (int i = 0; i < uLightCount; ++i) {\n"                                                \
+  "#if NUM_LIGHTS > 0\n"                                                                       \
+  "  for (int i = 0; i < NUM_LIGHTS; ++i) {\n"                                                 \
+  "    if (i >= uLightCount) break;\n"                                                         \
   "    vec3 d = uLightPos[i].xyz - P;\n"                                                       \
   "    float dist = length(d);\n"                                                              \
   "    vec3 L = d / max(dist, 1e-4);\n"                                                        \
@@ -40,6 +43,7 @@ namespace {
   "      highlight += uLightColor[i].rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * att * 0.35;\n" \
   "    }\n"                                                                                    \
   "  }\n"                                                                                      \
+  "#endif\n"                                                                                   \
   "  return diff;\n"                                                                           \
   "}\n"
 }  // namespace

@@ -225,6 +225,7 @@ void RenderSystem::Render(World& world) {
         }
         if (!item.mesh || item.mesh->triangleCount() == 0) continue;
         item.distance = glm::distance(eye, b.center);
+        item.bounds = b;
         if (mat->isTransparent()) {
           frame.views[i].transparent.push_back(item);
         } else {
@@ -278,6 +279,22 @@ void RenderSystem::Render(World& world) {
   std::stable_sort(local.begin(), local.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   const size_t maxLights = static_cast<size_t>(std::max(0, preset_.maxLights));
   for (size_t i = 0; i < local.size() && i < maxLights; ++i) frame.lights.push_back(local[i].second);
+
+  // Each lit item takes only the lights whose range reaches its box.
+  if (!frame.lights.empty()) {
+    for (auto& v : frame.views) {
+      for (auto* list : {&v.opaque, &v.transparent}) {
+        for (auto& item : *list) {
+          if (!item.material->lit()) continue;
+          for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
+            const LightData& l = frame.lights[i];
+            const glm::vec3 d = glm::max(glm::abs(l.position - item.bounds.center) - item.bounds.extents, glm::vec3(0.f));
+            if (glm::dot(d, d) <= l.range * l.range) item.lightMask |= 1u << i;
+          }
+        }
+      }
+    }
+  }
 
   if (frame.shadow.enabled) {
     frame.shadow.lightViewProjection = SunMatrix(frame.sun.direction, shadowCentre, shadowRadius);
