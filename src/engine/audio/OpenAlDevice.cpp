@@ -66,8 +66,9 @@ void OpenAlDevice::MakeCurrent() {
 
 unsigned OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
   if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.second;
-  std::vector<int16_t> pcm(clip->samples.size());
-  std::transform(clip->samples.begin(), clip->samples.end(), pcm.begin(), [](float x) {
+  const std::vector<float>& samples = clip->Samples();
+  std::vector<int16_t> pcm(samples.size());
+  std::transform(samples.begin(), samples.end(), pcm.begin(), [](float x) {
     if (!std::isfinite(x)) x = 0.f;
     return static_cast<int16_t>(std::lround(std::clamp(x, -1.f, 1.f) * 32767.f));
   });
@@ -129,6 +130,13 @@ void OpenAlDevice::ApplyParameters(unsigned voice, const AudioSource& s, float v
 void OpenAlDevice::Play(AudioSource& s) {
   MakeCurrent();
   Voices& v = VoicesOf(s);
+  v.waiting.reset();
+  if (s.clip && !s.clip->ready() && s.clip->beingMade()) {
+    // Being made off the main thread: the source stays playing and Update starts it.
+    if (v.main) alSourceStop(v.main);
+    v.waiting = s.clip;
+    return;
+  }
   if (!v.main) v.main = NewVoice();
   const unsigned buffer = s.clip ? BufferFor(s.clip) : 0;
   if (!v.main || !buffer) {
@@ -147,6 +155,7 @@ void OpenAlDevice::Stop(AudioSource& s) {
   MakeCurrent();
   auto it = voices_.find(s.instanceId());
   if (it == voices_.end()) return;
+  it->second.waiting.reset();
   if (it->second.main) alSourceStop(it->second.main);
   for (unsigned shot : it->second.shots) FreeVoice(shot);
   it->second.shots.clear();
@@ -178,7 +187,9 @@ void OpenAlDevice::UnPause(AudioSource& s) {
 void OpenAlDevice::PlayOneShot(AudioSource& s, size_t shotIndex) {
   MakeCurrent();
   auto& shot = s.oneShots_[shotIndex];
-  const unsigned buffer = BufferFor(shot.clip);
+  // A short effect being made off the main thread is dropped rather than waited for.
+  const bool waits = shot.clip && !shot.clip->ready() && shot.clip->beingMade();
+  const unsigned buffer = shot.clip && !waits ? BufferFor(shot.clip) : 0;
   const unsigned voice = buffer ? NewVoice() : 0;
   if (!voice) {
     s.oneShots_.erase(s.oneShots_.begin() + static_cast<std::ptrdiff_t>(shotIndex));
@@ -198,7 +209,14 @@ void OpenAlDevice::Update(AudioSource& s, float, int64_t) {
   auto it = voices_.find(s.instanceId());
   if (it == voices_.end()) return;
   Voices& v = it->second;
-  if (v.main) {
+  if (v.waiting) {
+    if (s.state_ != AudioSource::State::Playing || s.clip != v.waiting) {
+      v.waiting.reset();
+    } else if (v.waiting->ready()) {
+      Play(s);
+    }
+  }
+  if (v.main && !v.waiting) {
     alSourcei(v.main, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     ApplyParameters(v.main, s, 1.f);
     if (s.state_ == AudioSource::State::Playing) {

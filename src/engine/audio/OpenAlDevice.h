@@ -30,6 +30,7 @@ class OpenAlDevice : public AudioDevice {
   struct Voices {
     unsigned main = 0;
     std::vector<unsigned> shots;
+    AudioClipPtr waiting;  // asked to play while its samples were still being made
   };
   void MakeCurrent();
   unsigned BufferFor(const AudioClipPtr& clip);

@@ -3,7 +3,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
+#include "engine/audio/Synth.h"
 #include "game/sounds/SoundRecipes.h"
 
 namespace game {
@@ -12,6 +14,7 @@ namespace {
 
 struct Entry {
   std::function<AudioClipPtr()> make;
+  size_t frames;  // what `make` returns, so the clip's length is known before it is made
   AudioClipPtr clip;
 };
 
@@ -19,20 +22,20 @@ std::mutex gMutex;
 
 std::map<std::string, Entry>& Table() {
   static std::map<std::string, Entry> table = {
-      {"engine", {sounds::EngineLoop, nullptr}},
-      {"crash", {sounds::Crash, nullptr}},
-      {"reverseAlarm", {sounds::ReverseAlarm, nullptr}},
-      {"parkingAlarm", {sounds::ParkingAlarm, nullptr}},
-      {"click", {sounds::Click, nullptr}},
-      {"purchase", {sounds::Purchase, nullptr}},
-      {"quickTransition", {sounds::QuickTransition, nullptr}},
-      {"cameraSnap", {sounds::CameraSnap, nullptr}},
-      {"unlock", {sounds::Unlock, nullptr}},
-      {"success", {sounds::Success, nullptr}},
-      {"lost", {sounds::Lost, nullptr}},
-      {"menuMusic", {sounds::MenuMusic, nullptr}},
-      {"level1Music", {sounds::Level1Music, nullptr}},
-      {"level2Music", {sounds::Level2Music, nullptr}},
+      {"engine", {sounds::EngineLoop, 44100, nullptr}},
+      {"crash", {sounds::Crash, 48510, nullptr}},
+      {"reverseAlarm", {sounds::ReverseAlarm, 44100, nullptr}},
+      {"parkingAlarm", {sounds::ParkingAlarm, 44100, nullptr}},
+      {"click", {sounds::Click, 2205, nullptr}},
+      {"purchase", {sounds::Purchase, 30870, nullptr}},
+      {"quickTransition", {sounds::QuickTransition, 19845, nullptr}},
+      {"cameraSnap", {sounds::CameraSnap, 8820, nullptr}},
+      {"unlock", {sounds::Unlock, 44100, nullptr}},
+      {"success", {sounds::Success, 88200, nullptr}},
+      {"lost", {sounds::Lost, 88200, nullptr}},
+      {"menuMusic", {sounds::MenuMusic, 1008000, nullptr}},
+      {"level1Music", {sounds::Level1Music, 756000, nullptr}},
+      {"level2Music", {sounds::Level2Music, 882000, nullptr}},
   };
   return table;
 }
@@ -45,14 +48,54 @@ AudioClipPtr AudioClips::Get(const std::string& name) {
   auto it = table.find(name);
   if (it == table.end()) return nullptr;
   if (!it->second.clip) {
-    it->second.clip = it->second.make();
-    it->second.clip->name = name;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = engine::synth::kRate;
+    clip->SetRecipe(
+        [make = it->second.make] {
+          auto made = make();
+          return std::move(made->samples);
+        },
+        it->second.frames);
+    it->second.clip = std::move(clip);
   }
   return it->second.clip;
 }
 
+namespace {
+// Makes clips off the main thread; joined at exit so no recipe outlives the program's data.
+class Makers {
+ public:
+  ~Makers() {
+    for (auto& t : threads_) t.join();
+  }
+  void Start(std::vector<AudioClipPtr> clips) {
+    threads_.emplace_back([clips = std::move(clips)] {
+      for (const auto& c : clips) c->Samples();
+    });
+  }
+
+ private:
+  std::vector<std::thread> threads_;
+};
+}  // namespace
+
 void AudioClips::Preload() {
-  for (const auto& n : names()) Get(n);
+  static Makers makers;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The short effects first, together; each long track on its own thread.
+    std::vector<AudioClipPtr> effects;
+    for (const auto& n : names()) {
+      auto clip = Get(n);
+      if (clip->length() > 5.f) {
+        makers.Start({clip});
+      } else {
+        effects.push_back(clip);
+      }
+    }
+    makers.Start(std::move(effects));
+  });
 }
 
 const std::vector<std::string>& AudioClips::names() {

@@ -11,12 +11,15 @@ using engine::AudioClipPtr;
 
 class AudioClips {
  public:
-  // The clip of that name, made on first use and shared afterwards; nullptr for an unknown name.
+  // The clip of that name, shared; nullptr for an unknown name. Its length is known at once; its
+  // samples are made when first asked for (AudioClip::Samples) or by Preload.
   // Names: "engine", "crash", "reverseAlarm", "parkingAlarm", "click", "purchase",
   // "quickTransition", "cameraSnap", "unlock", "success", "lost", "menuMusic",
   // "level1Music", "level2Music".
   static AudioClipPtr Get(const std::string& name);
-  // Makes every clip now, so that no frame later pays for it (start-up).
+  // Starts making every clip on background threads, so that neither the first frame nor a later
+  // one waits for them (windowed start-up); a sound asked for while its clip is still being
+  // made starts when it is ready.
   static void Preload();
   static const std::vector<std::string>& names();
 };

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "game/sounds/AudioClips.h"
+#include "support/TestWorld.h"
 
 using game::AudioClips;
 
@@ -28,6 +31,32 @@ Shape Measure(const std::vector<float>& s) {
   return m;
 }
 
+// Runs first in this program, while no clip has been made yet. A headless run plays its
+// sources on the game clock, which needs only their lengths: those must be right before the
+// samples exist, and no source may make them.
+TEST(AudioClips, LengthsAreKnownBeforeTheSamplesAreMadeAndMatchThem) {
+  {
+    engine::AudioSystem audio(engine::AudioBackend::GameClock);
+    testsupport::TestWorld w;
+    w->AddSystem(&audio);
+    auto* source = w->CreateGameObject("speaker")->AddComponent<engine::AudioSource>();
+    source->clip = AudioClips::Get("level1Music");
+    source->Play();
+    w.Frames(30);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FALSE(source->clip->ready()) << "the game clock made the samples";
+    w->RemoveSystem(&audio);
+  }
+  for (const auto& name : AudioClips::names()) {
+    SCOPED_TRACE(name);
+    auto clip = AudioClips::Get(name);
+    const float before = clip->length();
+    const size_t made = clip->Samples().size();
+    EXPECT_TRUE(clip->ready());
+    EXPECT_EQ(before, clip->length()) << "the recipe makes " << made << " samples";
+  }
+}
+
 TEST(AudioClips, EveryNamedClipIsAudibleAndUnclipped) {
   struct Expect {
     const char* name;
@@ -49,8 +78,8 @@ TEST(AudioClips, EveryNamedClipIsAudibleAndUnclipped) {
     EXPECT_GT(clip->sampleRate, 8000);
     EXPECT_GE(clip->length(), e.minLength);
     EXPECT_LE(clip->length(), e.maxLength);
-    ASSERT_TRUE(std::all_of(clip->samples.begin(), clip->samples.end(), [](float v) { return std::isfinite(v); }));
-    const Shape m = Measure(clip->samples);
+    ASSERT_TRUE(std::all_of(clip->Samples().begin(), clip->Samples().end(), [](float v) { return std::isfinite(v); }));
+    const Shape m = Measure(clip->Samples());
     EXPECT_LE(m.peak, 1.f);
     EXPECT_GT(m.peak, 0.3f);
     EXPECT_GT(m.rms, 0.01f);
@@ -61,7 +90,7 @@ TEST(AudioClips, EveryNamedClipIsAudibleAndUnclipped) {
 TEST(AudioClips, LoopingClipsJoinWithoutAClick) {
   for (const char* name : {"engine", "menuMusic", "level1Music", "level2Music"}) {
     SCOPED_TRACE(name);
-    const auto& s = AudioClips::Get(name)->samples;
+    const auto& s = AudioClips::Get(name)->Samples();
     ASSERT_GT(s.size(), 2u);
     const Shape m = Measure(s);
     // The step from the last sample back to the first is no bigger than any step inside.
@@ -73,7 +102,7 @@ TEST(AudioClips, OneShotsStartAndEndQuietly) {
   // A sudden edge at either end of a clip is heard as a click of its own.
   for (const char* name : {"reverseAlarm", "parkingAlarm", "purchase", "unlock", "success", "lost", "quickTransition"}) {
     SCOPED_TRACE(name);
-    const auto& s = AudioClips::Get(name)->samples;
+    const auto& s = AudioClips::Get(name)->Samples();
     EXPECT_LT(std::fabs(s.front()), 0.02f);
     EXPECT_LT(std::fabs(s.back()), 0.02f);
   }
