@@ -55,14 +55,18 @@ void SmoothFollow::ApplyStoredResolution() {
 
 engine::Routine SmoothFollow::StartUp() {
   ApplyStoredResolution();
-  if (engine::Prefs::GetInt("Loaded") == 3) {
-    engine::Prefs::SetInt("Loaded", 7);
-  } else {
-    world().LoadScene(world().activeSceneName());
-    engine::Prefs::SetInt("Loaded", 3);
-  }
+  // The marker asks for the level to be loaded again unless it reads 3, so that the copy made
+  // by that load finds 3, stores 7 and plays. This copy was built in this very frame, so the
+  // load would only make the same level a second time: this one plays the second copy's part
+  // instead, one frame later, and the stored marker goes through the same values.
+  const bool secondCopysPart = engine::Prefs::GetInt("Loaded") != 3;
+  engine::Prefs::SetInt("Loaded", secondCopysPart ? 3 : 7);
   co_await engine::EndOfFrame{};
   Follow(world().FindWithTag("Player"));
+  if (secondCopysPart) {
+    co_await engine::NextFrame{};
+    engine::Prefs::SetInt("Loaded", 7);
+  }
 }
 
 void SmoothFollow::Follow(engine::GameObject* vehicle) {

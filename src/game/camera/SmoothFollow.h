@@ -1,7 +1,7 @@
 #pragma once
 // The level's main camera: follows the vehicle from behind, damping height always and yaw
 // only once the vehicle moves. Its start-up also applies the stored screen resolution and
-// reloads the level once when the stored "Loaded" marker is not 3.
+// plays the level's reload marker: "Loaded" not 3 becomes 3, then 7 a frame later; 3 becomes 7.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"

@@ -85,11 +85,11 @@ TEST_F(Follow, StoredResolutionIsAppliedFullScreenWithAWideCamera) {
   }
 }
 
-TEST_F(Follow, LoadedMarkerReloadsTheLevelOnceThenLetsTheSecondCopyRun) {
+TEST_F(Follow, LoadedMarkerGoesThroughTheSecondCopysValuesWithoutBuildingTheLevelAgain) {
   struct Case {
     bool stored;
     int value;
-    bool reloads;
+    bool secondCopy;  // the marker asks for a second copy of the level
   };
   const Case cases[] = {{false, 0, true}, {true, 0, true}, {true, 7, true}, {true, 3, false}, {true, 5, true}};
   for (const Case& c : cases) {
@@ -110,10 +110,9 @@ TEST_F(Follow, LoadedMarkerReloadsTheLevelOnceThenLetsTheSecondCopyRun) {
     });
     w->LoadSceneNow("GameScene");
     w.Frames(1);
-    EXPECT_EQ(builds, c.reloads ? 2 : 1);
-    EXPECT_EQ(Prefs::GetInt("Loaded"), c.reloads ? 3 : 7);
+    EXPECT_EQ(Prefs::GetInt("Loaded"), c.secondCopy ? 3 : 7);
     w.Frames(3);
-    EXPECT_EQ(builds, c.reloads ? 2 : 1) << "the copy that finds 3 does not reload again";
+    EXPECT_EQ(builds, 1) << "the level is built once";
     EXPECT_EQ(Prefs::GetInt("Loaded"), 7);
     ASSERT_TRUE(cameras.back());
     ASSERT_TRUE(cameras.back()->target);
