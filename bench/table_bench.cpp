@@ -1,0 +1,510 @@
+// Level 25 against the least the same work can cost, each pair measured in one run so that
+// the ratio holds on a noisy machine (tools/perf-table.sh prints the table from it):
+//  - a headless frame of the level against a bare Bullet world holding the same colliders
+//    and bodies, stepped at 100 Hz with one suspension ray per wheel;
+//  - a rendered frame at quality 0, 3 and 5, by day and night, against a bare OpenGL loop
+//    drawing the same visible meshes with one lit shader into the same frame buffers, with
+//    the same shadow map.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <epoxy/gl.h>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuildInfo.h"
+#include "SceneRig.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PlaneCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualityPreset.h"
+#include "engine/store/Prefs.h"
+#include "game/scenes/Scenes.h"
+
+namespace {
+
+using benchrig::kDt;
+using benchrig::Rig;
+
+std::unique_ptr<Rig> LevelRig(engine::RenderBackend backend, bool night) {
+  auto rig = benchrig::MakeRig(backend);
+  if (!rig) return nullptr;
+  engine::Prefs::SetInt("currentLevel", 25);
+  engine::Prefs::SetInt("Loaded", 3);
+  engine::Prefs::SetInt("NightMode", night ? 3 : 0);
+  game::RegisterScenes(rig->world, BAYMARK_SOURCE_DATA_DIR);
+  rig->world.LoadSceneNow("GameScene");
+  for (int i = 0; i < 60; ++i) rig->world.Step(kDt);  // the car settled, every camera placed
+  return rig;
+}
+
+void Teardown(Rig& rig) {
+  rig.world.RemoveSystem(rig.render.get());
+  engine::QualitySettings::ClearListener();
+  engine::Prefs::DeleteAll();
+}
+
+// ---------------------------------------------------------------- headless
+
+void BM_LevelHeadlessFrame(benchmark::State& state) {
+  auto rig = LevelRig(engine::RenderBackend::None, false);
+  if (!rig) {
+    state.SkipWithError("level scene did not build");
+    return;
+  }
+  for (auto _ : state) rig->world.Step(kDt);
+  Teardown(*rig);
+}
+BENCHMARK(BM_LevelHeadlessFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion Bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+// The level's enabled colliders and bodies as plain Bullet objects, posed as the scene has them.
+struct BulletMirror {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  struct Wheel {
+    btRigidBody* body;
+    btVector3 local;
+    float radius, travel;
+  };
+  std::vector<Wheel> wheels;
+  float accumulator = 0.f;
+  int colliders = 0;
+
+  std::unique_ptr<btCollisionShape> ShapeOf(engine::Collider& c, const glm::vec3& s) {
+    if (auto* b = dynamic_cast<engine::BoxCollider*>(&c)) return std::make_unique<btBoxShape>(Bt(b->size() * s * 0.5f));
+    if (auto* sp = dynamic_cast<engine::SphereCollider*>(&c)) {
+      return std::make_unique<btSphereShape>(sp->radius() * std::max({s.x, s.y, s.z}));
+    }
+    if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(&c)) {
+      const float r = cap->radius() * std::max(s.x, s.z);
+      const float h = std::max(0.f, cap->height() * s.y - 2.f * r);
+      if (cap->direction() == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+      if (cap->direction() == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+      return std::make_unique<btCapsuleShape>(r, h);
+    }
+    if (auto* m = dynamic_cast<engine::MeshCollider*>(&c)) {
+      if (m->vertices().empty()) return nullptr;
+      if (m->convex()) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (auto& v : m->vertices()) hull->addPoint(Bt(v * s), false);
+        hull->recalcLocalAabb();
+        return hull;
+      }
+      auto tri = std::make_unique<btTriangleMesh>();
+      const auto& v = m->vertices();
+      const auto& ix = m->indices();
+      for (size_t i = 0; i + 2 < ix.size(); i += 3) tri->addTriangle(Bt(v[ix[i]] * s), Bt(v[ix[i + 1]] * s), Bt(v[ix[i + 2]] * s));
+      auto shape = std::make_unique<btBvhTriangleMeshShape>(tri.get(), true);
+      meshes.push_back(std::move(tri));
+      return shape;
+    }
+    if (dynamic_cast<engine::PlaneCollider*>(&c)) return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.f);
+    return nullptr;
+  }
+
+  explicit BulletMirror(engine::World& w) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getSolverInfo().m_numIterations = 20;
+    std::map<engine::RigidBody*, std::unique_ptr<btCompoundShape>> compounds;
+    for (auto* c : w.EnabledComponents<engine::Collider>()) {
+      auto* t = c->transform();
+      auto shape = ShapeOf(*c, t->lossyScale());
+      if (!shape) continue;
+      ++colliders;
+      const btTransform pose(Bt(t->rotation()), Bt(t->TransformPoint(c->center())));
+      engine::RigidBody* rb = dynamic_cast<engine::PlaneCollider*>(c) ? nullptr : c->attachedRigidbody();
+      if (rb && !c->isTrigger()) {
+        auto& comp = compounds[rb];
+        if (!comp) comp = std::make_unique<btCompoundShape>();
+        const btTransform body(Bt(rb->transform()->rotation()), Bt(rb->transform()->position()));
+        comp->addChildShape(body.inverse() * pose, shape.get());
+      } else {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape.get());
+        o->setWorldTransform(pose);
+        if (c->isTrigger()) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+      }
+      shapes.push_back(std::move(shape));
+    }
+    std::map<engine::RigidBody*, btRigidBody*> bodies;
+    for (auto& [rb, comp] : compounds) {
+      const float mass = rb->isKinematic() ? 0.f : rb->mass();
+      btVector3 inertia(0, 0, 0);
+      if (mass > 0.f) comp->calculateLocalInertia(mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, comp.get(), inertia);
+      info.m_startWorldTransform = btTransform(Bt(rb->transform()->rotation()), Bt(rb->transform()->position()));
+      auto body = std::make_unique<btRigidBody>(info);
+      if (rb->isKinematic()) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      world.addRigidBody(body.get());
+      bodies[rb] = body.get();
+      shapes.push_back(std::move(comp));
+      objects.push_back(std::move(body));
+    }
+    for (auto* wc : w.EnabledComponents<engine::WheelCollider>()) {
+      auto it = bodies.find(wc->attachedRigidbody());
+      if (it == bodies.end()) continue;
+      const auto* bt = it->first->transform();
+      wheels.push_back({it->second, Bt(bt->InverseTransformPoint(wc->transform()->position())), wc->radius,
+                        wc->suspensionDistance});
+    }
+  }
+
+  void FixedStep(float h) {
+    for (auto& wh : wheels) {
+      const btTransform& t = wh.body->getCenterOfMassTransform();
+      const btVector3 up = t.getBasis().getColumn(1);
+      const btVector3 hp = t * wh.local;
+      const btVector3 from = hp, to = hp - up * (wh.travel + wh.radius);
+      btCollisionWorld::ClosestRayResultCallback ray(from, to);
+      world.rayTest(from, to, ray);
+      if (!ray.hasHit()) continue;
+      const btScalar x = (1.f - ray.m_closestHitFraction) * (wh.travel + wh.radius);
+      wh.body->applyForce(up * (35000.f * x), hp - t.getOrigin());
+    }
+    world.stepSimulation(h, 0, h);
+    // What contact and trigger reports must at least look at.
+    int touching = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) touching += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+    benchmark::DoNotOptimize(touching);
+  }
+
+  void Frame(float dt) {
+    accumulator += dt;
+    while (accumulator >= 0.01f - 1e-6f) {
+      accumulator -= 0.01f;
+      FixedStep(0.01f);
+    }
+  }
+};
+
+void BM_BareBulletLevelFrame(benchmark::State& state) {
+  auto rig = LevelRig(engine::RenderBackend::None, false);
+  if (!rig) {
+    state.SkipWithError("level scene did not build");
+    return;
+  }
+  BulletMirror mirror(rig->world);
+  Teardown(*rig);
+  rig.reset();
+  for (int i = 0; i < 60; ++i) mirror.Frame(kDt);
+  for (auto _ : state) mirror.Frame(kDt);
+  state.counters["colliders"] = mirror.colliders;
+  state.counters["wheels"] = static_cast<double>(mirror.wheels.size());
+}
+BENCHMARK(BM_BareBulletLevelFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ---------------------------------------------------------------- rendered
+
+void BM_LevelRenderedFrame(benchmark::State& state) {
+  const bool night = state.range(1) != 0;
+  auto rig = LevelRig(engine::RenderBackend::OpenGL, night);
+  if (!rig) {
+    state.SkipWithError("no OpenGL 3.3 context (SDL offscreen driver)");
+    return;
+  }
+  engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 10; ++i) rig->world.Step(kDt);
+  for (auto _ : state) rig->world.Step(kDt);
+  state.counters["draw_calls"] = rig->render->lastFrameStats().drawCalls;
+  state.counters["triangles"] = rig->render->lastFrameStats().triangles;
+  Teardown(*rig);
+}
+BENCHMARK(BM_LevelRenderedFrame)->ArgNames({"quality", "night"})->ArgsProduct({{0, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const char* const kBareVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vNormal = normalize(uNormalMat * aNormal);
+  vColor = aColor;
+  vShadow = uLightVP * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kBareFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vShadow;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform vec3 uSunDir;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+void main() {
+  float lit = 1.0;
+  if (uShadows != 0) {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    lit = texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+  }
+  vec3 albedo = vColor.rgb * mix(vec3(1.0), uColor.rgb, vColor.a);
+  float nl = max(dot(normalize(vNormal), -uSunDir), 0.0);
+  fragColor = vec4(albedo * (0.4 + nl * lit), 1.0);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* const kDepthFragment = "#version 330 core\nvoid main() {}\n";
+
+GLuint Program(const char* vs, const char* fs) {
+  auto compile = [](GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    return s;
+  };
+  GLuint p = glCreateProgram();
+  GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  return p;
+}
+
+// The same visible meshes, drawn by plain OpenGL: one lit shader, one upload per mesh, the
+// preset's frame size, multisampling and shadow map.
+struct BareGl {
+  struct Draw {
+    GLuint vao;
+    GLsizei count;
+    glm::mat4 model;
+    glm::vec4 colour;
+  };
+  std::vector<Draw> draws, casters;
+  std::vector<GLuint> buffers, vaos;
+  std::map<const engine::Mesh*, std::pair<GLuint, GLsizei>> uploaded;
+  GLuint scene = 0, depth = 0;
+  GLuint fbo = 0, colour = 0, depthRb = 0, resolveFbo = 0, resolveTex = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  glm::mat4 viewProj{1.f}, lightVP{1.f};
+  glm::vec3 sunDir{0.3f, -0.8f, 0.4f};
+  engine::QualityPreset preset;
+  int w = 1, h = 1, sw = 1, sh = 1;
+  int triangles = 0;
+
+  std::pair<GLuint, GLsizei> Upload(const engine::Mesh& m) {
+    auto it = uploaded.find(&m);
+    if (it != uploaded.end()) return it->second;
+    std::vector<float> data;
+    const auto& v = m.vertices();
+    for (size_t i = 0; i < v.size(); ++i) {
+      const glm::vec3 n = i < m.normals().size() ? m.normals()[i] : glm::vec3(0, 1, 0);
+      const glm::vec4 c = i < m.colors().size() ? m.colors()[i] : glm::vec4(1.f);
+      data.insert(data.end(), {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, 0.f, 0.f, c.r, c.g, c.b, c.a});
+    }
+    GLuint vao, vbo, ibo;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * 4), m.triangles().data(),
+                 GL_STATIC_DRAW);
+    const GLint sizes[4] = {3, 3, 2, 4};
+    size_t off = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(off));
+      off += static_cast<size_t>(sizes[a]) * 4;
+    }
+    glBindVertexArray(0);
+    buffers.insert(buffers.end(), {vbo, ibo});
+    vaos.push_back(vao);
+    return uploaded[&m] = {vao, static_cast<GLsizei>(m.triangles().size())};
+  }
+
+  BareGl(engine::World& world, engine::Window& window, int quality) : preset(engine::QualityPreset::ForLevel(quality)) {
+    window.MakeCurrent();
+    w = window.drawableWidth();
+    h = window.drawableHeight();
+    sw = std::max(1, static_cast<int>(static_cast<float>(w) * preset.resolutionScale + 0.5f));
+    sh = std::max(1, static_cast<int>(static_cast<float>(h) * preset.resolutionScale + 0.5f));
+    scene = Program(kBareVertex, kBareFragment);
+    depth = Program(kDepthVertex, kDepthFragment);
+    engine::Camera* cam = nullptr;
+    for (auto* c : world.EnabledComponents<engine::Camera>()) {
+      if (!cam || c->depth() < cam->depth()) cam = c;
+    }
+    if (cam) viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    for (auto* l : world.EnabledComponents<engine::Light>()) {
+      if (l->type() == engine::LightType::Directional) sunDir = l->transform()->forward();
+    }
+    const engine::Frustum view(viewProj);
+    glm::vec3 centre(0.f);
+    float radius = 1.f;
+    if (cam) {
+      const float d = std::min(preset.shadowDistance, cam->farClipPlane());
+      centre = cam->transform()->position() + cam->transform()->forward() * (d * 0.5f);
+      radius = d * 0.5f / std::cos(glm::radians(std::min(cam->fieldOfView(), 120.f) * 0.5f)) + 2.f;
+    }
+    const glm::vec3 eye = centre - glm::normalize(sunDir) * radius * 2.f;
+    const glm::vec3 up = std::abs(glm::normalize(sunDir).y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    lightVP = glm::ortho(-radius, radius, -radius, radius, 0.f, radius * 4.f) * glm::lookAt(eye, centre, up);
+    const engine::Frustum light(lightVP);
+    for (auto* r : world.EnabledComponents<engine::Renderer>()) {
+      auto* mr = dynamic_cast<engine::MeshRenderer*>(r);
+      if (!mr || !mr->mesh() || mr->mesh()->triangleCount() == 0 || !r->drawMaterial()) continue;
+      const auto b = r->bounds();
+      const auto [vao, count] = Upload(*mr->mesh());
+      const Draw d{vao, count, r->transform()->localToWorldMatrix(), r->drawMaterial()->color()};
+      if (view.Intersects(b)) {
+        draws.push_back(d);
+        triangles += count / 3;
+      }
+      if (preset.shadowMapSize > 0 && r->castShadows() && light.Intersects(b)) casters.push_back(d);
+    }
+    // Frame buffers as the preset asks: multisampled scene, resolved, then shown.
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, preset.msaaSamples, GL_RGBA8, sw, sh);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, preset.msaaSamples, GL_DEPTH_COMPONENT24, sw, sh);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    if (preset.shadowMapSize > 0) {
+      glGenTextures(1, &shadowTex);
+      glBindTexture(GL_TEXTURE_2D, shadowTex);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, preset.shadowMapSize, preset.shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                   GL_FLOAT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+      glGenFramebuffers(1, &shadowFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+      glDrawBuffer(GL_NONE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  ~BareGl() {
+    glDeleteProgram(scene);
+    glDeleteProgram(depth);
+    glDeleteVertexArrays(static_cast<GLsizei>(vaos.size()), vaos.data());
+    glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depthRb);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+  }
+
+  void Frame(engine::Window& window) {
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    if (shadowFbo) {
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+      glViewport(0, 0, preset.shadowMapSize, preset.shadowMapSize);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(depth);
+      glUniformMatrix4fv(glGetUniformLocation(depth, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
+      const GLint model = glGetUniformLocation(depth, "uModel");
+      for (auto& d : casters) {
+        glBindVertexArray(d.vao);
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT, nullptr);
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, sw, sh);
+    glClearColor(0.7f, 0.78f, 0.86f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(scene);
+    glUniformMatrix4fv(glGetUniformLocation(scene, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(glGetUniformLocation(scene, "uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
+    glUniform3fv(glGetUniformLocation(scene, "uSunDir"), 1, glm::value_ptr(glm::normalize(sunDir)));
+    glUniform1i(glGetUniformLocation(scene, "uShadows"), shadowFbo ? 1 : 0);
+    glUniform1i(glGetUniformLocation(scene, "uShadowMap"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    const GLint model = glGetUniformLocation(scene, "uModel");
+    const GLint normal = glGetUniformLocation(scene, "uNormalMat");
+    const GLint colourLoc = glGetUniformLocation(scene, "uColor");
+    for (auto& d : draws) {
+      glBindVertexArray(d.vao);
+      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
+      const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
+      glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(nm));
+      glUniform4fv(colourLoc, 1, glm::value_ptr(d.colour));
+      glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    window.SwapBuffers();
+  }
+};
+
+void BM_BareGlLevelFrame(benchmark::State& state) {
+  const bool night = state.range(1) != 0;
+  auto rig = LevelRig(engine::RenderBackend::OpenGL, night);
+  if (!rig) {
+    state.SkipWithError("no OpenGL 3.3 context (SDL offscreen driver)");
+    return;
+  }
+  {
+    BareGl bare(rig->world, *rig->window, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 10; ++i) bare.Frame(*rig->window);
+    for (auto _ : state) bare.Frame(*rig->window);
+    state.counters["draw_calls"] = static_cast<double>(bare.draws.size() + bare.casters.size());
+    state.counters["triangles"] = bare.triangles;
+  }
+  Teardown(*rig);
+}
+BENCHMARK(BM_BareGlLevelFrame)->ArgNames({"quality", "night"})->ArgsProduct({{0, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

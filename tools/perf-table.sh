@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Prints the performance table of level 25: each row a ratio (or a rate) against its yardstick,
+# measured side by side in one run, as the minimum and the median of several runs.
+#
+#   tools/perf-table.sh [RUNS]            # RUNS pairs per row (default 5)
+#   BASELINE=/path/to/older/baymark tools/perf-table.sh
+#                                          # adds the rendered-frame row against that build
+#
+# Needs a built tree (tools/build.sh); windowed rows use SDL's offscreen driver.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BAYMARK_BUILD_DIR:-build}
+RUNS=${1:-5}
+GAME="$BUILD_DIR/baymark"
+TABLE_BENCH="$BUILD_DIR/bench/table_bench"
+STORE_BENCH="$BUILD_DIR/bench/store_bench"
+BARE_WINDOW="$BUILD_DIR/bench/first_frame_window"
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+for f in "$GAME" "$TABLE_BENCH" "$STORE_BENCH" "$BARE_WINDOW"; do
+  [[ -x "$f" ]] || { echo "missing $f: build first (tools/build.sh)" >&2; exit 1; }
+done
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+now() { date +%s.%N; }
+# Seconds one command takes, its output dropped.
+wall() {
+  local t0 t1
+  t0=$(now)
+  "$@" >/dev/null 2>&1 || true
+  t1=$(now)
+  echo "$t1 - $t0" | bc -l
+}
+# A save prepared for the level: level 25, already loaded once, the given quality and night mode.
+prepared_save() {  # dir quality night
+  mkdir -p "$1"
+  printf 'set-int currentLevel 25\nset-int Quality %s\nset-int NightMode %s\nscene GameScene\nwait-frames 2\nquit\n' "$2" "$3" \
+    > "$1/prepare.script"
+  "$GAME" --headless --script "$1/prepare.script" --data-dir "$1" >/dev/null 2>&1
+}
+# min and median of the numbers on stdin
+stats() { sort -g | awk '{a[NR]=$1} END {if (NR==0) {print "n/a"; exit} m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3g / %.3g", a[1], m}'; }
+row() { printf '| %-74s | %-17s | %-8s |\n' "$1" "$2" "$3"; }
+
+# Google Benchmark repetitions as JSON; ratio of two benchmarks, repetition by repetition.
+bench_json() {  # program filter out
+  "$1" --benchmark_filter="$2" --benchmark_repetitions="$RUNS" --benchmark_min_time=0.3 \
+    --benchmark_format=json --benchmark_out="$3" --benchmark_out_format=json >/dev/null 2>&1
+}
+ratios() {  # json nameA nameB
+  python3 - "$1" "$2" "$3" <<'EOF'
+import json, sys
+data = json.load(open(sys.argv[1]))["benchmarks"]
+def times(name):
+    return [b["real_time"] for b in data if b.get("run_type") == "iteration" and b["run_name"] == name]
+a, b = times(sys.argv[2]), times(sys.argv[3])
+for x, y in zip(a, b):
+    print(x / y)
+EOF
+}
+
+echo "level 25, $RUNS runs per row; min / median"
+row "measure" "min / median" "bar"
+row "---" "---" "---"
+
+# Headless frame against the bare Bullet mirror.
+bench_json "$TABLE_BENCH" 'BM_LevelHeadlessFrame|BM_BareBulletLevelFrame' "$WORK/headless.json"
+row "headless frame / bare Bullet world, same bodies at 100 Hz" \
+  "$(ratios "$WORK/headless.json" BM_LevelHeadlessFrame BM_BareBulletLevelFrame | stats)x" "<= 2x"
+
+# Headless play speed: 5,400 frames at 1/60 s is 90 s of play.
+prepared_save "$WORK/headless" 0 0
+for _ in $(seq "$RUNS"); do
+  t=$(wall "$GAME" --headless --level 25 --scene GameScene --frames 5400 --data-dir "$WORK/headless")
+  echo "90 / $t" | bc -l
+done > "$WORK/speed.txt"
+row "headless play speed (5,400 frames at 1/60 s), times real time" "$(stats < "$WORK/speed.txt")" ">= 200"
+
+# Rendered frames against the bare OpenGL loop, and night against day.
+bench_json "$TABLE_BENCH" 'BM_LevelRenderedFrame|BM_BareGlLevelFrame' "$WORK/render.json"
+for q in 0 3 5; do
+  row "rendered frame, quality $q / bare OpenGL, same meshes, draws and shadow map" \
+    "$(ratios "$WORK/render.json" "BM_LevelRenderedFrame/quality:$q/night:0/real_time" "BM_BareGlLevelFrame/quality:$q/night:0/real_time" | stats)x" "<= 1.3x"
+done
+row "night (16 lights) / day, quality 3" \
+  "$(ratios "$WORK/render.json" "BM_LevelRenderedFrame/quality:3/night:1/real_time" "BM_LevelRenderedFrame/quality:3/night:0/real_time" | stats)x" "<= 1.15x"
+
+# Start to the first rendered frame of the level on a fresh save, against a bare window.
+for i in $(seq "$RUNS"); do
+  a=$(wall "$GAME" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/fresh$i")
+  b=$(wall "$BARE_WINDOW")
+  echo "$a / $b" | bc -l
+  echo "$a" >> "$WORK/start_abs.txt"
+done > "$WORK/start.txt"
+row "process start to first rendered frame of GameScene / bare SDL + GL 3.3 first frame" "$(stats < "$WORK/start.txt")x" "<= 3x"
+row "  (the game's start in seconds)" "$(stats < "$WORK/start_abs.txt") s" ""
+
+# Peak memory (resident set), MB.
+prepared_save "$WORK/rendered" 3 0
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%.0f\n", $1 / 1024}'; }
+for _ in $(seq "$RUNS"); do peak "$GAME" --level 25 --scene GameScene --frames 600 --data-dir "$WORK/rendered"; done > "$WORK/mem_r.txt"
+for _ in $(seq "$RUNS"); do peak "$GAME" --headless --level 25 --scene GameScene --frames 600 --data-dir "$WORK/headless"; done > "$WORK/mem_h.txt"
+for _ in $(seq "$RUNS"); do peak "$BARE_WINDOW"; done > "$WORK/mem_b.txt"
+row "peak memory MB, level 25 rendered 600 frames (quality 3)" "$(stats < "$WORK/mem_r.txt")" "<= 160"
+row "peak memory MB, level 25 headless 600 frames" "$(stats < "$WORK/mem_h.txt")" "<= 40"
+row "  (bare SDL + GL window, MB)" "$(stats < "$WORK/mem_b.txt")" ""
+
+# One store write against a plain hash-map insert.
+bench_json "$STORE_BENCH" 'BM_StoreSetInt|BM_UnorderedMapInsert' "$WORK/store.json"
+row "Store SetInt / unordered_map insert" "$(ratios "$WORK/store.json" BM_StoreSetInt BM_UnorderedMapInsert | stats)x" "<= 1.5x"
+
+# This build against an older one: a rendered frame is the time of 600 frames less that of one.
+if [[ -n "${BASELINE:-}" && -x "$BASELINE" ]]; then
+  for q in 0 3 5; do
+    prepared_save "$WORK/q$q" "$q" 0
+    for _ in $(seq "$RUNS"); do
+      a600=$(wall "$GAME" --level 25 --scene GameScene --frames 600 --data-dir "$WORK/q$q")
+      b600=$(wall "$BASELINE" --level 25 --scene GameScene --frames 600 --data-dir "$WORK/q$q")
+      a1=$(wall "$GAME" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/q$q")
+      b1=$(wall "$BASELINE" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/q$q")
+      echo "($a600 - $a1) / ($b600 - $b1)" | bc -l
+    done > "$WORK/base$q.txt"
+    row "rendered frame of level 25, this build / baseline build, quality $q" "$(stats < "$WORK/base$q.txt")x" "<= 0.5x"
+  done
+fi
