@@ -48,7 +48,7 @@ AudioClipPtr AudioClips::Get(const std::string& name) {
   auto it = table.find(name);
   if (it == table.end()) return nullptr;
   if (!it->second.clip) {
-    auto clip = std::make_shared<AudioClip>();
+    auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
     clip->sampleRate = engine::synth::kRate;
     clip->SetRecipe(
