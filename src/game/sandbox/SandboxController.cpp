@@ -24,33 +24,36 @@ constexpr float kStartMusicPercent = 80.f;
 }  // namespace
 
 void SandboxController::Awake() {
-  // Listeners hold a live reference: a control that outlives this component does nothing.
+  ui = SandboxPage::Find(world());
+  // Handlers hold a live reference: a control that outlives this component does nothing.
   engine::Ref<SandboxController> self(this);
-  if (auto* b = ui.button.get()) b->onClick.AddListener([self] {
-    if (self) self->Click();
-  });
-  if (auto* b = ui.showButton.get()) b->onClick.AddListener([self] {
-    if (!self) return;
-    if (self->sounds) self->sounds->OnClick();
-    self->ShowPage();
-  });
-  if (auto* b = ui.hideButton.get()) b->onClick.AddListener([self] {
-    if (!self) return;
-    if (self->sounds) self->sounds->OnClick();
-    self->HidePage();
-  });
-  if (auto* t = ui.soundToggle.get()) t->onValueChanged.AddListener([self](bool on) {
-    if (self) self->SetSound(on);
-  });
-  if (auto* t = ui.nightToggle.get()) t->onValueChanged.AddListener([self](bool on) {
-    if (self) self->SetNight(on);
-  });
-  if (auto* s = ui.slider.get()) {
-    s->SetValueWithoutNotify(kStartMusicPercent);
-    s->onValueChanged.AddListener([self](float v) {
+  if (auto* page = ui.pageUi.get()) {
+    page->On("Click", [self] {
+      if (self) self->Click();
+    });
+    page->OnToggle("SandboxToggle", [self](bool on) {
+      if (self) self->SetSound(on);
+    });
+    page->OnToggle("NightToggle", [self](bool on) {
+      if (self) self->SetNight(on);
+    });
+    page->OnValue("MusicVolume", [self](float v) {
       if (self) self->SetMusicVolume(v);
     });
   }
+  if (auto* bar = ui.barUi.get()) {
+    bar->On("Show", [self] {
+      if (!self) return;
+      if (self->sounds) self->sounds->OnClick();
+      self->ShowPage();
+    });
+    bar->On("Hide", [self] {
+      if (!self) return;
+      if (self->sounds) self->sounds->OnClick();
+      self->HidePage();
+    });
+  }
+  if (auto* s = ui.slider.get()) s->SetValueWithoutNotify(kStartMusicPercent);
 }
 
 void SandboxController::Start() {

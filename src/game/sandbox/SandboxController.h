@@ -14,7 +14,7 @@ class SandboxController : public engine::Component {
   SandboxPage ui;
   engine::Ref<SoundManager> sounds;
 
-  void Awake() override;  // connects the controls
+  void Awake() override;  // finds the pages by name and registers their actions
   void Start() override;  // applies the stored sound switch, the day, starts the music, shows the page
   void Update() override;
 

@@ -1,7 +1,8 @@
 #pragma once
-// The sandbox's UI: a page (PageTween on "SandboxPage") holding a panel, a title, an image, a
-// text, a button, two toggles and a slider, each element tweening in and out on its own; and
-// "Show" / "Hide" buttons outside the page. Elements start at their hidden place or scale.
+// The sandbox's UI as its controller sees it: the page "SandboxPage" (data/ui/sandbox.json: a
+// panel, a title, an image, a text, a button, two toggles and a slider, each element tweening
+// in and out on its own) and the bar "SandboxBar" (data/ui/sandbox-bar.json: "Show" and
+// "Hide" outside the page, and the hint). Found by name when the controller wakes.
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/menu/PageTween.h"
+#include "game/ui/UiPage.h"
 
 namespace engine {
 class World;
@@ -17,6 +19,10 @@ class World;
 namespace game {
 
 struct SandboxPage {
+  static constexpr const char* kPageFiles[] = {"sandbox.json", "sandbox-bar.json"};
+
+  engine::Ref<UiPage> pageUi;               // "SandboxPage"
+  engine::Ref<UiPage> barUi;                // "SandboxBar"
   engine::Ref<PageTween> page;
   engine::Ref<engine::GameObject> image;    // "SandboxImage", activated by the show tween
   engine::Ref<engine::Text> text;           // "SandboxText": the click count
@@ -29,7 +35,8 @@ struct SandboxPage {
   engine::Ref<engine::Button> hideButton;   // "HideButton"
   engine::Ref<engine::Text> hint;           // "SandboxHint": the keys and the quality level
 
-  static SandboxPage Build(engine::World& world);
+  // Looks the pages and their elements up by name; what a refused page held stays empty.
+  static SandboxPage Find(engine::World& world);
 };
 
 }  // namespace game

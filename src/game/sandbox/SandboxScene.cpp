@@ -5,6 +5,7 @@
 #include "game/menu/SoundManager.h"
 #include "game/sandbox/SandboxController.h"
 #include "game/sounds/AudioClips.h"
+#include "game/ui/PageBuilder.h"
 
 namespace game {
 
@@ -24,7 +25,8 @@ engine::AudioSource* Source(engine::World& w, engine::GameObject* parent, const 
 void BuildSandbox(engine::World& world, const std::filesystem::path& dataDir) {
   engine::World::BuildScope scope(world);
   SandboxYard yard = SandboxYard::Build(world, dataDir);
-  SandboxPage page = SandboxPage::Build(world);
+  const Theme theme = PageBuilder::LoadTheme(dataDir);
+  for (const char* file : SandboxPage::kPageFiles) PageBuilder::Load(world, dataDir, file, theme);
 
   engine::GameObject* soundObject = world.CreateGameObject("SoundManager");
   auto* sounds = soundObject->AddComponent<SoundManager>();
@@ -34,7 +36,6 @@ void BuildSandbox(engine::World& world, const std::filesystem::path& dataDir) {
   // Made last so its start step runs after the vehicles' own (which set their lamps).
   auto* controller = world.CreateGameObject("Sandbox")->AddComponent<SandboxController>();
   controller->yard = std::move(yard);
-  controller->ui = std::move(page);
   controller->sounds = sounds;
 }
 

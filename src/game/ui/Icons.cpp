@@ -55,10 +55,11 @@ const std::map<std::string, Inside>& Table() {
       {"guide", [](glm::vec2 p) { return Tri(p, {0.f, 0.85f}, {0.7f, -0.75f}, {0.f, -0.35f}) || Tri(p, {0.f, 0.85f}, {-0.7f, -0.75f}, {0.f, -0.35f}); }},
       {"parking",
        [](glm::vec2 p) {
-         // A "P": the stem, and a bowl closed at the top half.
-         const bool stem = Box(p, {-0.45f, -0.65f}, {-0.15f, 0.65f});
-         const bool bowl = Ring(p, {0.1f, 0.275f}, 0.16f, 0.375f) && p.x >= -0.15f;
-         return stem || bowl || Box(p, {-0.15f, 0.4f}, {0.1f, 0.65f}) || Box(p, {-0.15f, -0.1f}, {0.1f, 0.15f});
+         // A "P": the stem, and a bowl of the same stroke closed on the upper half.
+         const bool stem = Box(p, {-0.45f, -0.65f}, {-0.2f, 0.65f});
+         const bool bowl = Ring(p, {0.05f, 0.3f}, 0.11f, 0.35f) && p.x >= 0.05f;
+         const bool bars = Box(p, {-0.2f, 0.41f}, {0.05f, 0.65f}) || Box(p, {-0.2f, -0.05f}, {0.05f, 0.19f});
+         return stem || bowl || bars;
        }},
       {"steering-wheel",
        [](glm::vec2 p) {

@@ -1,6 +1,11 @@
 // The yard: what scripts find by name, what the camera sees, and vehicles that stay parked.
 #include <cmath>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "SandboxFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/RigidBody.h"
@@ -104,9 +109,19 @@ TEST_F(SandboxScene, VehiclesStayParkedWithTheirWheelsOnTheGround) {
   EXPECT_FALSE(Playing("ParkedCar")) << "parked engines are off";
 }
 
-// A bad data folder leaves the yard without vehicles, says so, and the page still works.
+// A data folder without vehicles leaves the yard without them, says so, and the page (from
+// the folder's ui/) still works.
 TEST_F(SandboxScene, MissingVehicleDataIsLoggedAndTheRestStillWorks) {
-  Load("/nonexistent/baymark-data");
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("baymark-novehicles-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  fs::create_directories(data);
+  fs::copy(fs::path(BAYMARK_SOURCE_DATA_DIR) / "ui", data / "ui", fs::copy_options::recursive);
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() { fs::remove_all(dir); }
+  } cleanup{data};
+  Load(data);
   for (const char* n : kVehicles) EXPECT_EQ(tw->FindIncludingInactive(n), nullptr) << n;
   EXPECT_FALSE(engine::Log::CapturedErrors().empty());
   tw.Seconds(1.5);
