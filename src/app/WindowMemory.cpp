@@ -9,7 +9,10 @@ namespace app {
 using engine::Prefs;
 
 void RecallPlacement(engine::WindowOptions& o, bool sizeGiven, bool fullscreenGiven) {
-  if (!Prefs::HasKey("WindowWidth") || !Prefs::HasKey("WindowHeight")) return;
+  if (!Prefs::HasKey("WindowWidth") || !Prefs::HasKey("WindowHeight")) {
+    o.scaleByDensity = !sizeGiven;  // a first run: the default size, as large on a dense screen
+    return;
+  }
   if (!sizeGiven) {
     // A damaged or hand-edited value must not make a window too small to use.
     o.width = std::max(160, Prefs::GetInt("WindowWidth", o.width));

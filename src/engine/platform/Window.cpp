@@ -119,6 +119,22 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   win->SetVSync(options.vsync);
   Log::Info("Window: " + std::to_string(win->width_) + " x " + std::to_string(win->height_) + ", OpenGL " +
             win->glVersion_ + " on " + win->glRenderer_);
+  if (options.scaleByDensity && !options.fullscreen) {
+    // Only where the desktop hands over as many pixels as window units (it does not scale).
+    const float scale = win->drawableWidth() <= win->width_ ? win->contentScale() : 1.f;
+    if (scale > 1.f) {
+      WindowPlacement grown = fit;
+      grown.width = static_cast<int>(std::lround(static_cast<float>(fit.width) * scale));
+      grown.height = static_cast<int>(std::lround(static_cast<float>(fit.height) * scale));
+      grown = FitToDisplays(grown, Displays());
+      SDL_SetWindowSize(sdl, grown.width, grown.height);
+      SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(grown.display), SDL_WINDOWPOS_CENTERED_DISPLAY(grown.display));
+      SDL_GetWindowSize(sdl, &win->width_, &win->height_);
+      win->windowed_ = grown;
+      Log::Info("Window: display scale " + std::to_string(scale) + ", window grown to " + std::to_string(win->width_) +
+                " x " + std::to_string(win->height_));
+    }
+  }
   gCurrent = win.get();
   Screen::AttachWindow(win.get());
   return win;
@@ -176,8 +192,13 @@ float Window::contentScale() const {
   // Otherwise the display's density against the 96 dpi of a plain screen, in quarter steps.
   float ddpi = 0.f;
   const int display = std::max(0, SDL_GetWindowDisplayIndex(AsSdl(window_)));
-  if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0.f)) return 1.f;
-  return std::clamp(std::round(ddpi / 96.f * 4.f) / 4.f, 1.f, 4.f);
+  if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) return 1.f;
+  return ScaleForDpi(ddpi);
+}
+
+float ScaleForDpi(float dpi) {
+  if (!(dpi > 0.f) || !std::isfinite(dpi)) return 1.f;
+  return std::clamp(std::round(dpi / 96.f * 4.f) / 4.f, 1.f, 4.f);
 }
 
 void Window::SetSize(int width, int height) {

@@ -30,6 +30,10 @@ struct DisplayBounds {
 // larger or removed screen comes back whole and reachable). No displays: unchanged.
 WindowPlacement FitToDisplays(WindowPlacement wanted, const std::vector<DisplayBounds>& displays);
 
+// The scale of a display of this density against a plain 96 dpi one, in quarter steps from 1
+// to 4; 1 when the density is not known (0, negative, not a number).
+float ScaleForDpi(float dpi);
+
 struct WindowOptions {
   std::string title = "Baymark";
   int width = 1280;
@@ -38,6 +42,9 @@ struct WindowOptions {
   std::optional<int> x, y;  // desktop position; none: centred
   int display = 0;
   bool keepOnScreen = false;  // a remembered placement: fitted to the displays there are now
+  // A first run's default size: grown by the display's density where the desktop does not
+  // scale windows itself, so the window looks as large on a dense screen as on a plain one.
+  bool scaleByDensity = false;
   bool hidden = false;  // tests, benchmarks and screenshots of an offscreen run
   bool vsync = true;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/platform/Window.h"
 
 using namespace engine;
@@ -51,6 +53,12 @@ TEST(WindowPlacementTest, NoPositionStaysCentredAndNoDisplaysChangeNothing) {
   EXPECT_FALSE(fit.y.has_value());
   EXPECT_EQ(fit.width, 2560);
   EXPECT_EQ(FitToDisplays(At(-9, -9, 5, 5, 7), {}), At(-9, -9, 5, 5, 7));
+}
+
+TEST(WindowPlacementTest, DensityGivesQuarterStepsFromOneToFour) {
+  const std::pair<float, float> cases[] = {{96.f, 1.f},  {72.f, 1.f},  {120.f, 1.25f}, {144.f, 1.5f}, {192.f, 2.f},
+                                           {200.f, 2.f}, {1000.f, 4.f}, {0.f, 1.f},     {-5.f, 1.f},   {NAN, 1.f}};
+  for (const auto& [dpi, scale] : cases) EXPECT_FLOAT_EQ(ScaleForDpi(dpi), scale) << dpi << " dpi";
 }
 
 }  // namespace
