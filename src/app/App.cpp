@@ -188,6 +188,7 @@ int RunGame(const Options& o, std::string& lastLine) {
     if (runner) {
       runner->BeforeFrame();
       if (runner->failed()) {
+        std::cerr << "baymark: " << o.script << ": " << runner->failure() << std::endl;
         exitCode = 1;
         break;
       }

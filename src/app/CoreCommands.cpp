@@ -1,6 +1,8 @@
 #include "app/CoreCommands.h"
 
-#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -11,19 +13,13 @@
 namespace app {
 namespace {
 
-bool ParseInt(const std::string& s, int& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
+// Numbers of the commands: finite, within what the command can use; the error says which
+// number is wrong and what the command takes.
+constexpr double kMaxWaitSeconds = 86400.;    // a day of game time
+constexpr long long kMaxWaitFrames = 10000000;  // two days at 60 frames a second
 
-bool ParseDouble(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
+CommandResult Refuse(const ScriptLine& l, const std::string& why, const char* usage) {
+  return ScriptRunner::Error(l.command + ": " + why + " (usage: " + usage + ")");
 }
 
 CommandResult Need(const ScriptLine& l, size_t n, const char* usage) {
@@ -42,15 +38,19 @@ void RegisterCoreCommands(ScriptRunner& runner, engine::World& world) {
     return r;
   });
   runner.Register("wait-frames", [](const ScriptLine& l) {
-    int n = 0;
-    if (l.args.size() != 1 || !ParseInt(l.args[0], n) || n < 0) return ScriptRunner::Error("usage: wait-frames N");
+    constexpr const char* usage = "wait-frames N, 0 to 10000000";
+    if (l.args.size() != 1) return ScriptRunner::Error(std::string("usage: ") + usage);
+    long long n = 0;
+    if (auto why = ScriptRunner::ParseWhole(l.args[0], 0, kMaxWaitFrames, n); !why.empty()) return Refuse(l, why, usage);
     CommandResult r;
-    r.waitFrames = n;
+    r.waitFrames = static_cast<int>(n);
     return r;
   });
   runner.Register("wait-seconds", [&world](const ScriptLine& l) {
+    constexpr const char* usage = "wait-seconds S, 0 to 86400 seconds of game time";
+    if (l.args.size() != 1) return ScriptRunner::Error(std::string("usage: ") + usage);
     double s = 0;
-    if (l.args.size() != 1 || !ParseDouble(l.args[0], s) || s < 0) return ScriptRunner::Error("usage: wait-seconds S");
+    if (auto why = ScriptRunner::ParseNumber(l.args[0], 0., kMaxWaitSeconds, s); !why.empty()) return Refuse(l, why, usage);
     if (s > 0 && world.time().timeScale <= 0.f) {
       return ScriptRunner::Error("the game clock is stopped (time scale 0, a paused game): game time cannot pass; "
                                  "wait-real-seconds or wait-frames let time pass while paused");
@@ -60,23 +60,31 @@ void RegisterCoreCommands(ScriptRunner& runner, engine::World& world) {
     return r;
   });
   runner.Register("wait-real-seconds", [](const ScriptLine& l) {
+    constexpr const char* usage = "wait-real-seconds S, 0 to 86400 seconds";
+    if (l.args.size() != 1) return ScriptRunner::Error(std::string("usage: ") + usage);
     double s = 0;
-    if (l.args.size() != 1 || !ParseDouble(l.args[0], s) || s < 0) {
-      return ScriptRunner::Error("usage: wait-real-seconds S");
-    }
+    if (auto why = ScriptRunner::ParseNumber(l.args[0], 0., kMaxWaitSeconds, s); !why.empty()) return Refuse(l, why, usage);
     CommandResult r;
     r.waitRealSeconds = s;
     return r;
   });
   runner.Register("set-int", [](const ScriptLine& l) {
-    int v = 0;
-    if (l.args.size() != 2 || !ParseInt(l.args[1], v)) return ScriptRunner::Error("usage: set-int KEY INT");
-    engine::Prefs::SetInt(l.args[0], v);
+    constexpr const char* usage = "set-int KEY INT, a 32-bit whole number";
+    if (l.args.size() != 2) return ScriptRunner::Error(std::string("usage: ") + usage);
+    long long v = 0;
+    if (auto why = ScriptRunner::ParseWhole(l.args[1], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
+        !why.empty()) {
+      return Refuse(l, why, usage);
+    }
+    engine::Prefs::SetInt(l.args[0], static_cast<int>(v));
     return CommandResult{};
   });
   runner.Register("set-float", [](const ScriptLine& l) {
+    constexpr const char* usage = "set-float KEY FLOAT, a finite 32-bit number";
+    if (l.args.size() != 2) return ScriptRunner::Error(std::string("usage: ") + usage);
     double v = 0;
-    if (l.args.size() != 2 || !ParseDouble(l.args[1], v)) return ScriptRunner::Error("usage: set-float KEY FLOAT");
+    const double most = std::numeric_limits<float>::max();
+    if (auto why = ScriptRunner::ParseNumber(l.args[1], -most, most, v); !why.empty()) return Refuse(l, why, usage);
     engine::Prefs::SetFloat(l.args[0], static_cast<float>(v));
     return CommandResult{};
   });
@@ -133,6 +141,25 @@ void RegisterCoreCommands(ScriptRunner& runner, engine::World& world) {
     std::string text = l.rest;
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     return ScriptRunner::Value({{"text", text}, {"value", engine::Log::Contains(text)}});
+  });
+  // What the run holds now: memory (resident and its peak, from the kernel) and the world's
+  // objects, components and routines; the soak run prints it every simulated minute.
+  runner.Register("stats", [&world](const ScriptLine& l) {
+    if (!l.args.empty()) return ScriptRunner::Error("usage: stats");
+    long rss = 0, peak = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmRSS:", 0) == 0) rss = std::atol(line.c_str() + 6);
+      if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
+    }
+    size_t components = 0;
+    for (const auto& go : world.objects()) components += go->components().size();
+    return ScriptRunner::Value({{"rss_kb", rss},
+                                {"peak_kb", peak},
+                                {"objects", world.objects().size()},
+                                {"components", components},
+                                {"routines", world.pendingRoutineCount()},
+                                {"store_keys", engine::Prefs::Current().size()}});
   });
   runner.Register("quit", [](const ScriptLine& l) {
     if (!l.args.empty()) return ScriptRunner::Error("usage: quit");

@@ -1,5 +1,7 @@
 #include "app/DeviceCommands.h"
 
+#include <limits>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -12,14 +14,13 @@
 namespace app {
 namespace {
 
+// A finite number a float holds.
 bool ParseFloat(const std::string& s, float& out) {
-  try {
-    size_t used = 0;
-    out = std::stof(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
+  double v = 0;
+  const double most = std::numeric_limits<float>::max();
+  if (!ScriptRunner::ParseNumber(s, -most, most, v).empty()) return false;
+  out = static_cast<float>(v);
+  return true;
 }
 
 // The object a command names; inactive ones too, so that "why not" can be told.

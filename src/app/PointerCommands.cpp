@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -17,14 +18,13 @@ using Aim = engine::UISystem::PointerAim;
 
 constexpr int kRawFingers = 1000;  // touch-down takes ids 0..999; named elements get ids above
 
+// A finite number a float holds.
 bool ParseFloat(const std::string& s, float& out) {
-  try {
-    size_t used = 0;
-    out = std::stof(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
+  double v = 0;
+  const double most = std::numeric_limits<float>::max();
+  if (!ScriptRunner::ParseNumber(s, -most, most, v).empty()) return false;
+  out = static_cast<float>(v);
+  return true;
 }
 
 bool ParseId(const std::string& s, int& out) {

@@ -45,7 +45,11 @@ class ScriptRunner {
   void Register(const std::string& command, Handler handler);
   bool Has(const std::string& command) const;
 
-  // Parses the file; false with `error` naming the line for a malformed or unknown command.
+  // Parses the file; false with `error` naming the line for a malformed or unknown command,
+  // binary data, an overlong line or an unterminated quote. A file larger than kMaxBytes is
+  // refused whole; a leading UTF-8 byte-order mark is skipped.
+  static constexpr size_t kMaxBytes = 1u << 20;
+  static constexpr size_t kMaxLine = 4096;
   bool Load(const std::string& path, std::string& error);
   bool LoadText(const std::string& text, std::string& error);
 
@@ -56,6 +60,15 @@ class ScriptRunner {
   bool quitRequested() const { return quit_; }
 
   static std::vector<std::string> Split(const std::string& text);
+  // Words split on blanks; a double-quoted word may hold blanks. False with `error` for a
+  // quote that is never closed.
+  static bool Tokenize(const std::string& text, std::vector<std::string>& words, std::string& error);
+  // A finite number from lo to hi (whole for ParseWhole). Empty when it is one, else what is
+  // wrong with the text, e.g. "inf is not a finite number".
+  static std::string ParseNumber(const std::string& text, double lo, double hi, double& out);
+  static std::string ParseWhole(const std::string& text, long long lo, long long hi, long long& out);
+  // What made the script fail: "script line N: ...", empty while it has not.
+  const std::string& failure() const { return failure_; }
   static CommandResult Error(const std::string& message);
   static CommandResult Value(nlohmann::json value);
 
@@ -75,6 +88,7 @@ class ScriptRunner {
   std::function<CommandResult()> pending_;
   bool failed_ = false;
   bool quit_ = false;
+  std::string failure_;
 };
 
 }  // namespace app
