@@ -8,8 +8,10 @@
 # page's QUIT button), and every 20 to 40
 # simulated seconds another scene (a random level, the title page, the sandbox, the empty
 # scene) is loaded. Time passes in frames (60 a second), so paused pages do not stop it.
-# Prints one line per minute; with 20 minutes or more it ends by comparing the resident memory
-# of the last ten minutes with the first ten and fails when it grew by more than 5 %.
+# Prints one line per minute: memory and objects in play, and the memory still held once the
+# empty scene has replaced the scene in play (the "stats" command returns free heap pages to
+# the system first). With 20 minutes or more it ends by comparing that held memory over the
+# last ten minutes with the first ten and fails when it grew by more than 5 %.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MINUTES=2
@@ -68,7 +70,15 @@ while frame < minutes * 3600:
     frame += wait
     if frame >= (minute + 1) * 3600:
         minute += 1
+        # What is in play now, then what stays once the empty scene has replaced it.
         print("stats")
+        for k in sorted(held):
+            print("key-up", k)
+        held.clear()
+        print("scene Empty")
+        print("wait-frames 2")
+        print("stats")
+        next_scene = frame
 print("quit")
 EOF
 
@@ -90,21 +100,23 @@ for line in open(path):
         stats.append(j)
     elif "error" in j:
         errors.append(j)
-print("minute  rss_kb  peak_kb  objects  components  routines  keys")
-for m, s in enumerate(stats):
-    print(f"{m:6d}  {s['rss_kb']:6d}  {s['peak_kb']:7d}  {s['objects']:7d}  {s['components']:10d}  {s['routines']:8d}  {s['store_keys']:4d}")
-ok = code == 0 and len(stats) == minutes + 1
+print("minute  rss_kb  peak_kb  objects  components  routines  keys  rss_kb_after_unload")
+rows = [(stats[0], stats[0])] + [(stats[i], stats[i + 1]) for i in range(1, len(stats) - 1, 2)]
+for m, (s, base) in enumerate(rows):
+    print(f"{m:6d}  {s['rss_kb']:6d}  {s['peak_kb']:7d}  {s['objects']:7d}  {s['components']:10d}  {s['routines']:8d}  {s['store_keys']:4d}  {base['rss_kb']:19d}")
+ok = code == 0 and len(rows) == minutes + 1
 for e in errors:
     print(f"soak: script line {e['line']} ({e['cmd']}): {e['error']}")
 if code != 0:
     print(f"soak: baymark exited {code}: " + open(err).read().strip()[-500:])
-elif len(stats) != minutes + 1:
-    print(f"soak: {len(stats)} reports for {minutes} minutes")
+elif len(rows) != minutes + 1:
+    print(f"soak: {len(rows) - 1} reports for {minutes} minutes")
 if ok and minutes >= 20:
-    first = sum(s["rss_kb"] for s in stats[1:11]) / 10
-    last = sum(s["rss_kb"] for s in stats[-10:]) / 10
+    # Memory held once a minute's scene is unloaded: what a leak would make grow.
+    first = sum(b["rss_kb"] for _, b in rows[1:11]) / 10
+    last = sum(b["rss_kb"] for _, b in rows[-10:]) / 10
     growth = (last - first) / first * 100
-    print(f"soak: resident memory {first:.0f} kB over the first ten minutes, {last:.0f} kB over the last ten ({growth:+.1f} %)")
+    print(f"soak: memory after unloading {first:.0f} kB over the first ten minutes, {last:.0f} kB over the last ten ({growth:+.1f} %)")
     ok = growth <= 5
     if not ok:
         print("soak: memory grew by more than 5 %")

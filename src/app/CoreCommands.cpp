@@ -1,5 +1,7 @@
 #include "app/CoreCommands.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -142,10 +144,12 @@ void RegisterCoreCommands(ScriptRunner& runner, engine::World& world) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     return ScriptRunner::Value({{"text", text}, {"value", engine::Log::Contains(text)}});
   });
-  // What the run holds now: memory (resident and its peak, from the kernel) and the world's
-  // objects, components and routines; the soak run prints it every simulated minute.
+  // What the run holds now: memory (resident, after free heap pages go back to the system,
+  // and its peak, from the kernel) and the world's objects, components and routines; the
+  // soak run prints it every simulated minute.
   runner.Register("stats", [&world](const ScriptLine& l) {
     if (!l.args.empty()) return ScriptRunner::Error("usage: stats");
+    malloc_trim(0);
     long rss = 0, peak = 0;
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
