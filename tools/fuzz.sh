@@ -10,5 +10,5 @@ cd "$BUILD_DIR/tests/fuzz"
 SRC=../../../tests
 ./fuzz_script -runs="$RUNS" -seed="$RANDOM" -max_len=65536 fuzz_script-found "$SRC/fuzz/corpus/script" "$SRC/app" "$SRC/e2e"
 ./fuzz_command_line -runs="$RUNS" -seed="$RANDOM" fuzz_command_line-found "$SRC/fuzz/corpus/command-line"
-# The save target syncs files for every input: a tenth of the runs take as long.
+# The save target syncs files for every input: it gets a hundredth of the runs.
 ./fuzz_save -runs=$((RUNS / 100)) -seed="$RANDOM" fuzz_save-found "$SRC/fuzz/corpus/save"
