@@ -200,7 +200,11 @@ class Reader {
     }
     if (o.Has("pivot")) r.pivot = Anchor(o, "pivot");
     if (auto size = o.Vec2("size")) {
-      if (size->x < 0.f || size->y < 0.f) o.Fail("size", "negative");
+      // Along an axis the element stretches over, the size is what it adds to the stretch
+      // (negative: an inset); elsewhere it is the size itself.
+      for (int axis = 0; axis < 2; ++axis) {
+        if ((*size)[axis] < 0.f && r.anchorMin[axis] == r.anchorMax[axis]) o.Fail("size", "negative");
+      }
       r.size = *size;
     } else if (!r.stretch && r.anchorMin == r.anchorMax) {
       o.Fail("size", "missing (a fixed-size element needs [width, height])");
