@@ -29,7 +29,8 @@ const char* const kControls[] = {
     "AcceleratorPedal", "BrakePedal", "SteerLeft", "SteerRight", "SteeringWheel", "ReverseToggle", "GuideToggle",
     "PauseButton", "SettingsButton", "CameraButton", "StoreButton", "ContinueButton", "RetryButton", "ExitButton",
     "Claim2XButton", "FailedRetryButton", "FailedExitButton", "SkipLevelButton", "ResumeButton", "PauseRetryButton",
-    "PauseExitButton", "SteeringWheelOption", "ArrowsOption", "TiltOption", "UnlockAllButton", "StoreCloseButton",
+    "PauseExitButton", "SteeringWheelOption", "ArrowsOption", "TiltOption", "SettingsCloseButton", "UnlockAllButton",
+    "StoreCloseButton",
 };
 // Pages and texts scripts read.
 const char* const kReadable[] = {"LevelCompletePage", "FailedPage", "PausePage", "SettingsPage", "StorePage",
