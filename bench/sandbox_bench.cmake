@@ -1,3 +1,3 @@
 add_executable(sandbox_bench ${CMAKE_CURRENT_SOURCE_DIR}/sandbox_bench.cpp)
-target_link_libraries(sandbox_bench PRIVATE game_sandbox engine_render engine_platform engine_ui engine_physics engine_audio engine_input engine_tween engine_store)
+target_link_libraries(sandbox_bench PRIVATE game_scenes game_sandbox engine_render engine_platform engine_ui engine_physics engine_audio engine_input engine_tween engine_store)
 target_include_directories(sandbox_bench PRIVATE ${CMAKE_BINARY_DIR}/generated)

@@ -15,7 +15,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Prefs.h"
-#include "game/sandbox/SandboxScene.h"
+#include "game/scenes/Scenes.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::unique_ptr<Rig> MakeRig(engine::RenderBackend backend, int props) {
   auto rig = benchrig::MakeRig(backend);
   if (!rig) return nullptr;
   engine::QualitySettings::SetQualityLevel(3);
-  rig->world.RegisterScene("Sandbox", 90, [](engine::World& w) { game::BuildSandbox(w, BAYMARK_SOURCE_DATA_DIR); });
+  game::RegisterScenes(rig->world, BAYMARK_SOURCE_DATA_DIR);
   rig->world.LoadSceneNow("Sandbox");
   AddProps(rig->world, props);
   for (int i = 0; i < 120; ++i) rig->world.Step(kDt);  // the page has tweened in

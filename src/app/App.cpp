@@ -28,16 +28,14 @@
 #include "engine/store/Store.h"
 #include "engine/store/StoreSystem.h"
 #include "BuildInfo.h"
-#include "game/sandbox/SandboxScene.h"
 #include "game/scenes/Scenes.h"
 #include "game/sounds/AudioClips.h"
 
 namespace app {
 namespace {
 
-const char* kEmptyScene = "Empty";
+const char* kEmptyScene = game::kEmptySceneName;
 const char* kLevelScene = "GameScene";
-const char* kSandboxScene = "Sandbox";
 
 // A development build run from its build folder reads the checkout's data/; an installed or
 // copied program never does.
@@ -46,20 +44,9 @@ bool RunsFromBuildFolder(const std::filesystem::path& program) {
   return !program.empty() && std::filesystem::equivalent(program.parent_path(), BAYMARK_BUILD_DIR, ec);
 }
 
-void RegisterProgramScenes(engine::World& world, const std::filesystem::path& content) {
-  world.RegisterScene(kEmptyScene, 0, [](engine::World&) {});
-  game::RegisterScenes(world, content);
-  world.RegisterScene(kSandboxScene, 90, [content](engine::World& w) { game::BuildSandbox(w, content); });
-}
-
 }  // namespace
 
-std::vector<std::string> SceneNames() {
-  std::vector<std::string> names{kEmptyScene};
-  for (const auto& n : game::SceneNames()) names.push_back(n);
-  names.push_back(kSandboxScene);
-  return names;
-}
+std::vector<std::string> SceneNames() { return game::SceneNames(); }
 
 namespace {
 // The content beside the program, in the source tree or in the desktop's data folders; the
@@ -147,7 +134,7 @@ int RunGame(const Options& o, std::string& lastLine) {
     world.AddSystem(s);
   }
 
-  RegisterProgramScenes(world, content->dir);
+  game::RegisterScenes(world, content->dir);
 
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);
   // The stored graphics quality ("Quality": 0, 3 or 5); a player who never chose gets "Good".
@@ -173,7 +160,9 @@ int RunGame(const Options& o, std::string& lastLine) {
   std::string first = o.scene;
   if (first.empty()) first = !runner && world.HasScene(kLevelScene) ? kLevelScene : kEmptyScene;
   if (!world.HasScene(first)) {
-    std::cerr << "baymark: unknown scene '" << first << "'" << std::endl;
+    std::string names;
+    for (const auto& n : world.sceneNames()) names += (names.empty() ? "" : ", ") + n;
+    std::cerr << "baymark: unknown scene '" << first << "'; the scenes are " << names << std::endl;
     engine::Prefs::Bind(nullptr);
     return 2;
   }

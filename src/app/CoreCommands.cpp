@@ -34,7 +34,12 @@ CommandResult Need(const ScriptLine& l, size_t n, const char* usage) {
 void RegisterCoreCommands(ScriptRunner& runner, engine::World& world) {
   runner.Register("scene", [&world](const ScriptLine& l) {
     if (auto e = Need(l, 1, "scene NAME"); !e.error.empty()) return e;
-    if (!world.LoadScene(l.args[0])) return ScriptRunner::Error("unknown scene '" + l.args[0] + "'");
+    if (!world.HasScene(l.args[0])) {
+      std::string names;
+      for (const auto& n : world.sceneNames()) names += (names.empty() ? "" : ", ") + n;
+      return ScriptRunner::Error("unknown scene '" + l.args[0] + "'; the scenes are " + names);
+    }
+    world.LoadScene(l.args[0]);
     CommandResult r;
     r.waitFrames = 1;  // the load takes effect at the end of the next frame
     return r;

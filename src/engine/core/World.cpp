@@ -573,6 +573,15 @@ bool World::HasScene(const std::string& name) const {
   return std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.name == name; });
 }
 
+std::vector<std::string> World::sceneNames() const {
+  std::vector<const SceneEntry*> sorted;
+  for (auto& s : scenes_) sorted.push_back(&s);
+  std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->index < b->index; });
+  std::vector<std::string> names;
+  for (auto* s : sorted) names.push_back(s->name);
+  return names;
+}
+
 bool World::LoadScene(const std::string& name) {
   if (!HasScene(name)) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");

@@ -76,6 +76,8 @@ class World {
   bool LoadScene(const std::string& name);
   bool LoadScene(int buildIndex);
   bool HasScene(const std::string& name) const;
+  // Every registered scene's name, by build index.
+  std::vector<std::string> sceneNames() const;
   const std::string& activeSceneName() const { return activeScene_; }
   int activeSceneIndex() const { return activeSceneIndex_; }
   bool sceneLoadPending() const { return pendingScene_.has_value(); }

@@ -6,11 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/PlaneCollider.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/Textures.h"
-#include "game/camera/FullScreenKey.h"
 #include "game/scenery/Markings.h"
 #include "game/vehicle/CarAudio.h"
 #include "game/vehicle/CarController.h"
@@ -164,22 +162,6 @@ SandboxYard SandboxYard::Build(World& w, const std::filesystem::path& dataDir) {
   MakeGround(w);
   MakeVehicles(w, dataDir, yard);
   MakeLamps(w, yard);
-
-  GameObject* sun = w.CreateGameObject("Sun");
-  sun->transform()->setEulerAngles({50.f, 30.f, 0.f});
-  auto* sunLight = sun->AddComponent<engine::Light>(engine::LightType::Directional);
-  sunLight->setColor({1.f, 0.96f, 0.88f, 1.f});
-  yard.sun = sunLight;
-
-  GameObject* cam = w.CreateGameObject("Main Camera");
-  cam->setTag("MainCamera");
-  // From the front left and above; aimed right of the vehicles so the page leaves them clear.
-  cam->transform()->setPosition({-13.f, 8.f, -14.f});
-  cam->transform()->LookAt({5.f, 0.f, 4.f});
-  auto* camera = cam->AddComponent<engine::Camera>();
-  camera->setFieldOfView(50.f);
-  cam->AddComponent<FullScreenKey>();
-  yard.camera = cam;
   return yard;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The 3D part of the sandbox: asphalt with bay markings, a parked car, bus and truck with its
-// trailer, lamp posts, the sun and the main camera.
+// trailer and lamp posts. The scene adds the sun and the main camera.
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -17,8 +17,8 @@ class World;
 namespace game {
 
 struct SandboxYard {
-  engine::Ref<engine::Light> sun;
-  engine::Ref<engine::GameObject> camera;
+  engine::Ref<engine::Light> sun;            // set by the scene
+  engine::Ref<engine::GameObject> camera;    // set by the scene
   // Lamp light objects, active only at night ("LampLight1", ...).
   std::vector<engine::Ref<engine::GameObject>> lampLights;
   // Shared by every lamp head; glows at night.

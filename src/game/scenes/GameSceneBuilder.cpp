@@ -18,7 +18,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
-#include "game/camera/FullScreenKey.h"
 #include "game/camera/SmoothFollow.h"
 #include "game/camera/VehicleCameraRig.h"
 #include "game/garage/CarLoader.h"
@@ -39,6 +38,7 @@
 #include "game/scenes/LevelObjects.h"
 #include "game/scenes/LevelWiring.h"
 #include "game/scenes/SceneKeys.h"
+#include "game/scenes/SceneKit.h"
 #include "game/scenery/CarParkScenery.h"
 #include "game/scenery/NightLook.h"
 #include "game/scenery/SoundMix.h"
@@ -57,15 +57,6 @@ constexpr float kGroundSize = LevelLayoutLoader::kGroundHalfSize * 2.f;
 
 glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.f, 1.f, 0.f)); }
 
-engine::AudioSource* Source(GameObject& parent, const std::string& name, const char* clip, bool loop) {
-  GameObject* o = parent.world().CreateGameObject(name, parent.transform());
-  auto* s = o->AddComponent<engine::AudioSource>();
-  s->clip = game::AudioClips::Get(clip);
-  s->loop = loop;
-  s->playOnAwake = false;
-  return s;
-}
-
 void BuildWorld(engine::World& world, const LevelLayout& active) {
   GameObject* ground = world.CreateGameObject("Ground");
   ground->setTag("Road");
@@ -78,11 +69,7 @@ void BuildWorld(engine::World& world, const LevelLayout& active) {
   ground->AddComponent<engine::MeshRenderer>(engine::Meshes::Plane(kGroundSize, kGroundSize, 60), asphalt)
       ->setCastShadows(false);
 
-  GameObject* sun = world.CreateGameObject("Sun");
-  sun->transform()->setEulerAngles({52.f, -35.f, 0.f});
-  auto* light = sun->AddComponent<engine::Light>(engine::LightType::Directional);
-  light->setColor({1.f, 0.96f, 0.9f, 1.f});
-  light->setIntensity(1.1f);
+  auto* light = SceneKit::Sun(world, {{52.f, -35.f, 0.f}, {1.f, 0.96f, 0.9f, 1.f}, 1.1f});
 
   // The car park round the play area, by day or by night as the player chose.
   SceneryParts scenery = CarParkScenery::Build(world);
@@ -91,37 +78,24 @@ void BuildWorld(engine::World& world, const LevelLayout& active) {
   look->lampGlass = scenery.lampGlass;
   look->sun = light;
 
-  GameObject* cam = world.CreateGameObject("MainCamera");
-  cam->setTag("MainCamera");
-  cam->AddComponent<engine::Camera>()->setFarClipPlane(400.f);
-  auto* follow = cam->AddComponent<SmoothFollow>();
-  // Closer and lower than the component's defaults: the car fills the lower middle of the
-  // screen and the bay ahead stays in view above it.
-  follow->distance = 8.f;
-  follow->height = 3.2f;
-  follow->offset = {0.f, 1.f, 0.f};
-  // The camera button steps through this one and the four riding on the car.
-  cam->AddComponent<CameraManager>();
-  cam->AddComponent<FullScreenKey>();
+  // Closer and lower than the follow component's defaults: the car fills the lower middle of
+  // the screen and the bay ahead stays in view above it.
+  constexpr float kDistance = 8.f, kHeight = 3.2f;
+  const glm::vec3 offset{0.f, 1.f, 0.f};
   // Start where the follow view will settle, so the first frame already shows the car.
   const glm::vec3 start = active.spawn.position;
   const glm::vec3 ahead = Heading(active.spawn.heading) * glm::vec3(0, 0, 1);
-  cam->transform()->setPosition(start - ahead * follow->distance + glm::vec3(0.f, follow->height, 0.f));
-  cam->transform()->LookAt(start + follow->offset);
-}
-
-SoundManager* BuildSounds(engine::World& world) {
-  GameObject* o = world.CreateGameObject("SoundManager");
-  auto* s = o->AddComponent<SoundManager>();
-  s->ClickSound = Source(*o, "ClickSound", "click", false);
-  s->ItemPurchase = Source(*o, "ItemPurchaseSound", "purchase", false);
-  s->quickTrans = Source(*o, "QuickTransitionSound", "quickTransition", false);
-  s->SnapCamera = Source(*o, "CameraSnapSound", "cameraSnap", false);
-  s->CarUnlock = Source(*o, "CarUnlockSound", "unlock", false);
-  s->MenuClip = Source(*o, "MenuMusic", "menuMusic", true);
-  s->LevelBG1 = Source(*o, "LevelMusic1", "level1Music", true);
-  s->LevelBG2 = Source(*o, "LevelMusic2", "level2Music", true);
-  return s;
+  SceneKit::CameraPlacement placement;
+  placement.position = start - ahead * kDistance + glm::vec3(0.f, kHeight, 0.f);
+  placement.lookAt = start + offset;
+  placement.farClip = 400.f;
+  GameObject* cam = SceneKit::MainCamera(world, placement)->gameObject();
+  auto* follow = cam->AddComponent<SmoothFollow>();
+  follow->distance = kDistance;
+  follow->height = kHeight;
+  follow->offset = offset;
+  // The camera button steps through this one and the four riding on the car.
+  cam->AddComponent<CameraManager>();
 }
 
 // The car templates the loader picks from. Each copy also gets the guide pointer's behaviour
@@ -171,7 +145,10 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   }
 
   BuildWorld(world, active);
-  SoundManager* sounds = BuildSounds(world);
+  SoundManager* sounds =
+      SceneKit::Sounds(world, {&SoundManager::ClickSound, &SoundManager::ItemPurchase, &SoundManager::quickTrans,
+                               &SoundManager::SnapCamera, &SoundManager::CarUnlock, &SoundManager::MenuClip,
+                               &SoundManager::LevelBG1, &SoundManager::LevelBG2});
   auto* mix = sounds->gameObject()->AddComponent<SoundMix>();
   mix->music = {sounds->LevelBG1, sounds->LevelBG2};
   mix->interface = {sounds->ClickSound, sounds->quickTrans, sounds->SnapCamera};
@@ -189,7 +166,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   parking->vType = VehicleType::Car;
   parking->timeLimit = active.timeLimit;
   parking->minutes = active.minutes;
-  parking->AlarmSound = Source(*managerObject, "AlarmSound", "crash", false);
+  parking->AlarmSound = SceneKit::Source(*managerObject, "AlarmSound", "crash", false);
   parking->clipSucces = game::AudioClips::Get("success");
   parking->clipLost = game::AudioClips::Get("lost");
   managerObject->AddComponent<LevelWiring>()->parking = parking;

@@ -7,6 +7,7 @@
 #include "game/scenes/GameSceneBuilder.h"
 #include "game/scenes/LevelDataError.h"
 #include "game/scenes/LevelLayoutLoader.h"
+#include "game/scenes/SandboxSceneBuilder.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/TitleSceneBuilder.h"
 #include "game/vehicle/VehicleDataLoader.h"
@@ -14,9 +15,11 @@
 namespace game {
 
 namespace {
-// Build index of the level scene: 0 is the start-up scene, 1 the menu it loads.
-constexpr int kGameSceneIndex = 2;
+// Build indices: 0 is where scripted runs start, 1 the menu a level's exits lead to.
+constexpr int kEmptySceneIndex = 0;
 constexpr int kMenuSceneIndex = 1;
+constexpr int kGameSceneIndex = 2;
+constexpr int kSandboxSceneIndex = 90;
 
 // Cars come from the vehicle catalogues (car.json by convention); a bad entry or file is
 // refused alone and logged by the loader. Levels come from levels/levels.json; a bad level
@@ -50,14 +53,37 @@ std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) 
 }
 }  // namespace
 
-std::vector<std::string> SceneNames() { return {TitleSceneBuilder::kSceneName, GameSceneBuilder::kSceneName}; }
+namespace {
+
+struct SceneEntry {
+  const char* name;
+  int buildIndex;
+  engine::SceneBuilder build;
+};
+
+// Every scene of the game, by build index.
+std::vector<SceneEntry> Scenes(std::shared_ptr<SceneContent> content, const std::filesystem::path& dataDir) {
+  return {
+      {kEmptySceneName, kEmptySceneIndex, [](engine::World&) {}},
+      {TitleSceneBuilder::kSceneName, kMenuSceneIndex,
+       [dataDir](engine::World& w) { TitleSceneBuilder::Build(w, dataDir); }},
+      {GameSceneBuilder::kSceneName, kGameSceneIndex,
+       [content](engine::World& w) { GameSceneBuilder::Build(w, *content); }},
+      {SandboxSceneBuilder::kSceneName, kSandboxSceneIndex,
+       [dataDir](engine::World& w) { SandboxSceneBuilder::Build(w, dataDir); }},
+  };
+}
+
+}  // namespace
+
+std::vector<std::string> SceneNames() {
+  std::vector<std::string> names;
+  for (const auto& s : Scenes(nullptr, {})) names.push_back(s.name);
+  return names;
+}
 
 void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir) {
-  auto content = LoadContent(dataDir);
-  world.RegisterScene(TitleSceneBuilder::kSceneName, kMenuSceneIndex,
-                      [dataDir](engine::World& w) { TitleSceneBuilder::Build(w, dataDir); });
-  world.RegisterScene(GameSceneBuilder::kSceneName, kGameSceneIndex,
-                      [content](engine::World& w) { GameSceneBuilder::Build(w, *content); });
+  for (auto& s : Scenes(LoadContent(dataDir), dataDir)) world.RegisterScene(s.name, s.buildIndex, std::move(s.build));
 }
 
 }  // namespace game

@@ -10,12 +10,15 @@ class World;
 
 namespace game {
 
-// Reads the content under dataDir (vehicles/, levels/) once and registers the scene builders.
-// A content file that fails its checks is logged with the file, entry and field at fault, and
-// the scene is built from a safe stand-in instead.
+// The one place every scene is registered: "Empty" (0, where scripted runs start), "Menu" (1),
+// "GameScene" (2) and "Sandbox" (90). Reads the content under dataDir (vehicles/, levels/)
+// once; a content file that fails its checks is logged with the file, entry and field at
+// fault, and the scene is built from a safe stand-in instead.
 void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir);
 
-// The names RegisterScenes registers, in build order.
+// The names RegisterScenes registers, by build index (for checking a name before a world exists).
 std::vector<std::string> SceneNames();
+
+inline constexpr const char* kEmptySceneName = "Empty";
 
 }  // namespace game

@@ -4,11 +4,9 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
-#include "engine/render/Camera.h"
-#include "game/camera/FullScreenKey.h"
-#include "engine/render/Light.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/GameSceneBuilder.h"
+#include "game/scenes/SceneKit.h"
 #include "game/state/GameData.h"
 #include "game/ui/PageBuilder.h"
 #include "game/ui/UiPage.h"
@@ -43,13 +41,8 @@ class TitlePage : public engine::Component {
 void TitleSceneBuilder::Build(engine::World& world, const std::filesystem::path& dataDir) {
   world.time().timeScale = 1.f;  // a level left from its pause page must not freeze the next one
 
-  engine::GameObject* cam = world.CreateGameObject("MainCamera");
-  cam->setTag("MainCamera");
-  cam->AddComponent<engine::Camera>();
-  cam->AddComponent<FullScreenKey>();
-  engine::GameObject* sun = world.CreateGameObject("Sun");
-  sun->transform()->setEulerAngles({50.f, 30.f, 0.f});
-  sun->AddComponent<engine::Light>(engine::LightType::Directional);
+  SceneKit::MainCamera(world, {});
+  SceneKit::Sun(world, {});
 
   const Theme theme = PageBuilder::LoadTheme(dataDir);
   PageBuilder::Load(world, dataDir, "title.json", theme);

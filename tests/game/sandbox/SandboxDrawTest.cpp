@@ -21,7 +21,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UISystem.h"
 #include "game/sandbox/SandboxController.h"
-#include "game/sandbox/SandboxScene.h"
+#include "game/scenes/Scenes.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class SandboxDraw : public ::testing::Test {
     for (engine::System* s : std::initializer_list<engine::System*>{&input_, ui_.get(), &tweens_, render_.get()}) {
       world_->AddSystem(s);
     }
-    world_->RegisterScene("Sandbox", 90, [](engine::World& w) { game::BuildSandbox(w, BAYMARK_SOURCE_DATA_DIR); });
+    game::RegisterScenes(*world_, BAYMARK_SOURCE_DATA_DIR);
     world_->LoadSceneNow("Sandbox");
   }
   void TearDown() override {

@@ -19,7 +19,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UISystem.h"
 #include "game/sandbox/SandboxController.h"
-#include "game/sandbox/SandboxScene.h"
+#include "game/scenes/Scenes.h"
 #include "support/TestWorld.h"
 
 namespace sandboxtest {
@@ -49,9 +49,7 @@ class SandboxFixture : public ::testing::Test {
   // Builds the scene as the program does, from the given data folder (the source data by default).
   void Load(const std::filesystem::path& data = BAYMARK_SOURCE_DATA_DIR) {
     data_ = data;
-    if (!tw->HasScene("Sandbox")) {
-      tw->RegisterScene("Sandbox", 90, [this](engine::World& w) { game::BuildSandbox(w, data_); });
-    }
+    if (!tw->HasScene("Sandbox")) game::RegisterScenes(tw.world(), data_);
     tw->LoadSceneNow("Sandbox");
   }
 

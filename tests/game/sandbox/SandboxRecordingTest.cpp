@@ -26,7 +26,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
-#include "game/sandbox/SandboxScene.h"
+#include "game/scenes/Scenes.h"
 
 namespace fs = std::filesystem;
 
@@ -102,7 +102,7 @@ Level Record(int sound, float musicPercent) {
     if (audio.backend() != engine::AudioBackend::OpenAL) return level;
     engine::World world;
     for (engine::System* s : std::initializer_list<engine::System*>{&input, &ui, &tweens, &audio}) world.AddSystem(s);
-    world.RegisterScene("Sandbox", 90, [](engine::World& w) { game::BuildSandbox(w, BAYMARK_SOURCE_DATA_DIR); });
+    game::RegisterScenes(world, BAYMARK_SOURCE_DATA_DIR);
     world.LoadSceneNow("Sandbox");
     // Before the first frame, so the music never sounds louder than asked.
     if (musicPercent >= 0.f) {
