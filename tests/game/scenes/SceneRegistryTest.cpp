@@ -1,5 +1,5 @@
-// Every scene the game registers starts from the same set-up: one main camera and one sun
-// (the empty start-up scene holds nothing), one UI canvas at most, and a sound manager whose
+// Every scene the game registers starts from the same set-up (the empty start-up scene holds
+// nothing): one main camera with the full-screen keys, one sun, and a sound manager whose
 // sources are named the same wherever they appear.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/ui/Canvas.h"
+#include "game/camera/FullScreenKey.h"
 #include "game/menu/SoundManager.h"
 #include "game/scenes/Scenes.h"
 
@@ -35,8 +35,10 @@ TEST(SceneRegistry, EveryNamedSceneIsRegisteredAndBuildsTheCommonSetUp) {
     EXPECT_EQ(sun != nullptr, !empty);
     auto* camera = engine::Camera::main(w.world);
     EXPECT_EQ(camera != nullptr, !empty);
-    if (camera) EXPECT_EQ(camera->gameObject()->name(), "MainCamera");
-    EXPECT_LE(w.world.FindObjectsOfType<engine::Canvas>().size(), 1u);
+    if (camera) {
+      EXPECT_EQ(camera->gameObject()->name(), "MainCamera");
+      EXPECT_NE(camera->GetComponent<game::FullScreenKey>(), nullptr) << "F11 and Alt+Enter work everywhere";
+    }
     if (auto* sounds = w.world.FindObjectOfType<game::SoundManager>()) {
       for (const char* source : {"ClickSound", "MenuMusic"}) {
         auto* o = w.world.FindIncludingInactive(source);
