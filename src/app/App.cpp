@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -112,7 +113,9 @@ int RunGame(const Options& o, std::string& lastLine) {
 
   // Systems are declared before the world so they outlive it; the order of AddSystem is the
   // order within each phase of the frame (input before the UI, the UI's overlay before drawing).
-  engine::InputSystem input(window ? std::make_unique<engine::SdlInputBackend>() : nullptr);
+  // Pads SDL does not know are described by a mapping file the player puts beside the save.
+  const std::vector<std::filesystem::path> mappings = {std::filesystem::path(dataDir) / "gamecontrollerdb.txt"};
+  engine::InputSystem input(window ? std::make_unique<engine::SdlInputBackend>(mappings) : nullptr);
   input.SetScreenSize(engine::Screen::width(), engine::Screen::height());
   input.AddResizeListener([&window](int w, int h) {
     if (window) window->OnResized(w, h);

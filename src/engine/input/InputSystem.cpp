@@ -259,6 +259,14 @@ bool InputSystem::anyKeyDown() const {
          std::any_of(mouse_.buttons.begin(), mouse_.buttons.end(), [](auto& b) { return b.down; });
 }
 
+std::vector<std::string> InputSystem::keysDown() const {
+  std::vector<std::string> out;
+  for (const auto& [name, k] : keys_) {
+    if (k.down) out.push_back(name);
+  }
+  return out;
+}
+
 bool InputSystem::GetMouseButton(int button) const {
   return button >= 0 && button < kMouseButtons && mouse_.buttons[static_cast<size_t>(button)].held;
 }
@@ -372,6 +380,16 @@ float InputSystem::GetControllerAxis(std::string_view name, int index) const {
   }
   auto* c = FindController(index);
   return c ? c->axes[static_cast<size_t>(a)] : 0.f;
+}
+
+std::vector<std::string> InputSystem::controllerButtonsDown(int index) const {
+  std::vector<std::string> out;
+  auto* c = FindController(index);
+  if (!c) return out;
+  for (size_t b = 0; b < c->buttons.size(); ++b) {
+    if (c->buttons[b].down) out.push_back(KeyNames::controllerButtons()[b]);
+  }
+  return out;
 }
 
 // ---- injection ----

@@ -41,6 +41,8 @@ class InputSystem : public System {
   bool GetKeyUp(std::string_view name) const;
   bool anyKey() const;
   bool anyKeyDown() const;
+  // Names of the keys that went down this frame (what a "press the new key" prompt reads).
+  std::vector<std::string> keysDown() const;
 
   // Mouse.
   bool GetMouseButton(int button) const;
@@ -85,6 +87,8 @@ class InputSystem : public System {
   bool GetControllerButtonDown(std::string_view name, int index = 0) const;
   bool GetControllerButtonUp(std::string_view name, int index = 0) const;
   float GetControllerAxis(std::string_view name, int index = 0) const;
+  // Names of the controller's buttons that went down this frame.
+  std::vector<std::string> controllerButtonsDown(int index = 0) const;
   float controllerDeadZone() const { return deadZone_; }
   void setControllerDeadZone(float d) { deadZone_ = d; }
 

@@ -256,12 +256,26 @@ struct SdlInputBackend::Impl {
   }
 };
 
-SdlInputBackend::SdlInputBackend() : impl_(std::make_unique<Impl>()) {
+SdlInputBackend::SdlInputBackend(const std::vector<std::filesystem::path>& mappingFiles)
+    : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   impl_->eventsUp = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!impl_->eventsUp) Log::Error(std::string("Input: SDL events unavailable: ") + SDL_GetError());
   impl_->controllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!impl_->controllersUp) Log::Info(std::string("Input: no game controller support: ") + SDL_GetError());
+  if (impl_->controllersUp) {
+    for (const auto& file : mappingFiles) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) continue;
+      int n = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
+      if (n < 0) {
+        Log::Error("Input: controller mappings in " + file.string() + " could not be read: " + SDL_GetError());
+      } else {
+        Log::Info("Input: " + std::to_string(n) + " controller mapping" + (n == 1 ? "" : "s") + " added from " +
+                  file.string());
+      }
+    }
+  }
   impl_->sensorsUp = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
   if (impl_->sensorsUp) impl_->OpenAccelerometer();
 }

@@ -10,7 +10,8 @@ void FullScreenKey::Update() {
   if (!input) return;
   const bool alt = input->GetKey("left alt") || input->GetKey("right alt");
   const bool altEnter = alt && (input->GetKeyDown("return") || input->GetKeyDown("enter"));
-  if (!input->GetKeyDown("f11") && !altEnter) return;
+  reader_.Read(*input);
+  if (!reader_.pressed(Action::FullScreen) && !altEnter) return;
   engine::Screen::setFullScreen(!engine::Screen::fullScreen());
 }
 

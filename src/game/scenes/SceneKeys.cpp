@@ -15,8 +15,8 @@ void SceneKeys::Press(const engine::Ref<engine::GameObject>& button) {
 void SceneKeys::Update() {
   auto* input = engine::Input::Of(world());
   if (!input) return;
-  const bool pad = input->controllerConnected(0);
-  if (input->GetKeyDown("escape") || (pad && input->GetControllerButtonDown("start", 0))) {
+  reader_.Read(*input);
+  if (reader_.pressed(Action::Pause)) {
     // Only one of these is on screen at a time: the settings and pause pages hide the row of
     // the pause button.
     engine::GameObject* close = settingsCloseButton.get();
@@ -29,7 +29,7 @@ void SceneKeys::Update() {
       Press(pauseButton);
     }
   }
-  if (input->GetKeyDown("c") || (pad && input->GetControllerButtonDown("back", 0))) Press(cameraButton);
+  if (reader_.pressed(Action::Camera)) Press(cameraButton);
 }
 
 }  // namespace game

@@ -1,10 +1,11 @@
 #pragma once
-// Keyboard and game-controller shortcuts of the level that are not driving: Escape (or the
-// controller's start button) closes the settings page, or pauses and resumes; C (or back)
-// changes the camera. They press
-// the on-screen buttons, so a key does exactly what the button does.
+// Keyboard and game-controller shortcuts of the level that are not driving, as bound
+// (Bindings): Pause (Escape or the controller's start button) closes the settings page, or
+// pauses and resumes; Camera (C or back) changes the camera. They press the on-screen
+// buttons, so a key does exactly what the button does.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/state/Bindings.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ class SceneKeys : public engine::Component {
 
  private:
   static void Press(const engine::Ref<engine::GameObject>& button);
+  ActionReader reader_;
 };
 
 }  // namespace game

@@ -18,11 +18,6 @@
 
 namespace game {
 
-namespace {
-// Sticks and triggers count as held past half way, so a resting stick never drives.
-constexpr float kPadThreshold = 0.5f;
-}  // namespace
-
 void CarInput::Throttle() {
   if (ReverseGear) {
     BrakeInput = -1.f;
@@ -144,12 +139,9 @@ glm::vec3 CarInput::Acceleration() const {
 void CarInput::ReadDevices() {
   auto* input = engine::Input::Of(world());
   if (!input) return;
-  const bool pad = input->controllerConnected(0);
-  auto padButton = [&](const char* name) { return pad && input->GetControllerButton(name, 0); };
-  auto padAxis = [&](const char* name) { return pad ? input->GetControllerAxis(name, 0) : 0.f; };
+  reader_.Read(*input);
 
-  const bool throttle = input->GetKey("up") || input->GetKey("w") || padButton("a") ||
-                        padAxis("righttrigger") > kPadThreshold;
+  const bool throttle = reader_.held(Action::Accelerate);
   if (throttle != keyThrottle_) {
     keyThrottle_ = throttle;
     if (throttle) {
@@ -158,36 +150,40 @@ void CarInput::ReadDevices() {
       ThrottleRalease();
     }
   }
-  const bool brake = input->GetKey("space") || input->GetKey("down") || input->GetKey("s") ||
-                     padButton("b") || padAxis("lefttrigger") > kPadThreshold;
+  const bool brake = reader_.held(Action::Brake) || reader_.held(Action::Handbrake);
   if (brake != keyBrake_) {
     keyBrake_ = brake;
     Brake(brake);
   }
-  int steer = 0;
-  if (input->GetKey("left") || input->GetKey("a") || padButton("dpleft") || padAxis("leftx") < -kPadThreshold) {
-    steer -= 1;
-  }
-  if (input->GetKey("right") || input->GetKey("d") || padButton("dpright") || padAxis("leftx") > kPadThreshold) {
-    steer += 1;
+  // A stick steers in proportion; keys and buttons turn by the keyboard's steering amount.
+  float steer = reader_.padSteer();
+  if (steer == 0.f) {
+    const int dir = (reader_.held(Action::SteerRight) ? 1 : 0) - (reader_.held(Action::SteerLeft) ? 1 : 0);
+    steer = static_cast<float>(dir) * Bindings::Get(Bindings::kKeyboardSteer);
   }
   if (steer != keySteer_) {
     keySteer_ = steer;
-    if (steer == 0) {
+    if (steer == 0.f) {
       SteerRelease();
     } else {
-      Steer(steer < 0);
+      Steer(steer < 0.f);
+      SteerInput = steer;
     }
   }
-  if (input->GetKeyDown("r") || (pad && input->GetControllerButtonDown("x", 0))) ToggleReverse();
-  if (input->GetKeyDown("g") || (pad && input->GetControllerButtonDown("y", 0))) ToggleHelper();
+  if (reader_.pressed(Action::Reverse)) ToggleReverse();
+  if (reader_.pressed(Action::Guide)) ToggleHelper();
 }
 
 void CarInput::Update() {
   ReadDevices();
   if (!started) return;
   auto* input = engine::Input::Of(world());
-  if (input && input->GetKey("e")) engine::Log::Info(DiagnosticLine());
+  // E is the developer's diagnostic key while no action is bound to it.
+  Action owner{};
+  BindSlot slot{};
+  if (input && input->GetKey("e") && !Bindings::FindOwner("e", false, owner, slot)) {
+    engine::Log::Info(DiagnosticLine());
+  }
 }
 
 // The tilt filter and the drive step run on the fixed step: the same controls then give the
@@ -198,6 +194,7 @@ void CarInput::FixedUpdate() {
     FindVehicle();
     if (!started) return;
   }
+  accelSensibility = Bindings::Get(Bindings::kTiltSteer);
   const glm::vec3 d = Acceleration() - zeroAc;
   const float dt = world().time().deltaTime;
   const float t = accelSmooth > 0.f ? std::clamp(dt / accelSmooth, 0.f, 1.f) : 1.f;

@@ -4,13 +4,15 @@
 // every drawn frame; once the vehicle has been found, the inputs go to CarController::Move on
 // every fixed step, so a run drives the same at any frame rate.
 //
-// The on-screen buttons call the operations below; the keyboard (arrows or WASD, Space brake,
-// R reverse, G guide) and the first game controller call the very same operations.
+// The on-screen buttons call the operations below; the keys and game-controller inputs bound
+// to the driving actions (Bindings: arrows or WASD, Space, R, G by default) call the very same
+// operations. A bound stick steers in proportion; keys steer by the keyboard's setting.
 #include <glm/glm.hpp>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/state/Bindings.h"
 
 namespace engine {
 class AudioSource;
@@ -46,7 +48,7 @@ class CarInput : public engine::Component {
   int controllType = 0;
   glm::vec3 zeroAc{0.f};
   glm::vec3 curAc{0.f};
-  float accelSensibility = 10.f;
+  float accelSensibility = 10.f;  // from the tilt steering setting, each fixed step
   float accelSmooth = 0.5f;
   float GetAxisH = 0.f;
   bool ReverseGear = false;
@@ -86,7 +88,8 @@ class CarInput : public engine::Component {
 
   bool keyThrottle_ = false;
   bool keyBrake_ = false;
-  int keySteer_ = 0;
+  ActionReader reader_;
+  float keySteer_ = 0.f;
   double findVehicleAt_ = 0.0;  // fixed time
   bool lookedForVehicle_ = false;
 };

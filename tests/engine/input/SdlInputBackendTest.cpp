@@ -1,6 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
 #include "support/TestWorld.h"
@@ -109,4 +114,34 @@ TEST_F(SdlInputTest, FingersGetSmallIdsAndScreenPixels) {
   Push(e);
   tw.Frames(2);
   EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST(SdlInputMappings, APlayersMappingFileIsAddedAndLoggedAndABadOneSaidSo) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("baymark-pads-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path good = dir / "gamecontrollerdb.txt";
+  {
+    std::ofstream f(good);
+    f << "# a pad SDL has never heard of\n"
+         "03000000badc0000fe0a000000010000,Workshop Pad,a:b0,b:b1,x:b2,y:b3,start:b7,leftx:a0,lefty:a1,"
+         "platform:Linux,\n";
+  }
+  const fs::path missing = dir / "absent.txt";
+  const fs::path bad = dir / "folder.txt";
+  fs::create_directories(bad);
+  engine::Log::ClearCaptured();
+  {
+    engine::SdlInputBackend backend({missing, good, bad});
+    EXPECT_TRUE(engine::Log::Contains("Input: 1 controller mapping added from " + good.string()));
+    SDL_JoystickGUID guid = SDL_JoystickGetGUIDFromString("03000000badc0000fe0a000000010000");
+    char* mapping = SDL_GameControllerMappingForGUID(guid);
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("Workshop Pad"), std::string::npos);
+    SDL_free(mapping);
+  }
+  // Files that are not there (or are folders) are passed over without a word.
+  EXPECT_FALSE(engine::Log::Contains(missing.string()));
+  EXPECT_FALSE(engine::Log::Contains(bad.string()));
+  fs::remove_all(dir);
 }

@@ -14,6 +14,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/state/Bindings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/CarInput.h"
 #include "game/vehicle/SteeringWheel.h"
@@ -425,3 +426,44 @@ TEST(CarInputFormat, NumbersPrintAsTheirShortestText) {
 }
 
 }  // namespace
+
+TEST_F(CarInputTest, AReboundKeyDrivesAndTheOldOneDoesNothing) {
+  BuildStarted();
+  ASSERT_TRUE(game::Bindings::Set(game::Action::Accelerate, game::BindSlot::Key, "i").ok);
+  input.SetKey("up", true);
+  w.Frames(2);
+  EXPECT_EQ(ci->ThrottleInput, 0.f);
+  input.SetKey("i", true);
+  w.Frames(1);
+  EXPECT_EQ(ci->ThrottleInput, 1.f);
+  input.SetKey("i", false);
+  w.Frames(1);
+  EXPECT_EQ(ci->ThrottleInput, 0.f);
+  // Back to the defaults, Up drives again.
+  game::Bindings::ResetAll();
+  input.SetKey("up", false);
+  w.Frames(1);
+  input.SetKey("up", true);
+  w.Frames(1);
+  EXPECT_EQ(ci->ThrottleInput, 1.f);
+}
+
+TEST_F(CarInputTest, SteeringSettingsOfKeyboardAndTiltTakeEffect) {
+  BuildStarted();
+  game::Bindings::Set(game::Bindings::kKeyboardSteer, 0.4f);
+  input.SetKey("left", true);
+  w.Frames(1);
+  EXPECT_FLOAT_EQ(ci->SteerInput, -0.4f);
+  input.SetKey("left", false);
+  w.Frames(1);
+  EXPECT_EQ(ci->SteerInput, 0.f);
+
+  // Tilt: a steady 0.05 g sideways is half lock at gain 10, full lock at 20.
+  ci->SetCarInput(2);
+  input.SetTilt(0.05f, 0.f, -1.f);
+  w.Seconds(6);
+  EXPECT_NEAR(ci->SteerInput, 0.5f, 1e-3f);
+  game::Bindings::Set(game::Bindings::kTiltSteer, 20.f);
+  w.Frames(1);
+  EXPECT_NEAR(ci->SteerInput, 1.f, 1e-3f);
+}
