@@ -5,6 +5,7 @@
 #   tools/perf-table.sh [RUNS]            # RUNS pairs per row (default 5)
 #   BASELINE=/path/to/older/baymark tools/perf-table.sh
 #                                          # adds the rendered-frame row against that build
+#                                          # (BASELINE_FRAMES frames a run, default 300)
 #
 # Needs a built tree (tools/build.sh); windowed rows use SDL's offscreen driver.
 set -euo pipefail
@@ -66,7 +67,7 @@ row "---" "---" "---"
 # Headless frame against the bare Bullet mirror.
 bench_json "$TABLE_BENCH" 'BM_LevelHeadlessFrame|BM_BareBulletLevelFrame' "$WORK/headless.json"
 row "headless frame / bare Bullet world, same bodies at 100 Hz" \
-  "$(ratios "$WORK/headless.json" BM_LevelHeadlessFrame BM_BareBulletLevelFrame | stats)x" "<= 2x"
+  "$(ratios "$WORK/headless.json" BM_LevelHeadlessFrame/real_time BM_BareBulletLevelFrame/real_time | stats)x" "<= 2x"
 
 # Headless play speed: 5,400 frames at 1/60 s is 90 s of play.
 prepared_save "$WORK/headless" 0 0
@@ -109,16 +110,17 @@ row "  (bare SDL + GL window, MB)" "$(stats < "$WORK/mem_b.txt")" ""
 bench_json "$STORE_BENCH" 'BM_StoreSetInt|BM_UnorderedMapInsert' "$WORK/store.json"
 row "Store SetInt / unordered_map insert" "$(ratios "$WORK/store.json" BM_StoreSetInt BM_UnorderedMapInsert | stats)x" "<= 1.5x"
 
-# This build against an older one: a rendered frame is the time of 600 frames less that of one.
+# This build against an older one: a rendered frame is the time of N frames less that of one.
 if [[ -n "${BASELINE:-}" && -x "$BASELINE" ]]; then
+  N=${BASELINE_FRAMES:-300}
   for q in 0 3 5; do
     prepared_save "$WORK/q$q" "$q" 0
     for _ in $(seq "$RUNS"); do
-      a600=$(wall "$GAME" --level 25 --scene GameScene --frames 600 --data-dir "$WORK/q$q")
-      b600=$(wall "$BASELINE" --level 25 --scene GameScene --frames 600 --data-dir "$WORK/q$q")
+      aN=$(wall "$GAME" --level 25 --scene GameScene --frames "$N" --data-dir "$WORK/q$q")
+      bN=$(wall "$BASELINE" --level 25 --scene GameScene --frames "$N" --data-dir "$WORK/q$q")
       a1=$(wall "$GAME" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/q$q")
       b1=$(wall "$BASELINE" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/q$q")
-      echo "($a600 - $a1) / ($b600 - $b1)" | bc -l
+      echo "($aN - $a1) / ($bN - $b1)" | bc -l
     done > "$WORK/base$q.txt"
     row "rendered frame of level 25, this build / baseline build, quality $q" "$(stats < "$WORK/base$q.txt")x" "<= 0.5x"
   done
