@@ -8,6 +8,7 @@
 
 #include "app/CoreCommands.h"
 #include "app/DeviceCommands.h"
+#include "app/GameCommands.h"
 #include "app/PointerCommands.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowMemory.h"
@@ -29,6 +30,9 @@
 #include "engine/store/Store.h"
 #include "engine/store/StoreSystem.h"
 #include "BuildInfo.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/replay/Replay.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/scenes/Scenes.h"
 #include "game/sounds/AudioClips.h"
 
@@ -81,8 +85,29 @@ int RunGame(const Options& o, std::string& lastLine) {
   engine::Log::OpenFile(engine::Log::DefaultDirectory());
   engine::Log::Info("Content: " + content->dir.string() + " (" + engine::Describe(content->origin) + ")");
   const auto dataDir = o.dataDir.empty() ? engine::Store::DefaultDirectory() : o.dataDir;
-  std::unique_ptr<engine::Store> store = engine::Store::Open(dataDir);
+  // A replay plays on a copy of the save it was recorded from, held in memory: the player's
+  // own save is neither read nor changed by it.
+  std::optional<game::Replay> replay;
+  if (!o.replay.empty()) {
+    std::string error;
+    replay = game::Replay::Load(o.replay, error);
+    if (!replay) {
+      std::cerr << "baymark: cannot play the replay " << error << std::endl;
+      return 2;
+    }
+  }
+  std::unique_ptr<engine::Store> store = replay ? engine::Store::InMemory() : engine::Store::Open(dataDir);
   engine::Prefs::Bind(store.get());
+  if (replay) {
+    for (const auto& [key, value] : replay->keys) {
+      if (const int* i = std::get_if<int>(&value)) store->SetInt(key, *i);
+      if (const float* f = std::get_if<float>(&value)) store->SetFloat(key, *f);
+      if (const std::string* s = std::get_if<std::string>(&value)) store->SetString(key, *s);
+    }
+    game::ReplayPlayer::pending = std::move(replay);
+  } else {
+    game::ReplayRecorder::folder = std::filesystem::path(dataDir) / "replays";
+  }
 
   // Device back-ends: a window, OpenGL, SDL input and OpenAL for a player; none of them for a
   // headless run. A window that cannot be made leaves the run without drawing, not broken.
@@ -140,6 +165,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   game::RegisterScenes(world, content->dir);
 
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);
+  game::Autopilot::startOn = o.autopilot;
   // The stored graphics quality ("Quality": 0, 3 or 5); a player who never chose gets "Good".
   const int stored = engine::Prefs::GetInt("Quality", -1);
   engine::QualitySettings::SetQualityLevel(stored >= 0 ? stored : (window ? 3 : 0));
@@ -150,6 +176,7 @@ int RunGame(const Options& o, std::string& lastLine) {
     RegisterCoreCommands(*runner, world);
     RegisterDeviceCommands(*runner, world, &input, &render);
     RegisterPointerCommands(*runner, world, &input, &ui);
+    RegisterGameCommands(*runner, world);
     std::string error;
     if (!runner->Load(o.script, error)) {
       std::cerr << "baymark: " << error << std::endl;
@@ -161,6 +188,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   // Until the menu exists a player starts on the level scene; a script starts on the empty
   // scene unless told otherwise, so that its own scene commands decide what runs.
   std::string first = o.scene;
+  if (game::ReplayPlayer::pending) first = kLevelScene;
   if (first.empty()) first = !runner && world.HasScene(kLevelScene) ? kLevelScene : kEmptyScene;
   if (!world.HasScene(first)) {
     std::string names;
@@ -176,6 +204,8 @@ int RunGame(const Options& o, std::string& lastLine) {
   int exitCode = 0;
   long frame = 0;
   auto last = std::chrono::steady_clock::now();
+  bool replayPaused = false, replayFast = false;
+  std::optional<bool> replayMatched;
   while (!world.quitRequested()) {
     if (runner) {
       runner->BeforeFrame();
@@ -193,10 +223,32 @@ int RunGame(const Options& o, std::string& lastLine) {
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
     }
-    world.Step(dt);
+    // A replay steps the frames it recorded; P pauses it, F plays four frames to one.
+    auto* player = world.FindObjectOfType<game::ReplayPlayer>();
+    if (player && !player->ended()) {
+      if (input.GetKeyDown("p")) replayPaused = !replayPaused;
+      if (input.GetKeyDown("f")) replayFast = !replayFast;
+      int frames = replayPaused ? 0 : (replayFast ? 4 : 1);
+      if (frames == 0) world.Step(0.f);
+      for (float recorded = 0.f; frames > 0 && player && !player->ended(); --frames) {
+        if (!player->NextFrame(recorded)) break;
+        world.Step(recorded);
+        player = world.FindObjectOfType<game::ReplayPlayer>();
+      }
+      if (player && player->ended()) replayMatched = player->matched();
+      if (o.headless && !runner && (!player || player->ended())) break;
+    } else {
+      world.Step(dt);
+    }
     ++frame;
   }
 
+  if (replayMatched) {
+    std::cout << (*replayMatched ? "replay ended in the recorded state"
+                                 : "replay ended in another state than the run it recorded")
+              << std::endl;
+    if (!*replayMatched && !exitCode) exitCode = 1;
+  }
   if (!o.screenshot.empty() && !render.Screenshot(o.screenshot)) exitCode = exitCode ? exitCode : 1;
   // Before the quit message: the store closes on it.
   if (window) StorePlacement(window->placement());

@@ -21,6 +21,8 @@ struct Options {
   bool fullscreen = false;
   bool sizeGiven = false;         // --width or --height: the stored window size is not used
   bool fullscreenGiven = false;   // --fullscreen: the stored window mode is not used
+  std::string replay;              // a recorded run to play back
+  bool autopilot = false;         // every level starts with the autopilot driving
 };
 
 // The scenes the program registers, in build order, for --scene.

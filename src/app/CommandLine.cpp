@@ -133,6 +133,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   auto* height = cli.add_option("--height", o.height, "Window height in pixels (default: as last time)")
                      ->check(WholeNumber(120, 4320));
   auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (default: as last time)");
+  cli.add_flag("--autopilot", o.autopilot, "The autopilot drives every level (the pause page's SHOW ME does the same)");
+  cli.add_option("--replay", o.replay, "Play back a recorded run (P pauses, F fast-forwards); runs are kept in the data folder's replays/")
+      ->check(kExistingFile);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::Success& e) {

@@ -102,6 +102,10 @@ class World {
   // delayed calls that are due, 6 late frame steps, 7 visibility and render, 8 end-of-frame
   // routines, 9 destruction then a requested scene load, 10 system commits (store).
   void Step(float unscaledDeltaSeconds);
+  // Game time waiting in the fixed-step accumulator: a replay starts from the phase its run
+  // started from, so that its fixed steps fall into the same frames.
+  float fixedStepPhase() const { return fixedAccumulator_; }
+  void setFixedStepPhase(float seconds) { fixedAccumulator_ = seconds; }
 
   // Systems are not owned; they are stepped in the order they were added.
   void AddSystem(System* s);

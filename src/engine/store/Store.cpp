@@ -1,5 +1,6 @@
 #include "engine/store/Store.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -153,6 +154,12 @@ void Store::SetFloat(const std::string& key, float v) { Put(key, StoreValue(v));
 void Store::SetString(const std::string& key, const std::string& v) { Put(key, StoreValue(v)); }
 
 bool Store::HasKey(const std::string& key) const { return table_.contains(key); }
+
+std::vector<std::pair<std::string, StoreValue>> Store::Entries() const {
+  std::vector<std::pair<std::string, StoreValue>> out(table_.begin(), table_.end());
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
 
 void Store::DeleteAll() {
   table_.clear();

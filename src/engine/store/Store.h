@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -77,6 +78,8 @@ class Store {
   std::string GetString(const std::string& key, const std::string& def = "") const;
   void SetString(const std::string& key, const std::string& v);
   bool HasKey(const std::string& key) const;
+  // Every key with its value, sorted by key.
+  std::vector<std::pair<std::string, StoreValue>> Entries() const;
   // Every key reads as its default from now on; the database is cleared at the next commit.
   void DeleteAll();
 

@@ -17,6 +17,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/SmoothFollow.h"
 #include "game/camera/VehicleCameraRig.h"
@@ -34,6 +36,7 @@
 #include "game/scenes/LevelHud.h"
 #include "game/ui/PageBuilder.h"
 #include "game/vehicle/SteeringWheel.h"
+#include "game/scenes/AutopilotMap.h"
 #include "game/scenes/LevelLayoutLoader.h"
 #include "game/scenes/LevelObjects.h"
 #include "game/scenes/LevelWiring.h"
@@ -178,18 +181,40 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   auto* success = gameObject->AddComponent<Success>();
   success->vehicleType = VehicleType::Car;
 
+  // The autopilot's object comes first, so that it presses the controls before the driver
+  // input passes them on in the same step.
+  GameObject* replayObject = world.CreateGameObject("Replay");
+  auto* autopilot = world.CreateGameObject("Autopilot")->AddComponent<Autopilot>();
   auto* input = world.CreateGameObject("CarInput")->AddComponent<CarInput>();
+  autopilot->input = input;
+  // A level plays a recorded run when one is handed over, and records itself otherwise.
+  ReplayRecorder* recorder = nullptr;
+  if (ReplayPlayer::pending) {
+    auto* player = replayObject->AddComponent<ReplayPlayer>();
+    player->replay = std::move(*ReplayPlayer::pending);
+    ReplayPlayer::pending.reset();
+    player->input = input;
+  } else {
+    recorder = replayObject->AddComponent<ReplayRecorder>();
+    recorder->input = input;
+    recorder->parking = parking;
+    recorder->level = active.level;
+    recorder->car = engine::Prefs::GetInt("CarID", 0);
+  }
 
   // Every layout, each under its own root; only the one played is switched on, so the
   // others never reach the physics.
   const LevelKit kit = LevelKit::Make();
   BaySensorLayout sensors;
+  CarShape shape;
   if (!content.cars.empty()) {
-    const auto& body = content.cars[static_cast<size_t>(CarLoader::ResolveId(engine::Prefs::GetInt("CarID", 0),
-                                                                             content.cars.size()))]
-                           .body.size;
-    sensors.vehicle = {body.x, body.z};
+    const VehicleTuning& car = content.cars[static_cast<size_t>(
+        CarLoader::ResolveId(engine::Prefs::GetInt("CarID", 0), content.cars.size()))];
+    sensors.vehicle = {car.body.size.x, car.body.size.z};
+    shape = AutopilotMap::ShapeOf(car);
+    autopilot->maxSteerInput = car.maxSteerInput;
   }
+  autopilot->map = AutopilotMap::Of(active, sensors, shape);
   for (const auto& layout : *layouts) {
     const bool live = layout.level == active.level;
     BuiltLayout built = LevelObjects::Build(world, layout, kit, sensors, live);

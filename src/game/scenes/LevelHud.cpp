@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/DragCamera.h"
 #include "game/level/GameManager.h"
@@ -149,6 +150,12 @@ void LevelHud::Awake() {
     if (pause) pause->PauseMenu = Root(pausePage);
     if (keys) keys->resumeButton = pausePage->Element("ResumeButton");
     pausePage->On("Resume", On(pause, [](PauseMen& m) { m.Resume(); }));
+    // Play on with the autopilot driving, to watch how the level is done.
+    engine::Ref<Autopilot> pilot(w.FindObjectOfType<Autopilot>());
+    pausePage->On("ShowMe", On(pause, [pilot](PauseMen& m) {
+                    m.Resume();
+                    if (auto* a = pilot.get()) a->SetOn(true);
+                  }));
     pausePage->On("PauseRetry", On(pause, [](PauseMen& m) { m.Retry(); }));
     pausePage->On("PauseExit", On(pause, [](PauseMen& m) { m.Exit(); }));
   }

@@ -200,12 +200,22 @@ void CarInput::FixedUpdate() {
   const float t = accelSmooth > 0.f ? std::clamp(dt / accelSmooth, 0.f, 1.f) : 1.f;
   curAc = curAc + (d - curAc) * t;
   GetAxisH = std::clamp(accelSensibility * curAc.x, -1.f, 1.f);
-  if (controllType == 1) {
+  if (steerByButtons) {
+    // SteerInput stays what the steering operations set.
+  } else if (controllType == 1) {
     if (auto* wheel = SW.get()) SteerInput = wheel->GetClampedValue();
   } else if (controllType == 2) {
     SteerInput = GetAxisH;
   }
-  if (auto* car = carController.get()) car->Move(SteerInput, ThrottleInput, BrakeInput, HandBrakeInput, isReverseTemp);
+  DriveCommand c{SteerInput, ThrottleInput, BrakeInput, HandBrakeInput, isReverseTemp};
+  if (replayDrive) c = *replayDrive;
+  replayDrive.reset();
+  droveLastStep = false;
+  if (auto* car = carController.get()) {
+    car->Move(c.steer, c.accel, c.footbrake, c.handbrake, c.reverse);
+    lastDrive = c;
+    droveLastStep = true;
+  }
 }
 
 std::string CarInput::DiagnosticLine() const {

@@ -8,6 +8,7 @@
 // to the driving actions (Bindings: arrows or WASD, Space, R, G by default) call the very same
 // operations. A bound stick steers in proportion; keys steer by the keyboard's setting.
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -52,6 +53,19 @@ class CarInput : public engine::Component {
   float accelSmooth = 0.5f;
   float GetAxisH = 0.f;
   bool ReverseGear = false;
+  // While set (the autopilot drives), steering comes from Steer / SteerRelease whichever
+  // steering source the player chose.
+  bool steerByButtons = false;
+
+  // What one fixed step passed to the car: recorded by replays, and given back to play them.
+  struct DriveCommand {
+    float steer = 0.f, accel = 0.f, footbrake = 0.f, handbrake = 0.f;
+    bool reverse = false;
+  };
+  DriveCommand lastDrive;
+  bool droveLastStep = false;
+  // When set, the next fixed step drives with this instead of the controls (a replay plays).
+  std::optional<DriveCommand> replayDrive;
 
   // Button actions.
   void Throttle();

@@ -1,0 +1,3 @@
+add_executable(autopilot_bench ${CMAKE_CURRENT_SOURCE_DIR}/autopilot_bench.cpp)
+target_link_libraries(autopilot_bench PRIVATE game_scenes game_autopilot engine_physics engine_audio engine_input engine_tween engine_ui engine_store)
+target_include_directories(autopilot_bench PRIVATE ${CMAKE_BINARY_DIR}/generated)
