@@ -1,6 +1,7 @@
 // The level file's checks: the shipped file passes, and each kind of fault stops the load
 // with a message naming the file, the level and the field.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -239,7 +240,7 @@ TEST(LevelLayoutLoader, ABadEntryIsRefusedAloneAndTheRestPlays) {
 }
 
 TEST(LevelLayoutLoader, AFolderInPlaceOfTheFileIsSaidSo) {
-  const auto dir = std::filesystem::temp_directory_path() / "baymark-levels-folder";
+  const auto dir = std::filesystem::temp_directory_path() / ("baymark-levels-folder-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "levels.json");
   try {
     LevelLayoutLoader::LoadFile(dir / "levels.json");

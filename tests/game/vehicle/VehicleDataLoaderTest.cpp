@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "BuildInfo.h"
 #include "game/vehicle/VehicleDataError.h"
@@ -49,7 +50,8 @@ class VehicleDataLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("baymark_vehicle_data_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("baymark_vehicle_data_" + std::to_string(::getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
