@@ -8,7 +8,8 @@ BUILD_DIR=${BAYMARK_ASAN_BUILD_DIR:-build-asan}
 JOBS=${BAYMARK_JOBS:-$(nproc)}
 SAN="-fsanitize=address,undefined -fno-sanitize-recover=all"
 # Debug at -O1: quick enough on a two-core machine, and traces that still read line by line.
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# The benchmarks are left out: no test runs them.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBAYMARK_BENCHMARKS=OFF \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DCMAKE_C_FLAGS="$SAN -fno-omit-frame-pointer" -DCMAKE_CXX_FLAGS="$SAN -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="$SAN" >/dev/null
