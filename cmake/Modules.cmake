@@ -150,3 +150,14 @@ function(baymark_layer_probe name)
     set_tests_properties(layers.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${ARG_EXPECT}")
   endif()
 endfunction()
+
+# Time limits of the tests that set their own, for a plain build; instrumented builds run
+# slower and scale them (tools/sanitize.sh sets BAYMARK_TEST_TIME_SCALE).
+set(BAYMARK_TEST_TIME_SCALE 1 CACHE STRING "Factor on the tests' own time limits")
+function(baymark_time_limit seconds out)
+  math(EXPR _limit "${seconds} * ${BAYMARK_TEST_TIME_SCALE}")
+  set(${out} ${_limit} PARENT_SCOPE)
+endfunction()
+foreach(_s 120 300)
+  baymark_time_limit(${_s} BAYMARK_LIMIT_${_s})
+endforeach()

@@ -8,8 +8,9 @@ BUILD_DIR=${BAYMARK_ASAN_BUILD_DIR:-build-asan}
 JOBS=${BAYMARK_JOBS:-$(nproc)}
 SAN="-fsanitize=address,undefined -fno-sanitize-recover=all"
 # Debug at -O1: quick enough on a two-core machine, and traces that still read line by line.
-# The benchmarks are left out: no test runs them.
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBAYMARK_BENCHMARKS=OFF \
+# The benchmarks are left out (no test runs them); the tests with time limits of their own
+# get four times as long.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBAYMARK_BENCHMARKS=OFF -DBAYMARK_TEST_TIME_SCALE=4 \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DCMAKE_C_FLAGS="$SAN -fno-omit-frame-pointer" -DCMAKE_CXX_FLAGS="$SAN -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="$SAN" >/dev/null
