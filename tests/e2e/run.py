@@ -3,7 +3,8 @@
 
     run.py BAYMARK SCRIPT
 
-The program runs headless on a fresh, empty save folder. A comment line "#> FIELD OP VALUE"
+The program runs headless on a fresh, empty save folder. A line "#restart" ends one launch and
+starts the next on the same save folder (what a player keeps between runs). A comment line "#> FIELD OP VALUE"
 checks the JSON line printed by the command just above it, for example
 
     get-int Coins
@@ -49,18 +50,29 @@ def field(value, path):
 def main():
     baymark, script = sys.argv[1], sys.argv[2]
     expected = checks(script)
+    with open(script) as f:
+        lines = f.readlines()
+    cuts = [i for i, line in enumerate(lines) if line.strip() == "#restart"]
+    bounds = list(zip([0] + [c + 1 for c in cuts], cuts + [len(lines)]))
+    printed, failures, stdout, stderr = {}, [], "", ""
     with tempfile.TemporaryDirectory() as work:
         env = dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state"), XDG_DATA_HOME=os.path.join(work, "share"))
-        run = subprocess.run([baymark, "--headless", "--script", script, "--data-dir", os.path.join(work, "save")],
-                             capture_output=True, text=True, env=env, timeout=300)
-    printed = {}
-    for line in run.stdout.splitlines():
-        if line.startswith("{"):
-            entry = json.loads(line)
-            printed[entry.get("line")] = entry
-    failures = []
-    if run.returncode != 0:
-        failures.append("exit code %d" % run.returncode)
+        for launch, (begin, end) in enumerate(bounds, 1):
+            # Earlier launches' lines stay as blank lines, so line numbers match the file.
+            part = os.path.join(work, "launch%d.script" % launch)
+            with open(part, "w") as f:
+                f.writelines(["\n"] * begin + lines[begin:end])
+            run = subprocess.run([baymark, "--headless", "--script", part, "--data-dir", os.path.join(work, "save")],
+                                 capture_output=True, text=True, env=env, timeout=300)
+            stdout += run.stdout
+            stderr += run.stderr
+            for line in run.stdout.splitlines():
+                if line.startswith("{"):
+                    entry = json.loads(line)
+                    printed[entry.get("line")] = entry
+            if run.returncode != 0:
+                failures.append("launch %d: exit code %d" % (launch, run.returncode))
+    run = subprocess.CompletedProcess([], 0, stdout, stderr)
     for number, command, path, op, want in expected:
         entry = printed.get(command)
         if entry is None:

@@ -33,6 +33,7 @@
 #include "game/menu/SoundManager.h"
 #include "game/camera/DragCamera.h"
 #include "game/scenes/BestTimeLabel.h"
+#include "game/scenes/ControlsMenu.h"
 #include "game/scenes/LevelHud.h"
 #include "game/ui/PageBuilder.h"
 #include "game/vehicle/SteeringWheel.h"
@@ -231,6 +232,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   hud->AddComponent<DragCamera>();
   hud->AddComponent<SteeringWheel>();
   hud->AddComponent<BestTimeLabel>();
+  hud->AddComponent<ControlsMenu>();
   hud->AddComponent<LevelHud>();
   world.CreateGameObject("SceneKeys")->AddComponent<SceneKeys>();
 

@@ -16,6 +16,7 @@
 #include "game/level/Success.h"
 #include "game/menu/PageTween.h"
 #include "game/scenes/BestTimeLabel.h"
+#include "game/scenes/ControlsMenu.h"
 #include "game/scenes/SceneKeys.h"
 #include "game/state/GameData.h"
 #include "game/ui/UiPage.h"
@@ -53,6 +54,7 @@ void LevelHud::Awake() {
   auto* drag = GetComponent<DragCamera>();
   auto* wheel = GetComponent<SteeringWheel>();
   auto* bestTime = GetComponent<BestTimeLabel>();
+  auto* controls = GetComponent<ControlsMenu>();
 
   UiPage* hud = UiPage::Of(w, "LevelHud");
   UiPage* complete = UiPage::Of(w, "LevelCompletePage");
@@ -179,6 +181,13 @@ void LevelHud::Awake() {
                    }
                  }));
     settings->On("CloseSettings", On(game, [](GameManager& g) { g.CloseSettings(); }));
+    // The controls page takes the settings page's place and gives it back when left.
+    if (controls) {
+      controls->returnTo = Root(settings);
+      controls->help = settings->Find<engine::Text>("SettingsHelp");
+    }
+    if (keys) keys->controls = controls;
+    settings->On("OpenControls", On(controls, [](ControlsMenu& c) { c.Open(); }));
   }
 
   if (store) {

@@ -16,6 +16,7 @@ void SceneKeys::Update() {
   auto* input = engine::Input::Of(world());
   if (!input) return;
   reader_.Read(*input);
+  if (auto* c = controls.get(); c && c->ownsFrame()) return;
   if (reader_.pressed(Action::Pause)) {
     // Only one of these is on screen at a time: the settings and pause pages hide the row of
     // the pause button.

@@ -5,6 +5,7 @@
 // buttons, so a key does exactly what the button does.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/scenes/ControlsMenu.h"
 #include "game/state/Bindings.h"
 
 namespace game {
@@ -15,6 +16,8 @@ class SceneKeys : public engine::Component {
   engine::Ref<engine::GameObject> resumeButton;
   engine::Ref<engine::GameObject> cameraButton;
   engine::Ref<engine::GameObject> settingsCloseButton;
+  // While the controls page is open it has the keys to itself.
+  engine::Ref<ControlsMenu> controls;
 
   void Update() override;
 

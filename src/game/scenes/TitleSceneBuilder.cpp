@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
+#include "game/scenes/ControlsMenu.h"
 #include "game/scenes/GameSceneBuilder.h"
 #include "game/scenes/SceneKit.h"
 #include "game/state/GameData.h"
@@ -25,6 +26,9 @@ class TitlePage : public engine::Component {
     page_ = page;
     page->On("Play", [this] { world().LoadScene(GameSceneBuilder::kSceneName); });
     page->On("Quit", [] { engine::Application::Quit(); });
+    page->On("OpenControls", [this] {
+      if (auto* c = world().FindObjectOfType<ControlsMenu>()) c->Open();
+    });
   }
   void Start() override {
     UiPage* page = page_.get();
@@ -46,7 +50,10 @@ void TitleSceneBuilder::Build(engine::World& world, const std::filesystem::path&
 
   const Theme theme = PageBuilder::LoadTheme(dataDir);
   PageBuilder::Load(world, dataDir, "title.json", theme);
-  world.CreateGameObject("Title")->AddComponent<TitlePage>();
+  PageBuilder::Load(world, dataDir, "controls.json", theme);
+  engine::GameObject* title = world.CreateGameObject("Title");
+  title->AddComponent<TitlePage>();
+  title->AddComponent<ControlsMenu>();
 }
 
 }  // namespace game

@@ -200,6 +200,37 @@ std::string Bindings::Describe(Action a) {
   return out.empty() ? "-" : out;
 }
 
+std::string Bindings::KeyHelp() {
+  struct Shown {
+    std::vector<Action> actions;
+    const char* word;
+  };
+  static const std::vector<Shown> shown = {{{Action::Accelerate}, "drive"}, {{Action::Brake}, "brake"},
+                                           {{Action::SteerLeft, Action::SteerRight}, "steer"},
+                                           {{Action::Reverse}, "reverse"}, {{Action::Camera}, "camera"},
+                                           {{Action::Pause}, "pause"}};
+  std::string out;
+  for (const auto& entry : shown) {
+    std::string keys;
+    for (Action action : entry.actions) {
+      std::string one;
+      for (BindSlot s : {BindSlot::Key, BindSlot::AltKey}) {
+        std::string in = Get(action, s);
+        if (in.empty()) continue;
+        if (!one.empty()) one += "/";
+        one += Display(in, false);
+      }
+      if (one.empty()) continue;
+      if (!keys.empty()) keys += " ";
+      keys += one;
+    }
+    if (keys.empty()) continue;
+    if (!out.empty()) out += "  \u00b7  ";
+    out += keys + " " + entry.word;
+  }
+  return out;
+}
+
 void ActionReader::Read(const engine::InputSystem& input) {
   was_ = held_;
   const float deadZone = Bindings::Get(Bindings::kPadDeadZone);

@@ -61,6 +61,9 @@ class Bindings {
   static std::string Display(std::string_view input, bool pad);
   // "Up / W / pad A / pad right trigger": every input of the action in force.
   static std::string Describe(Action a);
+  // The keys in force, short, for the help line of the settings page:
+  // "UP / W drive   DOWN / S brake   ...".
+  static std::string KeyHelp();
 
   // Device settings, each with bounds; out-of-range stored values are clamped on reading.
   struct Setting {

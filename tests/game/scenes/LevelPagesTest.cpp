@@ -14,10 +14,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/level/GameManager.h"
 #include "game/level/ParkingManager.h"
 #include "game/menu/PageTween.h"
 #include "game/scenes/Scenes.h"
+#include "game/state/Bindings.h"
 #include "game/ui/UiPage.h"
 
 namespace {
@@ -205,3 +207,51 @@ TEST_F(LevelPagesTest, BadTitleFileLeavesATitleSceneThatStarts) {
 }
 
 }  // namespace
+
+// The controls page as a pad player uses it: the d-pad moves the highlight over the boxes, A
+// chooses one, a stick pulled binds it (refused when another action has it), B goes back to
+// the settings page.
+TEST_F(LevelPagesTest, ControlsPageWorksFromAPad) {
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Seconds(0.5);
+  Click(w, "SettingsButton");
+  Click(w, "ControlsButton");
+  ASSERT_TRUE(Active(w, "ControlsPage"));
+  EXPECT_FALSE(Active(w, "SettingsPage"));
+  w.input.ConnectController(0);
+  w.Frames(1);
+  auto tap = [&](const char* button) {
+    w.input.SetControllerButton(button, true);
+    w.Frames(1);
+    w.input.SetControllerButton(button, false);
+    w.Frames(1);
+  };
+  auto text = [&](const char* name) {
+    return w.world.FindIncludingInactive(name)->GetComponent<engine::Text>()->text();
+  };
+  tap("dpdown");   // the first press lights ACCELERATE's key box
+  tap("dpright");
+  tap("dpright");  // its pad box
+  tap("a");
+  EXPECT_EQ(text("AcceleratePadLabel"), "...");
+  w.input.SetControllerAxis("leftx", -0.8f);  // STEER LEFT's stick
+  w.Frames(1);
+  EXPECT_EQ(text("ControlsMessage"), "Refused: PAD STICK LEFT is taken by STEER LEFT: clear it there first");
+  EXPECT_EQ(text("AcceleratePadLabel"), "PAD A");
+  w.input.SetControllerAxis("leftx", 0.f);
+  tap("a");
+  w.input.SetControllerAxis("righty", 0.9f);
+  w.Frames(1);
+  EXPECT_EQ(text("AcceleratePadLabel"), "PAD R-STICK UP");
+  EXPECT_EQ(engine::Prefs::GetString("Bind.Accelerate.pad"), "righty+");
+  w.input.SetControllerAxis("righty", 0.f);
+  // Down past the actions to the dead zone slider: right raises it by its step.
+  for (int i = 0; i < game::kActionCount + 2; ++i) tap("dpdown");
+  tap("dpright");
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("Control.Pad.DeadZone"), 0.3f);
+  EXPECT_EQ(text("PadDeadZoneLabel"), "PAD DEAD ZONE  0.30");
+  tap("b");
+  EXPECT_FALSE(Active(w, "ControlsPage"));
+  EXPECT_TRUE(Active(w, "SettingsPage"));
+}
