@@ -34,12 +34,13 @@
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/scenes/Scenes.h"
+#include "game/scenes/StartSceneBuilder.h"
 #include "game/sounds/AudioClips.h"
 
 namespace app {
 namespace {
 
-const char* kEmptyScene = game::kEmptySceneName;
+const char* kStartScene = game::StartSceneBuilder::kSceneName;
 const char* kLevelScene = "GameScene";
 
 // A development build run from its build folder reads the checkout's data/; an installed or
@@ -185,11 +186,12 @@ int RunGame(const Options& o, std::string& lastLine) {
     }
   }
 
-  // Until the menu exists a player starts on the level scene; a script starts on the empty
-  // scene unless told otherwise, so that its own scene commands decide what runs.
+  // Players and scripts start on the start scene, which leads on to the menu. `--scene` (or
+  // `--level` alone, which plays that level) jumps straight in, with the start scene's work
+  // (first-run defaults, the facade) done as if it had run.
   std::string first = o.scene;
   if (game::ReplayPlayer::pending) first = kLevelScene;
-  if (first.empty()) first = !runner && world.HasScene(kLevelScene) ? kLevelScene : kEmptyScene;
+  if (first.empty()) first = o.level ? kLevelScene : kStartScene;
   if (!world.HasScene(first)) {
     std::string names;
     for (const auto& n : world.sceneNames()) names += (names.empty() ? "" : ", ") + n;
@@ -197,6 +199,7 @@ int RunGame(const Options& o, std::string& lastLine) {
     engine::Prefs::Bind(nullptr);
     return 2;
   }
+  if (first != kStartScene) game::StartSceneBuilder::PrepareJumpIn(world);
   world.LoadSceneNow(first);
 
   // Scripts and headless runs step a fixed frame time so that a run can be repeated exactly.

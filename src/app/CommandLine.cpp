@@ -118,7 +118,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                                  "Fixed frame time (default 1/60 s in headless and scripted runs)")
                       ->check(Seconds(0.0001, 1.0));
   cli.add_option("--frames", o.frames, "Quit after N frames")->check(WholeNumber(0, 1'000'000'000'000));
-  cli.add_option("--scene", o.scene, "First scene to load (default: the level for a player, Empty for a script)")
+  cli.add_option("--scene", o.scene, "First scene to load (default: Start, which leads on to the menu; GameScene when --level is given)")
       ->check(OneOf(SceneNames(), "scene"));
   cli.add_option("--level", o.level,
                  "Level stored as the current level before the first scene loads")

@@ -628,6 +628,7 @@ void World::BuildScene(const std::string& name) {
     if (s.name != name) continue;
     activeScene_ = s.name;
     activeSceneIndex_ = s.index;
+    ++scenesLoaded_;
     {
       BuildScope scope(*this);
       if (s.builder) s.builder(*this);
@@ -640,6 +641,8 @@ void World::BuildScene(const std::string& name) {
 // ---------------------------------------------------------------- application events
 
 void World::SendApplicationPause(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
   for (auto* s : systems_) s->ApplicationPause(*this, paused);
   auto objs = objects_;
   for (auto& o : objs) ForEachLiveComponent(o.get(), [&](Component& c) { c.OnApplicationPause(paused); });
@@ -648,6 +651,7 @@ void World::SendApplicationFocus(bool focused) {
   for (auto* s : systems_) s->ApplicationFocus(*this, focused);
   auto objs = objects_;
   for (auto& o : objs) ForEachLiveComponent(o.get(), [&](Component& c) { c.OnApplicationFocus(focused); });
+  SendApplicationPause(!focused);
 }
 void World::SendApplicationQuit() {
   auto objs = objects_;

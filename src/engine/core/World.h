@@ -81,6 +81,8 @@ class World {
   const std::string& activeSceneName() const { return activeScene_; }
   int activeSceneIndex() const { return activeSceneIndex_; }
   bool sceneLoadPending() const { return pendingScene_.has_value(); }
+  // Scenes built so far, counting reloads of the same scene.
+  int scenesLoaded() const { return scenesLoaded_; }
   // Builds a scene now, outside the frame (start-up and tests).
   void LoadSceneNow(const std::string& name);
 
@@ -118,9 +120,13 @@ class World {
     return nullptr;
   }
 
-  // Application events, delivered to every live component.
+  // Application events, delivered to every live component. The application is paused while
+  // it is in the background, minimised or without focus: losing focus pauses it, regaining
+  // focus resumes it, and a pause or resume that changes nothing (a window that loses focus
+  // and is then minimised) is not delivered twice.
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
+  bool applicationPaused() const { return applicationPaused_; }
   void SendApplicationQuit();
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -223,6 +229,8 @@ class World {
   std::optional<std::string> pendingScene_;
   std::string activeScene_;
   int activeSceneIndex_ = -1;
+  int scenesLoaded_ = 0;
+  bool applicationPaused_ = false;
   bool quitRequested_ = false;
   uint64_t nextId_ = 1;
 };

@@ -8,10 +8,4 @@ void StoreSystem::ApplicationPause(World&, bool paused) {
   }
 }
 
-void StoreSystem::ApplicationFocus(World&, bool focused) {
-  if (!focused) {
-    store_.MakeDurable();
-  }
-}
-
 }  // namespace engine

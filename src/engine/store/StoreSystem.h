@@ -1,6 +1,7 @@
 #pragma once
 // Ties the store to the frame: commits at the end of every frame, a durable point when the
-// application is paused or loses focus, and the clean-quit close on quit.
+// application is paused (the world pauses it on focus loss too, once), and the clean-quit
+// close on quit.
 #include "engine/core/System.h"
 #include "engine/store/Store.h"
 
@@ -12,7 +13,6 @@ class StoreSystem : public System {
 
   void EndOfFrame(World&) override { store_.Commit(); }
   void ApplicationPause(World&, bool paused) override;
-  void ApplicationFocus(World&, bool focused) override;
   void ApplicationQuit(World&) override { store_.Close(); }
 
   Store& store() { return store_; }

@@ -7,17 +7,21 @@ namespace game {
 
 engine::Ref<AdController> AdController::instance;
 
-namespace {
-constexpr float kFirstSceneDelay = 3.f;
-}
-
 void AdController::Awake() {
-  RegisterInvoke("LoadSceneWithDelay", [this] { LoadSceneWithDelay(); });
+  RegisterInvoke("LoadSceneWithDelay", [this] {
+    if (world().scenesLoaded() == scenesLoadedWhenScheduled_) LoadSceneWithDelay();
+  });
 }
 
 void AdController::Start() {
   instance = this;
   gameObject()->DontDestroyOnLoad();
+  if (loadsFirstSceneAfterStart) ScheduleFirstSceneLoad();
+}
+
+void AdController::ScheduleFirstSceneLoad() {
+  scenesLoadedWhenScheduled_ = world().scenesLoaded();
+  CancelInvoke("LoadSceneWithDelay");
   Invoke("LoadSceneWithDelay", kFirstSceneDelay);
 }
 

@@ -22,6 +22,11 @@ class AdController : public engine::Component {
 
   static engine::Ref<AdController> instance;
 
+  // Seconds from the facade's start to the load of build index 1.
+  static constexpr float kFirstSceneDelay = 3.f;
+  // False for a development run that jumps straight into a scene: no later pull to the menu.
+  bool loadsFirstSceneAfterStart = true;
+
   std::string appOpenId = kTestAppOpenId;
   std::string adMobInterstitialId = kTestInterstitialId;
   std::string adMobRewardedInterstitialId = kTestRewardedInterstitialId;
@@ -76,6 +81,10 @@ class AdController : public engine::Component {
   void ShowRewardedInterstitialAd();
   // Loads the scene with build index 1 (scheduled by name three seconds after start).
   void LoadSceneWithDelay();
+  // Schedules LoadSceneWithDelay kFirstSceneDelay from now (again, when the start scene is
+  // entered a second time). Any scene load before then drops it, so whoever loaded a scene in
+  // the meantime is not overruled.
+  void ScheduleFirstSceneLoad();
 
   // Requests the facade has been asked to pass on since it started; there is no ad manager
   // yet, so this is what scenes and tests can see of them.
@@ -85,6 +94,7 @@ class AdController : public engine::Component {
  private:
   int interstitialRequests_ = 0;
   int rewardRequests_ = 0;
+  int scenesLoadedWhenScheduled_ = 0;
 };
 
 }  // namespace game

@@ -9,17 +9,20 @@
 #include "game/scenes/LevelLayoutLoader.h"
 #include "game/scenes/SandboxSceneBuilder.h"
 #include "game/scenes/SceneContent.h"
+#include "game/scenes/StartSceneBuilder.h"
 #include "game/scenes/TitleSceneBuilder.h"
 #include "game/vehicle/VehicleDataLoader.h"
 
 namespace game {
 
 namespace {
-// Build indices: 0 is where scripted runs start, 1 the menu a level's exits lead to.
-constexpr int kEmptySceneIndex = 0;
+// Build indices: 0 is where every run starts, 1 the menu it leads on to (and a level's exits
+// lead to); the empty world is for runs that want nothing at all.
+constexpr int kStartSceneIndex = 0;
 constexpr int kMenuSceneIndex = 1;
 constexpr int kGameSceneIndex = 2;
 constexpr int kSandboxSceneIndex = 90;
+constexpr int kEmptySceneIndex = 91;
 
 // Cars come from the vehicle catalogues (car.json by convention); a bad entry or file is
 // refused alone and logged by the loader. Levels come from levels/levels.json; a bad level
@@ -64,13 +67,15 @@ struct SceneEntry {
 // Every scene of the game, by build index.
 std::vector<SceneEntry> Scenes(std::shared_ptr<SceneContent> content, const std::filesystem::path& dataDir) {
   return {
-      {kEmptySceneName, kEmptySceneIndex, [](engine::World&) {}},
+      {StartSceneBuilder::kSceneName, kStartSceneIndex,
+       [dataDir](engine::World& w) { StartSceneBuilder::Build(w, dataDir); }},
       {TitleSceneBuilder::kSceneName, kMenuSceneIndex,
        [dataDir](engine::World& w) { TitleSceneBuilder::Build(w, dataDir); }},
       {GameSceneBuilder::kSceneName, kGameSceneIndex,
        [content](engine::World& w) { GameSceneBuilder::Build(w, *content); }},
       {SandboxSceneBuilder::kSceneName, kSandboxSceneIndex,
        [dataDir](engine::World& w) { SandboxSceneBuilder::Build(w, dataDir); }},
+      {kEmptySceneName, kEmptySceneIndex, [](engine::World&) {}},
   };
 }
 

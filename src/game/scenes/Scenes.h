@@ -10,8 +10,8 @@ class World;
 
 namespace game {
 
-// The one place every scene is registered: "Empty" (0, where scripted runs start), "Menu" (1),
-// "GameScene" (2) and "Sandbox" (90). Reads the content under dataDir (vehicles/, levels/)
+// The one place every scene is registered: "Start" (0, where every run starts), "Menu" (1),
+// "GameScene" (2), "Sandbox" (90) and "Empty" (91, nothing at all). Reads the content under dataDir (vehicles/, levels/)
 // once; a content file that fails its checks is logged with the file, entry and field at
 // fault, and the scene is built from a safe stand-in instead.
 void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir);

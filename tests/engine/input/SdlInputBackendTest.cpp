@@ -71,7 +71,25 @@ TEST_F(SdlInputTest, FocusLossReleasesHeldKeysAndTellsTheGame) {
   PushWindow(SDL_WINDOWEVENT_MINIMIZED);
   PushWindow(SDL_WINDOWEVENT_RESTORED);
   tw.Frames(1);
-  EXPECT_EQ(probe->heard, (std::vector<std::string>{"blur", "focus", "pause", "resume"}));
+  // Losing focus pauses the game; a minimise on top of it is the same absence.
+  EXPECT_EQ(probe->heard, (std::vector<std::string>{"blur", "pause", "focus", "resume", "pause", "resume"}));
+  probe->heard.clear();
+  PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+  PushWindow(SDL_WINDOWEVENT_RESTORED);
+  PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+  tw.Frames(1);
+  EXPECT_EQ(probe->heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}
+
+TEST_F(SdlInputTest, BackgroundAndForegroundPauseAndResumeOnce) {
+  for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND}) {
+    SDL_Event e{};
+    e.type = type;
+    Push(e);
+  }
+  tw.Frames(1);
+  EXPECT_EQ(probe->heard, (std::vector<std::string>{"pause", "resume"}));
 }
 
 TEST_F(SdlInputTest, QuitAsksTheWorldToStop) {

@@ -380,6 +380,11 @@ TEST(StoreSystem, CommitsEachFrameAndMakesDurablePointsOnPauseFocusAndQuit) {
   EXPECT_EQ(s->stats().checkpoints, 1u);
   tw->SendApplicationFocus(false);
   EXPECT_EQ(s->stats().checkpoints, 2u);
+  tw->SendApplicationPause(true);  // then minimised: still the same absence, no second sync
+  EXPECT_EQ(s->stats().checkpoints, 2u);
+  tw->SendApplicationFocus(true);
+  tw->SendApplicationPause(true);  // back, then to the background: a new absence
+  EXPECT_EQ(s->stats().checkpoints, 3u);
 
   tw->SendApplicationQuit();
   EXPECT_TRUE(std::filesystem::exists(dir / "baymark.lastgood.db"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -71,6 +73,43 @@ TEST(AdFacade, ApplicationPauseIsLoggedBothWays) {
   EXPECT_FALSE(engine::Log::Contains("On Application Pause False"));
   s.w.SendApplicationPause(false);
   EXPECT_TRUE(engine::Log::Contains("On Application Pause False"));
+}
+
+// Leaving the game by any road (focus, minimise, the platform's background) pauses it once,
+// and coming back resumes it once, however many of those events arrive together.
+TEST(AdFacade, FocusAndBackgroundReachThePauseOnceEach) {
+  FirstScene s;
+  s.tw.Frames(1);
+  auto heard = [] {
+    std::vector<std::string> out;
+    for (const auto& line : engine::Log::Captured()) {
+      if (line.find("On Application Pause") != std::string::npos) out.push_back(line);
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<char, bool>> events;  // 'f' focus, 'p' pause
+    std::vector<std::string> logged;
+  };
+  const Case cases[] = {
+      {"focus lost and regained", {{'f', false}, {'f', true}}, {"On Application Pause True", "On Application Pause False"}},
+      {"focus lost, then minimised, restored, focus back",
+       {{'f', false}, {'p', true}, {'p', false}, {'f', true}},
+       {"On Application Pause True", "On Application Pause False"}},
+      {"background and foreground", {{'p', true}, {'p', false}}, {"On Application Pause True", "On Application Pause False"}},
+      {"focus regained while never lost", {{'f', true}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Log::ClearCaptured();
+    for (auto [kind, on] : c.events) {
+      if (kind == 'f') s.w.SendApplicationFocus(on);
+      else s.w.SendApplicationPause(on);
+    }
+    EXPECT_EQ(heard(), c.logged);
+    EXPECT_FALSE(s.w.applicationPaused());
+  }
 }
 
 TEST(AdFacade, ShowRewardAdRecordsTheAskerEvenWithoutAManager) {

@@ -1,4 +1,4 @@
-// Every scene the game registers starts from the same set-up (the empty start-up scene holds
+// Every scene the game registers starts from the same set-up (the empty world holds
 // nothing): one main camera with the full-screen keys, one sun, and a sound manager whose
 // sources are named the same wherever they appear.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 
 TEST(SceneRegistry, EveryNamedSceneIsRegisteredAndBuildsTheCommonSetUp) {
   const std::vector<std::string> names = game::SceneNames();
-  EXPECT_EQ(names, (std::vector<std::string>{"Empty", "Menu", "GameScene", "Sandbox"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Start", "Menu", "GameScene", "Sandbox", "Empty"}));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     scenetest::SceneWorld w;

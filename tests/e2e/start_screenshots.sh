@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Takes the splash's screenshot through SDL's offscreen video driver (a real OpenGL context, no
+# display needed): start_screenshots.sh BAYMARK [OUTDIR]. The PNG lands in OUTDIR (default:
+# docs/screenshots of this tree).
+set -euo pipefail
+BAYMARK=$(realpath "$1")
+HERE=$(cd "$(dirname "$0")" && pwd)
+OUT=${2:-"$HERE/../../docs/screenshots"}
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$OUT"
+cd "$OUT"
+# A fresh save and log folder, no --scene: where a player starts. No sound device is wanted.
+SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state" \
+  "$BAYMARK" --script "$HERE/start_screenshots.run" --data-dir "$WORK/save"
+ls -l splash.png
