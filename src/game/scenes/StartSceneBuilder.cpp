@@ -1,13 +1,12 @@
 #include "game/scenes/StartSceneBuilder.h"
 
-#include "game/scenes/SceneKit.h"
-
 #include <algorithm>
 
 #include "engine/core/World.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/AdController.h"
 #include "game/ads/CallBacksController.h"
+#include "game/scenes/SceneKit.h"
 #include "game/state/FirstRun.h"
 #include "game/ui/PageBuilder.h"
 #include "game/ui/UiPage.h"
