@@ -28,43 +28,43 @@ using engine::GameObject;
 
 class Builder {
  public:
-  Builder(engine::World& world, const PageSpec& spec, const Theme& theme) : w_(world), spec_(spec), theme_(theme) {}
+  Builder(engine::World& world, const PageDesc& desc, const Theme& theme) : w_(world), desc_(desc), theme_(theme) {}
 
   UiPage* Run() {
-    GameObject* canvas = w_.CreateGameObject(spec_.page + "Canvas");
+    GameObject* canvas = w_.CreateGameObject(desc_.page + "Canvas");
     canvas->AddComponent<engine::RectTransform>();
-    canvas->AddComponent<engine::Canvas>()->sortingOrder = spec_.order;
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = desc_.order;
 
-    GameObject* root = Node(spec_.page, *canvas);
+    GameObject* root = Node(desc_.page, *canvas);
     root->GetComponent<engine::RectTransform>()->Stretch();
     page_ = root->AddComponent<UiPage>();
-    elements_[spec_.page] = root;
+    elements_[desc_.page] = root;
 
     GameObject* shade = nullptr;
-    if (!spec_.shade.empty()) {
-      shade = Node(spec_.page + "Shade", *root);
+    if (!desc_.shade.empty()) {
+      shade = Node(desc_.page + "Shade", *root);
       shade->GetComponent<engine::RectTransform>()->Stretch();
-      shade->AddComponent<engine::Image>()->setColor(*theme_.Colour(spec_.shade));
+      shade->AddComponent<engine::Image>()->setColor(*theme_.Colour(desc_.shade));
       elements_[shade->name()] = shade;
     }
-    for (const auto& e : spec_.elements) Element(e, *root);
+    for (const auto& e : desc_.elements) Element(e, *root);
     for (auto& [toggle, graphic] : toggleGraphics_) {
       if (auto* g = elements_[graphic]->GetComponent<engine::Graphic>()) {
         toggle->setGraphic(g);
       } else {
-        engine::Log::Error("UI: " + spec_.file + ": page \"" + spec_.page + "\", element \"" + graphic +
+        engine::Log::Error("UI: " + desc_.file + ": page \"" + desc_.page + "\", element \"" + graphic +
                            "\" is a toggle's graphic but draws nothing");
       }
     }
 
-    if (spec_.cancel.set()) {
+    if (desc_.cancel.set()) {
       auto* dialog = root->AddComponent<engine::Dialog>();
-      Connect(dialog->onCancel, spec_.cancel, spec_.page);
+      Connect(dialog->onCancel, desc_.cancel, desc_.page);
     }
-    if (!spec_.tween.empty() || shade) {
+    if (!desc_.tween.empty() || shade) {
       auto* tween = root->AddComponent<PageTween>();
       float longest = 0.f;
-      for (const auto& t : spec_.tween) {
+      for (const auto& t : desc_.tween) {
         TweenComponentDetail d;
         d.tweenObj = elements_[t.target];
         d.tweenType = t.type;
@@ -80,7 +80,7 @@ class Builder {
         longest = std::max(longest, t.type == TweenType::scaleTo ? t.outDelay + t.time : t.time);
         tween->tweeContents.push_back(d);
       }
-      if (shade && !spec_.tween.empty()) {
+      if (shade && !desc_.tween.empty()) {
         // The shade comes with the page at once and goes when the rest has left: it is the
         // page's, so a hidden page leaves nothing over the screen.
         TweenComponentDetail d;
@@ -89,7 +89,7 @@ class Builder {
         d.outDelay = longest;
         tween->tweeContents.insert(tween->tweeContents.begin(), d);
       }
-      if (spec_.startHidden) {
+      if (desc_.startHidden) {
         for (const auto& d : tween->tweeContents) {
           GameObject* o = d.tweenObj.get();
           if (!o) continue;
@@ -104,8 +104,8 @@ class Builder {
 
     std::map<std::string, engine::Ref<GameObject>> index;
     for (auto& [name, o] : elements_) index[name] = o;
-    page_->Index(spec_.file, std::move(index), actions_);
-    if (!spec_.active) root->SetActive(false);
+    page_->Index(desc_.file, std::move(index), actions_);
+    if (!desc_.active) root->SetActive(false);
     return page_;
   }
 
@@ -135,7 +135,7 @@ class Builder {
     ConnectWith(event, a, element, [](UiEvent&) {});
   }
 
-  void Place(engine::RectTransform* rt, const RectSpec& r) {
+  void Place(engine::RectTransform* rt, const RectDesc& r) {
     if (r.stretch) {
       rt->Stretch(*r.stretch);
       return;
@@ -196,7 +196,7 @@ class Builder {
     if (!b->disabled.empty()) s->colors.disabled = glm::vec4(1.f);
   }
 
-  void Element(const ElementSpec& e, GameObject& parent) {
+  void Element(const ElementDesc& e, GameObject& parent) {
     GameObject* o = Node(e.name, parent);
     elements_[e.name] = o;
     Place(o->GetComponent<engine::RectTransform>(), e.rect);
@@ -269,8 +269,8 @@ class Builder {
     if (!e.active) o->SetActive(false);
   }
 
-  void Slider(GameObject& o, const ElementSpec& e) {
-    const SliderSpec& s = *e.slider;
+  void Slider(GameObject& o, const ElementDesc& e) {
+    const SliderDesc& s = *e.slider;
     auto* slider = o.AddComponent<engine::Slider>();
     slider->direction = s.direction;
     // The fill and the handle stretch over the track, so the bar never outgrows it.
@@ -302,7 +302,7 @@ class Builder {
   }
 
   engine::World& w_;
-  const PageSpec& spec_;
+  const PageDesc& desc_;
   const Theme& theme_;
   UiPage* page_ = nullptr;
   std::map<std::string, GameObject*> elements_;
@@ -324,16 +324,16 @@ Theme PageBuilder::LoadTheme(const std::filesystem::path& dataDir) {
 UiPage* PageBuilder::Load(engine::World& world, const std::filesystem::path& dataDir, const std::string& file,
                           const Theme& theme) {
   try {
-    PageSpec spec = PageLoader::LoadFile(dataDir / "ui" / file, "ui/" + file, theme);
-    return Build(world, spec, theme);
+    PageDesc desc = PageLoader::LoadFile(dataDir / "ui" / file, "ui/" + file, theme);
+    return Build(world, desc, theme);
   } catch (const UiDataError& e) {
     engine::Log::Error(std::string("UI page refused: ") + e.what());
     return nullptr;
   }
 }
 
-UiPage* PageBuilder::Build(engine::World& world, const PageSpec& spec, const Theme& theme) {
-  return Builder(world, spec, theme).Run();
+UiPage* PageBuilder::Build(engine::World& world, const PageDesc& desc, const Theme& theme) {
+  return Builder(world, desc, theme).Run();
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/ui/PageSpec.h"
+#include "game/ui/PageDesc.h"
 #include "game/ui/Theme.h"
 
 namespace engine {
@@ -26,7 +26,7 @@ class PageBuilder {
   // page, element and field, and nothing of it is built (nullptr): the scene starts without it.
   static UiPage* Load(engine::World& world, const std::filesystem::path& dataDir, const std::string& file,
                       const Theme& theme);
-  static UiPage* Build(engine::World& world, const PageSpec& spec, const Theme& theme);
+  static UiPage* Build(engine::World& world, const PageDesc& desc, const Theme& theme);
 };
 
 }  // namespace game

@@ -56,9 +56,9 @@ class Reader {
  public:
   Reader(std::string label, const Theme& theme) : label_(std::move(label)), theme_(theme) {}
 
-  PageSpec Page(const nlohmann::json& j) {
+  PageDesc Page(const nlohmann::json& j) {
     if (!j.is_object()) throw UiDataError(label_, "", "", "", "expected an object with \"page\" and \"elements\"");
-    PageSpec p;
+    PageDesc p;
     p.file = label_;
     {
       UiJson probe(j, label_, "", "");
@@ -161,10 +161,10 @@ class Reader {
     return s.value_or("");
   }
 
-  ElementSpec Element(const nlohmann::json& j, const std::string& parent, size_t index) {
+  ElementDesc Element(const nlohmann::json& j, const std::string& parent, size_t index) {
     const std::string where = "#" + std::to_string(index + 1) + " under " + parent;
     if (!j.is_object()) throw UiDataError(label_, page_, where, "", "expected an element object");
-    ElementSpec e;
+    ElementDesc e;
     {
       UiJson probe(j, label_, page_, where);
       e.name = probe.RequiredString("name");
@@ -174,7 +174,7 @@ class Reader {
     }
     UiJson o(j, label_, page_, e.name);
     o.RequiredString("name");
-    RectSpec& r = e.rect;
+    RectDesc& r = e.rect;
     if (o.Has("stretch")) {
       const auto& s = o.Raw("stretch");
       if (s.is_boolean() && s.get<bool>()) {
@@ -214,7 +214,7 @@ class Reader {
     e.active = o.Bool("active").value_or(true);
 
     if (auto img = o.Object("image")) {
-      ImageSpec s;
+      ImageDesc s;
       s.panel = PanelField(*img, "style", false);
       if (auto icon = img->String("icon")) {
         if (!theme_.Icon(*icon)) img->Fail("icon", "unknown icon \"" + *icon + "\"");
@@ -228,7 +228,7 @@ class Reader {
     }
     if (auto txt = o.Object("text")) {
       if (e.image) o.Fail("text", "an element draws one graphic: an image or a text");
-      TextSpec s;
+      TextDesc s;
       s.value = txt->String("value").value_or("");
       s.style = txt->RequiredString("style");
       if (!theme_.Text(s.style)) Style(*txt, "style", false, "text");
@@ -250,7 +250,7 @@ class Reader {
     int controls = 0;
     if (auto b = o.Object("button")) {
       ++controls;
-      ButtonSpec s;
+      ButtonDesc s;
       s.style = ButtonStyleField(*b, "style", true);
       s.caption = b->String("caption").value_or("");
       if (b->Has("onClick")) s.onClick = Action(*b, "onClick");
@@ -260,7 +260,7 @@ class Reader {
     }
     if (auto t = o.Object("toggle")) {
       ++controls;
-      ToggleSpec s;
+      ToggleDesc s;
       s.style = ButtonStyleField(*t, "style", false);
       s.caption = t->String("caption").value_or("");
       s.on = t->Bool("on").value_or(false);
@@ -274,7 +274,7 @@ class Reader {
     }
     if (auto sl = o.Object("slider")) {
       ++controls;
-      SliderSpec s;
+      SliderDesc s;
       s.min = sl->Number("min").value_or(0.f);
       s.max = sl->Number("max").value_or(1.f);
       if (s.max <= s.min) sl->Fail("max", "not above min");
@@ -317,10 +317,10 @@ class Reader {
     return e;
   }
 
-  TweenSpec Tween(const nlohmann::json& j, size_t index) {
+  TweenDesc Tween(const nlohmann::json& j, size_t index) {
     const std::string where = "tween #" + std::to_string(index + 1);
     UiJson o(j, label_, page_, where);
-    TweenSpec t;
+    TweenDesc t;
     t.target = o.RequiredString("target");
     references_.push_back({where, "target", t.target, false});
     const std::string type = o.String("type").value_or("moveTo");
@@ -367,11 +367,11 @@ class Reader {
 
 }  // namespace
 
-PageSpec PageLoader::Parse(const nlohmann::json& j, const std::string& label, const Theme& theme) {
+PageDesc PageLoader::Parse(const nlohmann::json& j, const std::string& label, const Theme& theme) {
   return Reader(label, theme).Page(j);
 }
 
-PageSpec PageLoader::ParseText(const std::string& text, const std::string& label, const Theme& theme) {
+PageDesc PageLoader::ParseText(const std::string& text, const std::string& label, const Theme& theme) {
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
@@ -381,7 +381,7 @@ PageSpec PageLoader::ParseText(const std::string& text, const std::string& label
   return Parse(j, label, theme);
 }
 
-PageSpec PageLoader::LoadFile(const std::filesystem::path& path, const std::string& label, const Theme& theme) {
+PageDesc PageLoader::LoadFile(const std::filesystem::path& path, const std::string& label, const Theme& theme) {
   std::ifstream in(path);
   if (!in) throw UiDataError(label, "", "", "", "cannot be read");
   std::stringstream ss;

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "game/ui/PageSpec.h"
+#include "game/ui/PageDesc.h"
 
 namespace game {
 
@@ -16,9 +16,9 @@ class Theme;
 
 class PageLoader {
  public:
-  static PageSpec LoadFile(const std::filesystem::path& path, const std::string& label, const Theme& theme);
-  static PageSpec ParseText(const std::string& text, const std::string& label, const Theme& theme);
-  static PageSpec Parse(const nlohmann::json& j, const std::string& label, const Theme& theme);
+  static PageDesc LoadFile(const std::filesystem::path& path, const std::string& label, const Theme& theme);
+  static PageDesc ParseText(const std::string& text, const std::string& label, const Theme& theme);
+  static PageDesc Parse(const nlohmann::json& j, const std::string& label, const Theme& theme);
 };
 
 }  // namespace game

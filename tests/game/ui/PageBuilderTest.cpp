@@ -30,8 +30,8 @@ class PageBuilderTest : public ::testing::Test {
     for (engine::System* s : std::initializer_list<engine::System*>{&input, &ui, &tweens}) tw->AddSystem(s);
   }
   game::UiPage* Build(const std::string& text) {
-    const auto spec = game::PageLoader::ParseText(text, "ui/test.json", theme);
-    return game::PageBuilder::Build(tw.world(), spec, theme);
+    const auto desc = game::PageLoader::ParseText(text, "ui/test.json", theme);
+    return game::PageBuilder::Build(tw.world(), desc, theme);
   }
   // Screen rectangle of an element: left, bottom, right, top.
   glm::vec4 Screen(const char* name) {

@@ -109,7 +109,7 @@ TEST(PageLoader, RefusesTextThatIsNotJsonNamingTheFileAndThePlace) {
 }
 
 TEST(PageLoader, ReadsRectsControlsAndTweenRecords) {
-  const game::PageSpec p = game::PageLoader::ParseText(
+  const game::PageDesc p = game::PageLoader::ParseText(
       R"({"page": "Store", "order": 20, "active": false, "shade": "shade", "onCancel": {"action": "Close", "arg": "x"},
           "tween": [{"target": "Panel", "type": "moveTo", "direction": "up", "time": 0.35, "distance": 900}],
           "elements": [{"name": "Panel", "anchor": "center", "size": [640, 420], "image": {"style": "page"}, "children": [

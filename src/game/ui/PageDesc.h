@@ -24,7 +24,7 @@ struct ActionRef {
   bool set() const { return !name.empty(); }
 };
 
-struct RectSpec {
+struct RectDesc {
   glm::vec2 anchorMin{0.5f}, anchorMax{0.5f};
   glm::vec2 pivot{0.5f};
   glm::vec2 size{100.f, 100.f};
@@ -32,13 +32,13 @@ struct RectSpec {
   std::optional<glm::vec4> stretch;  // margins left, bottom, right, top over the whole parent
 };
 
-struct ImageSpec {
+struct ImageDesc {
   std::string panel;  // panel style
   std::string icon;   // icon by name
   std::optional<glm::vec4> colour;
 };
 
-struct TextSpec {
+struct TextDesc {
   std::string value;
   std::string style;
   engine::TextAnchor align = engine::TextAnchor::MiddleCenter;
@@ -46,14 +46,14 @@ struct TextSpec {
   bool wrap = true;
 };
 
-struct ButtonSpec {
+struct ButtonDesc {
   std::string style;
   std::string caption;
   ActionRef onClick;
   bool interactable = true;
 };
 
-struct ToggleSpec {
+struct ToggleDesc {
   std::string style;    // a button style for the toggle's own panel; empty: no panel
   std::string caption;
   bool on = false;
@@ -61,7 +61,7 @@ struct ToggleSpec {
   ActionRef onValueChanged;
 };
 
-struct SliderSpec {
+struct SliderDesc {
   float min = 0.f, max = 1.f, value = 0.f;
   bool whole = false;
   bool interactable = true;
@@ -72,21 +72,21 @@ struct SliderSpec {
   ActionRef onValueChanged;
 };
 
-struct ElementSpec {
+struct ElementDesc {
   std::string name;
-  RectSpec rect;
+  RectDesc rect;
   bool active = true;
   bool raycast = true;
-  std::optional<ImageSpec> image;
-  std::optional<TextSpec> text;
-  std::optional<ButtonSpec> button;
-  std::optional<ToggleSpec> toggle;
-  std::optional<SliderSpec> slider;
+  std::optional<ImageDesc> image;
+  std::optional<TextDesc> text;
+  std::optional<ButtonDesc> button;
+  std::optional<ToggleDesc> toggle;
+  std::optional<SliderDesc> slider;
   std::vector<std::pair<engine::EventTriggerType, ActionRef>> events;
-  std::vector<ElementSpec> children;
+  std::vector<ElementDesc> children;
 };
 
-struct TweenSpec {
+struct TweenDesc {
   std::string target;
   TweenType type = TweenType::moveTo;
   TweenDirection direction = TweenDirection::left;
@@ -95,7 +95,7 @@ struct TweenSpec {
   std::optional<float> distance;
 };
 
-struct PageSpec {
+struct PageDesc {
   std::string file;     // as the messages name it, e.g. "ui/store.json"
   std::string page;     // the page root's name
   int order = 0;        // canvas sorting order: higher pages draw later and take the pointer first
@@ -103,8 +103,8 @@ struct PageSpec {
   std::string shade;    // colour of a full-screen shade behind the page; empty: none
   ActionRef cancel;     // Escape (or the back button) while the page is the top dialog
   bool startHidden = true;  // tweened elements start where the hide animation leaves them
-  std::vector<TweenSpec> tween;
-  std::vector<ElementSpec> elements;
+  std::vector<TweenDesc> tween;
+  std::vector<ElementDesc> elements;
 };
 
 }  // namespace game
