@@ -12,7 +12,7 @@
 #include "game/scenery/Markings.h"
 #include "game/vehicle/CarAudio.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/VehicleDataLoader.h"
+#include "game/vehicle/VehicleCatalogue.h"
 #include "game/vehicle/VehicleFactory.h"
 
 namespace game {
@@ -103,16 +103,11 @@ void ParkVehicle(World& w, const VehicleTuning& tuning, const Bay& bay, SandboxY
 }
 
 void MakeVehicles(World& w, const std::filesystem::path& dataDir, SandboxYard& yard) {
-  // A bad folder is logged by the loader and gives no vehicles.
-  const auto catalogue = VehicleDataLoader::TryLoadDirectory(dataDir / "vehicles");
+  // The first vehicle of each class from the one catalogue; a bad folder was logged when it
+  // was read and gives no vehicles.
+  const VehicleCatalogue& catalogue = VehicleCatalogue::Get();
   for (const Bay& bay : kBays) {
-    const VehicleTuning* found = nullptr;
-    for (const auto& s : catalogue) {
-      if (s.vehicleClass == bay.type) {
-        found = &s;
-        break;
-      }
-    }
+    const VehicleTuning* found = catalogue.Has(bay.type, 0) ? &catalogue.Entry(bay.type, 0).tuning : nullptr;
     if (!found) {
       engine::Log::Error(std::string("Sandbox: no vehicle of the class for ") + bay.name + " in " +
                          (dataDir / "vehicles").string());

@@ -37,6 +37,7 @@
 #include "game/scenes/LevelHud.h"
 #include "game/ui/PageBuilder.h"
 #include "game/vehicle/SteeringWheel.h"
+#include "game/vehicle/VehicleCatalogue.h"
 #include "game/scenes/AutopilotMap.h"
 #include "game/scenes/LevelLayoutLoader.h"
 #include "game/scenes/LevelObjects.h"
@@ -102,23 +103,18 @@ void BuildWorld(engine::World& world, const LevelLayout& active) {
   cam->AddComponent<CameraManager>();
 }
 
-// The car templates the loader picks from. Each copy also gets the guide pointer's behaviour
-// on the pointer that rides on the car.
-std::vector<engine::Prefab> CarTemplates(const SceneContent& content, float distanceToHide) {
-  std::vector<engine::Prefab> out;
-  for (const auto& car : content.cars) {
-    out.emplace_back(car.name, [car, distanceToHide](GameObject& root) {
-      VehicleFactory::Build(root, car);
-      root.setName(GameSceneBuilder::kPlayerName);  // one name for scripts, whichever car it is
-      VehicleCameraRig::Mount(root, VehicleCameraRig::PlacementFor(car.body));
-      for (auto* child : root.transform()->children()) {
-        if (!child->gameObject()->CompareTag("Helper")) continue;
-        child->gameObject()->AddComponent<Helper>()->DistanceToHide = distanceToHide;
-        break;
-      }
-    });
-  }
-  return out;
+// The catalogue's cars as the loader's templates. Each copy also gets the cameras that ride
+// on it and the guide pointer's behaviour on its pointer.
+std::vector<engine::Prefab> CarTemplates(float distanceToHide) {
+  return CarLoader::Templates(VehicleCatalogue::Get(), [distanceToHide](GameObject& root, const CatalogueEntry& car) {
+    root.setName(GameSceneBuilder::kPlayerName);  // one name for scripts, whichever car it is
+    VehicleCameraRig::Mount(root, VehicleCameraRig::PlacementFor(car.tuning.body));
+    for (auto* child : root.transform()->children()) {
+      if (!child->gameObject()->CompareTag("Helper")) continue;
+      child->gameObject()->AddComponent<Helper>()->DistanceToHide = distanceToHide;
+      break;
+    }
+  });
 }
 
 }  // namespace
@@ -162,7 +158,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   spawn->transform()->SetPositionAndRotation(active.spawn.position + glm::vec3(0.f, kSpawnLift, 0.f),
                                              Heading(active.spawn.heading));
   auto* loader = spawn->AddComponent<CarLoader>();
-  loader->Car = CarTemplates(content, active.DistanceToHide);
+  loader->Car = CarTemplates(active.DistanceToHide);
 
   GameObject* managerObject = world.CreateGameObject("Manager");
   managerObject->setTag("Manager");
@@ -200,7 +196,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
     recorder->input = input;
     recorder->parking = parking;
     recorder->level = active.level;
-    recorder->car = engine::Prefs::GetInt("CarID", 0);
+    recorder->car = VehicleCatalogue::Get().Selected(VehicleType::Car);
   }
 
   // Every layout, each under its own root; only the one played is switched on, so the
@@ -208,9 +204,9 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   const LevelKit kit = LevelKit::Make();
   BaySensorLayout sensors;
   CarShape shape;
-  if (!content.cars.empty()) {
-    const VehicleTuning& car = content.cars[static_cast<size_t>(
-        CarLoader::ResolveId(engine::Prefs::GetInt("CarID", 0), content.cars.size()))];
+  const VehicleCatalogue& catalogue = VehicleCatalogue::Get();
+  if (catalogue.Count(VehicleType::Car) > 0) {
+    const VehicleTuning& car = catalogue.Entry(VehicleType::Car, catalogue.Selected(VehicleType::Car)).tuning;
     sensors.vehicle = {car.body.size.x, car.body.size.z};
     shape = AutopilotMap::ShapeOf(car);
     autopilot->maxSteerInput = car.maxSteerInput;

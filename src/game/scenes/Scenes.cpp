@@ -11,7 +11,7 @@
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/StartSceneBuilder.h"
 #include "game/scenes/TitleSceneBuilder.h"
-#include "game/vehicle/VehicleDataLoader.h"
+#include "game/vehicle/VehicleCatalogue.h"
 
 namespace game {
 
@@ -24,22 +24,18 @@ constexpr int kGameSceneIndex = 2;
 constexpr int kSandboxSceneIndex = 90;
 constexpr int kEmptySceneIndex = 91;
 
-// Cars come from the vehicle catalogues (car.json by convention); a bad entry or file is
+// Vehicles come from the one vehicle catalogue (data/vehicles/); a bad entry or file is
 // refused alone and logged by the loader. Levels come from levels/levels.json; a bad level
 // plays the open car park, the others as written.
 std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) {
   auto content = std::make_shared<SceneContent>();
   content->dataDir = dataDir;
-  std::string error;
-  for (auto& vehicle : VehicleDataLoader::TryLoadDirectory(dataDir / "vehicles", &error)) {
-    if (vehicle.vehicleClass == VehicleType::Car) content->cars.push_back(std::move(vehicle));
-  }
-  if (content->cars.empty()) {
+  VehicleCatalogue::Load(dataDir);
+  if (VehicleCatalogue::Get().Count(VehicleType::Car) == 0) {
     const auto carFile = dataDir / "vehicles" / "car.json";
     std::error_code ec;
     std::string why = !std::filesystem::exists(carFile, ec) ? carFile.string() + " is missing"
-                      : error.empty()                         ? "no catalogue holds a vehicle of class \"Car\""
-                                                              : error;
+                                                            : "no catalogue holds a vehicle of class \"Car\" (see the refusals above)";
     engine::Log::Error("GameScene has no car to drive: " + why);
   }
   const auto levelFile = dataDir / "levels" / "levels.json";

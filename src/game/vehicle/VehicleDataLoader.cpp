@@ -104,6 +104,15 @@ class EntryReader {
     return Vec3(Need(obj, prefix, key), Join(prefix, key), r);
   }
 
+  // A whole number in [lo, hi]; absent gives the fallback.
+  int WholeOr(const json& obj, const char* key, int fallback, int lo, int hi, const char* unit) const {
+    if (!obj.contains(key)) return fallback;
+    const json& v = obj.at(key);
+    const float d = Number(v, key, {static_cast<double>(lo), static_cast<double>(hi), false, unit});
+    if (std::floor(d) != d) Fail(key, "must be a whole number, got " + v.dump());
+    return static_cast<int>(d);
+  }
+
   std::string Choice(const json& obj, const std::string& prefix, const char* key,
                      std::initializer_list<const char*> choices) const {
     const json& v = Need(obj, prefix, key);
@@ -121,9 +130,15 @@ class EntryReader {
                 std::initializer_list<const char*> meshes) const {
     const json& b = Object(obj, prefix, key);
     const std::string p = Join(prefix, key);
-    AllowOnly(b, p, {"mesh", "size", "colour", "clearance"});
+    AllowOnly(b, p, {"mesh", "size", "colour", "clearance", "style"});
     BodyTuning out;
     out.mesh = Choice(b, p, "mesh", meshes);
+    if (b.contains("style")) {
+      if (out.mesh != "CarBody") Fail(Join(p, "style"), "only a \"CarBody\" has a style");
+      out.style = Choice(b, p, "style", {kCarStyles[0], kCarStyles[1], kCarStyles[2], kCarStyles[3], kCarStyles[4],
+                                          kCarStyles[5], kCarStyles[6], kCarStyles[7], kCarStyles[8], kCarStyles[9],
+                                          kCarStyles[10]});
+    }
     out.size = Vec3(b, p, "size", {0.0, 30.0, true, "m"});
     out.colour = Vec3(b, p, "colour", {0.0, 1.0, false});
     out.clearance = NumberOr(b, p, "clearance", out.clearance, {0.0, 3.0, false, "m"});
@@ -200,14 +215,16 @@ class EntryReader {
 
   VehicleTuning Vehicle(const json& v) const {
     if (!v.is_object()) Fail("", "must be an object");
-    AllowOnly(v, "", {"name", "class", "mass", "centreOfMass", "drag", "angularDrag", "body", "drive", "wheels",
-                      "suspension", "trailer"});
+    AllowOnly(v, "", {"name", "class", "price", "levelRequired", "mass", "centreOfMass", "drag", "angularDrag", "body",
+                      "drive", "wheels", "suspension", "trailer"});
     VehicleTuning out;
     const json& name = Need(v, "", "name");
     if (!name.is_string() || name.get<std::string>().empty()) Fail("name", "must be a non-empty string");
     out.name = name.get<std::string>();
     std::string cls = Choice(v, "", "class", {"Car", "Bus", "Truck"});
     out.vehicleClass = cls == "Car" ? VehicleType::Car : cls == "Bus" ? VehicleType::Bus : VehicleType::Truck;
+    out.price = WholeOr(v, "price", 0, 0, kMaxPrice, "coins");
+    out.levelRequired = WholeOr(v, "levelRequired", 1, 1, kMaxLevel, "(a level number)");
     out.mass = Number(v, "", "mass", {0.0, 100000.0, true, "kg"});
     out.drag = NumberOr(v, "", "drag", out.drag, {0.0, 10.0, false});
     out.angularDrag = NumberOr(v, "", "angularDrag", out.angularDrag, {0.0, 10.0, false});
@@ -269,6 +286,8 @@ class EntryReader {
   }
 
   static constexpr size_t kGears = 5;  // CarController::NoOfGears
+  static constexpr int kMaxPrice = 10'000'000;
+  static constexpr int kMaxLevel = 50;  // the level page holds fifty levels
   static constexpr size_t kMaxWheels = 8;
 
  private:

@@ -37,7 +37,12 @@ struct BodyTuning {
   glm::vec3 size{1.8f, 1.45f, 4.3f};  // width, height, length [m]
   glm::vec3 colour{1.f};              // paint, 0..1 per channel
   float clearance = 0.15f;            // [m] from the ground to the lowest point of the body mesh
+  std::string style = "Hatchback";    // car bodies only: the shape of the car, one of kCarStyles
 };
+
+// The body styles a "CarBody" can be modelled as.
+inline constexpr const char* kCarStyles[] = {"Hatchback", "Saloon", "Estate", "Coupe",  "SUV",      "Pickup",
+                                             "Van",       "Sports", "Roadster", "Muscle", "Limousine"};
 
 struct SuspensionTuning {
   float naturalFrequency = 10.f;  // [rad/s]
@@ -60,6 +65,8 @@ struct VehicleTuning {
   std::string name;
   VehicleType vehicleClass = VehicleType::Car;
   std::string sourceFile;  // where it was read from, for messages
+  int price = 0;           // [coins] to buy it in the menu or the showroom; 0 is free
+  int levelRequired = 1;   // the level that must be open before it can be bought; 1 is always open
 
   float mass = 1200.f;                 // [kg]
   glm::vec3 centreOfMass{0.f, 0.4f, 0.f};  // body local

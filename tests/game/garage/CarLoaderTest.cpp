@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/Prefs.h"
 #include "game/garage/CarLoader.h"
+#include "game/vehicle/VehicleCatalogue.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -19,9 +20,19 @@ class SeesPlayer : public engine::Component {
   void Start() override { sawPlayer = world().FindWithTag("Player") != nullptr; }
 };
 
+// A catalogue of three cars, so that ownership can be told apart from the templates.
+void InstallThreeCars() {
+  std::vector<game::VehicleTuning> cars(3);
+  for (int i = 0; i < 3; ++i) cars[static_cast<size_t>(i)].name = "Car" + std::to_string(i);
+  game::VehicleCatalogue::Install(game::VehicleCatalogue(cars));
+}
+
 class CarLoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Prefs::DeleteAll(); }
+  void SetUp() override {
+    engine::Prefs::DeleteAll();
+    InstallThreeCars();
+  }
   void TearDown() override { engine::Prefs::DeleteAll(); }
 
   // Three templates, each tagged "Player" and named after its index.
@@ -53,14 +64,16 @@ TEST_F(CarLoaderTest, NothingStoredPlacesCarZeroAtTheLoadersPose) {
   EXPECT_NEAR(car->transform()->forward().x, 1.f, 1e-5f) << "turned with the loader";
 }
 
-TEST_F(CarLoaderTest, StoredIdPicksTheTemplate) {
+TEST_F(CarLoaderTest, StoredIdPicksTheTemplateOfAnOwnedCar) {
   struct Case {
     int stored;
     const char* name;
     bool logged;
   };
-  // Ids without a template fall back to car 0 with an error line, rather than no car at all.
-  const Case cases[] = {{0, "Car0", false}, {2, "Car2", false}, {3, "Car0", true}, {-1, "Car0", true}};
+  // Car 2 is owned, car 1 only browsed. Ids without a template, or of a car never bought, fall
+  // back to car 0 with an error line, rather than no car or one the player does not have.
+  game::VehicleCatalogue::Get().MarkOwned(game::VehicleType::Car, 2);
+  const Case cases[] = {{0, "Car0", false}, {2, "Car2", false}, {1, "Car0", true}, {3, "Car0", true}, {-1, "Car0", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     engine::Prefs::SetInt("CarID", c.stored);
@@ -74,11 +87,12 @@ TEST_F(CarLoaderTest, StoredIdPicksTheTemplate) {
     }
     ASSERT_NE(loader->spawned(), nullptr);
     EXPECT_EQ(loader->spawned()->name(), c.name);
-    EXPECT_EQ(engine::Log::Contains("has no car; placing car 0"), c.logged);
+    EXPECT_EQ(engine::Log::Contains("is not a car the player owns; placing car 0"), c.logged);
   }
 }
 
 TEST_F(CarLoaderTest, ReadsOnlyTheCarClassKey) {
+  for (int i : {1, 2}) game::VehicleCatalogue::Get().MarkOwned(game::VehicleType::Car, i);
   engine::Prefs::SetInt("BusID", 2);
   engine::Prefs::SetInt("TruckID", 1);
   auto* loader = Build();

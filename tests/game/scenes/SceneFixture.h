@@ -18,19 +18,22 @@
 #include "game/scenes/GameSceneBuilder.h"
 #include "game/scenes/LevelLayoutLoader.h"
 #include "game/scenes/SceneContent.h"
-#include "game/vehicle/VehicleDataLoader.h"
+#include "game/vehicle/VehicleCatalogue.h"
 
 namespace scenetest {
 
 inline std::filesystem::path DataDir() { return BAYMARK_SOURCE_DATA_DIR; }
 
-// The shipped cars and layouts, read once for the whole test program.
+// The shipped layouts, read once for the whole test program; each call also makes the shipped
+// vehicle catalogue the one the scenes use again (a test may have installed another).
 inline const game::SceneContent& Shipped() {
+  static const game::VehicleCatalogue vehicles = [] {
+    game::VehicleCatalogue::Load(DataDir());
+    return game::VehicleCatalogue::Get();
+  }();
+  game::VehicleCatalogue::Install(vehicles);
   static const game::SceneContent content = [] {
     game::SceneContent c;
-    for (auto& s : game::VehicleDataLoader::LoadDirectory(DataDir() / "vehicles")) {
-      if (s.vehicleClass == game::VehicleType::Car) c.cars.push_back(s);
-    }
     c.layouts = game::LevelLayoutLoader::LoadFile(DataDir() / "levels" / "levels.json");
     c.dataDir = DataDir();
     return c;

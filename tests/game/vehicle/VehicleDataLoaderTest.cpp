@@ -72,7 +72,17 @@ TEST_F(VehicleDataLoaderTest, ReadsEveryFieldOfAValidEntry) {
   j["vehicles"][0]["body"]["mesh"] = "TruckCab";
   j["vehicles"][0]["drive"]["type"] = "RearWheelDrive";
   j["vehicles"][0]["trailer"] = ValidTrailer();
+  j["vehicles"].push_back(ValidCatalogue()["vehicles"][0]);
+  j["vehicles"][1]["name"] = "Priced";
+  j["vehicles"][1]["price"] = 2500;
+  j["vehicles"][1]["levelRequired"] = 13;
+  j["vehicles"][1]["body"]["style"] = "Estate";
   auto entries = VehicleDataLoader::LoadFile(Write("t.json", j.dump()));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].price, 2500);
+  EXPECT_EQ(entries[1].levelRequired, 13);
+  EXPECT_EQ(entries[1].body.style, "Estate");
+  entries.pop_back();
   ASSERT_EQ(entries.size(), 1u);
   const auto& s = entries[0];
   EXPECT_EQ(s.name, "Tiny");
@@ -85,6 +95,8 @@ TEST_F(VehicleDataLoaderTest, ReadsEveryFieldOfAValidEntry) {
   EXPECT_FLOAT_EQ(s.wheel.sidewaysFriction.asymptoteValue, 0.75f);
   EXPECT_FLOAT_EQ(s.wheel.forwardFriction.stiffness, 1.f);  // optional, defaulted
   EXPECT_FLOAT_EQ(s.suspension.naturalFrequency, 10.f);     // block absent: component defaults
+  EXPECT_EQ(s.price, 0);                                    // absent: free, and no level needed
+  EXPECT_EQ(s.levelRequired, 1);
   ASSERT_TRUE(s.trailer.has_value());
   EXPECT_EQ(s.trailer->wheelPositions.size(), 2u);
   EXPECT_FLOAT_EQ(s.trailer->hitchOnTrailer.z, 3.6f);
@@ -124,6 +136,19 @@ TEST_F(VehicleDataLoaderTest, BadFieldStopsTheLoadNamingFileEntryAndField) {
        [](json& v) { v["wheels"]["sidewaysFriction"]["asymptoteSlip"] = 0.1; }, "wheels.sidewaysFriction.asymptoteSlip",
        "greater than extremumSlip"},
       {"steer helper over 1", [](json& v) { v["drive"]["steerHelper"] = 1.5; }, "drive.steerHelper", "at most 1"},
+      {"negative price", [](json& v) { v["price"] = -1; }, "price", "at least 0"},
+      {"price in parts of a coin", [](json& v) { v["price"] = 99.5; }, "price", "whole number"},
+      {"price as text", [](json& v) { v["price"] = "1000"; }, "price", "must be a number"},
+      {"level 0 required", [](json& v) { v["levelRequired"] = 0; }, "levelRequired", "at least 1"},
+      {"level past the last", [](json& v) { v["levelRequired"] = 51; }, "levelRequired", "at most 50"},
+      {"unknown style", [](json& v) { v["body"]["style"] = "Tank"; }, "body.style", "\"Tank\" is not one of"},
+      {"style on a bus",
+       [](json& v) {
+         v["class"] = "Bus";
+         v["body"]["mesh"] = "BusBody";
+         v["body"]["style"] = "Coupe";
+       },
+       "body.style", "only a \"CarBody\""},
       {"trailer without wheels",
        [](json& v) {
          v["trailer"] = ValidTrailer();

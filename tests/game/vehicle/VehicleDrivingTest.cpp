@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -137,6 +138,33 @@ TEST_F(Driving, HandbrakeHoldsTheCarOnFlatGroundAndOnATenPercentSlope) {
     Report(std::string("handbrake_drift_m_slope_") + std::to_string(c.slope) + "_yaw_" + std::to_string(c.yaw),
            moved);
     EXPECT_EQ(SkidObjects(), 0);
+  }
+}
+
+// Every car of the catalogue, whatever its shape and wheels: it settles level on all four
+// wheels with its body clear of the road, drives off, and backs up.
+TEST_F(Driving, EveryCarSitsOnItsWheelsAndDrivesBothWays) {
+  const auto all =
+      game::VehicleDataLoader::LoadDirectory(std::filesystem::path(BAYMARK_SOURCE_DATA_DIR) / "vehicles");
+  for (const auto& tuning : all) {
+    if (tuning.vehicleClass != VehicleType::Car) continue;
+    SCOPED_TRACE(tuning.name);
+    Fresh();
+    Ground();
+    Spawn(tuning);
+    Run(2.0);
+    for (auto& wheel : car_->Wheel_Colliders) EXPECT_TRUE(wheel->isGrounded());
+    const glm::vec3 up = built_.body->transform()->up();
+    EXPECT_GT(up.y, 0.999f) << "tilted on its springs";
+    const float bodyBottom = built_.body->transform()->position().y + tuning.body.clearance;
+    EXPECT_GT(bodyBottom, 0.03f) << "body on the road";
+    driver_->accel = 1.f;
+    Run(3.0);
+    EXPECT_GT(ForwardSpeed(), 5.f);
+    driver_->accel = 0.f;
+    driver_->footbrake = -1.f;  // brakes to a stop, then reverses
+    Run(12.0, [&] { return ForwardSpeed() < -1.f; });
+    EXPECT_LT(ForwardSpeed(), -1.f) << "does not back up";
   }
 }
 
