@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
@@ -23,7 +24,8 @@ void Image::Draw(UIDrawContext& ctx) {
   const Texture* tex = sprite.get();
   // Element point at fraction f of the rectangle, and the texture coordinate there.
   auto at = [&](glm::vec2 f) { return r.min + r.size * f; };
-  auto uvAt = [&](glm::vec2 f) { return glm::vec2(uvRect.x, uvRect.y) + glm::vec2(uvRect.z, uvRect.w) * f; };
+  const glm::vec2 shift = material ? material->mainTextureOffset() : glm::vec2(0.f);
+  auto uvAt = [&](glm::vec2 f) { return glm::vec2(uvRect.x, uvRect.y) + shift + glm::vec2(uvRect.z, uvRect.w) * f; };
 
   if (type == ImageType::Sliced && tex) {
     DrawSliced(ctx, c);

@@ -12,12 +12,17 @@ namespace engine {
 enum class ImageType { Simple, Filled, Sliced };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
+class Material;
+
 class Image : public Graphic {
  public:
   // A sprite is a texture and the part of it to show (x, y, width, height in texture
   // coordinates, v = 0 at the bottom).
   std::shared_ptr<Texture> sprite;
   glm::vec4 uvRect{0.f, 0.f, 1.f, 1.f};
+  // Optional: the main texture offset of this material shifts the sprite's coordinates, so a
+  // repeating sprite scrolls (a moving backdrop). Shared with nothing unless the scene says so.
+  std::shared_ptr<Material> material;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right,

@@ -95,6 +95,9 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   auto paint = std::make_shared<Mesh>();     // road paint: one draw
   auto cars = std::make_shared<Mesh>();      // parked cars: one draw
   auto heads = std::make_shared<Mesh>();     // lamp heads, which glow at night
+  // Lamp posts cast no shadow: a pole thinner than a texel of the shadow map drew a broken
+  // dark line across the asphalt, far from any post when the sun is low.
+  auto posts = std::make_shared<Mesh>();
 
   const float west = -plan.lotHalfWidth;
   const float east = plan.lotHalfWidth;
@@ -172,7 +175,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   auto head = PropMeshes::LampHead(kLampHeight);
   auto addLamp = [&](float x, float z, float yaw, float range) {
     const glm::mat4 m = Place({x, 0.f, z}, yaw);
-    props->Append(*post, m);
+    posts->Append(*post, m);
     heads->Append(*head, m);
     solids.Add({x, 1.f, z}, {0.4f, 2.f, 0.4f});
     GameObject* lamp = world.CreateGameObject("LampLight", root->transform());
@@ -246,6 +249,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   white->setName("SceneryProps");
   Drawn(world, root, "SceneryProps", props, white);
   Drawn(world, root, "ParkedCars", cars, white);
+  Drawn(world, root, "LampPosts", posts, white, false);
   auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
   roadPaint->setName("RoadPaint");
   Drawn(world, root, "RoadPaint", paint, roadPaint, false);
