@@ -9,6 +9,7 @@
 #include "game/autopilot/Autopilot.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/DragCamera.h"
+#include "game/camera/FullScreenKey.h"
 #include "game/level/GameManager.h"
 #include "game/level/Health.h"
 #include "game/level/ParkingManager.h"
@@ -181,6 +182,9 @@ void LevelHud::Awake() {
                    }
                  }));
     settings->On("CloseSettings", On(game, [](GameManager& g) { g.CloseSettings(); }));
+    settings->On("FullScreen", [] { FullScreenKey::Toggle(); });
+    if (auto* screenKey = w.FindObjectOfType<FullScreenKey>(true))
+      screenKey->tick = settings->Find<engine::Image>("FullScreenTick");
     // The controls page takes the settings page's place and gives it back when left.
     if (controls) {
       controls->returnTo = Root(settings);

@@ -29,7 +29,7 @@ const char* const kControls[] = {
     "AcceleratorPedal", "BrakePedal", "SteerLeft", "SteerRight", "SteeringWheel", "ReverseToggle", "GuideToggle",
     "PauseButton", "SettingsButton", "CameraButton", "StoreButton", "ContinueButton", "RetryButton", "ExitButton",
     "Claim2XButton", "FailedRetryButton", "FailedExitButton", "SkipLevelButton", "ResumeButton", "PauseRetryButton",
-    "PauseExitButton", "ShowMeButton", "SteeringWheelOption", "ArrowsOption", "TiltOption", "SettingsCloseButton", "UnlockAllButton",
+    "PauseExitButton", "ShowMeButton", "SteeringWheelOption", "ArrowsOption", "TiltOption", "FullScreenOption", "SettingsCloseButton", "UnlockAllButton",
     "StoreCloseButton",
 };
 // Pages and texts scripts read.

@@ -11,6 +11,7 @@
 #include "SceneFixture.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -98,6 +99,36 @@ TEST_F(LevelPagesTest, SettingsPageClosesByItsButtonAndByEscape) {
     EXPECT_TRUE(Active(w, "Controls"));
     EXPECT_EQ(engine::Prefs::GetInt("Controll", 0), 0) << "leaving without a choice keeps the control type";
   }
+}
+
+// The full-screen button switches the mode both ways; its tick follows the mode however it
+// changed (here the F11 key), so the page never shows a stale state.
+TEST_F(LevelPagesTest, FullScreenButtonSwitchesTheModeAndItsTickFollows) {
+  engine::Screen::Reset();
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Seconds(0.5);
+  Click(w, "SettingsButton");
+  ASSERT_TRUE(Active(w, "SettingsPage"));
+  auto* tick = w.world.FindIncludingInactive("FullScreenTick")->GetComponent<engine::Image>();
+  w.Frames(1);
+  EXPECT_FALSE(tick->enabled());
+  Click(w, "FullScreenOption");
+  w.Frames(1);
+  EXPECT_TRUE(engine::Screen::fullScreen());
+  EXPECT_TRUE(tick->enabled());
+  EXPECT_TRUE(Active(w, "SettingsPage")) << "the page stays open for the other choices";
+  w.input.SetKey("f11", true);
+  w.Frames(1);
+  w.input.SetKey("f11", false);
+  w.Frames(1);
+  EXPECT_FALSE(engine::Screen::fullScreen());
+  EXPECT_FALSE(tick->enabled());
+  Click(w, "FullScreenOption");
+  Click(w, "FullScreenOption");
+  w.Frames(1);
+  EXPECT_FALSE(engine::Screen::fullScreen()) << "two presses come back to a window";
+  engine::Screen::Reset();
 }
 
 TEST_F(LevelPagesTest, LoadingBarFillsItsTrackAndNoMore) {
