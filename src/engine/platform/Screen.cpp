@@ -1,6 +1,7 @@
 #include "engine/platform/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/Window.h"
 
@@ -12,6 +13,7 @@ struct ScreenState {
   int height = 720;
   bool fullscreen = false;
   float dpi = 96.f;
+  float pixelRatio = 1.f;
   Window* window = nullptr;
   uint64_t version = 1;
 };
@@ -25,6 +27,22 @@ int Screen::width() { return S().width; }
 int Screen::height() { return S().height; }
 bool Screen::fullScreen() { return S().fullscreen; }
 float Screen::dpi() { return S().dpi; }
+float Screen::pixelRatio() { return S().pixelRatio; }
+
+void Screen::SetPixelRatio(float ratio) {
+  auto& s = S();
+  const float r = std::isfinite(ratio) && ratio > 1.f ? std::min(ratio, 8.f) : 1.f;
+  if (r == s.pixelRatio) return;
+  s.pixelRatio = r;
+  ++s.version;
+}
+
+namespace {
+void FollowDrawable(Window* window) {
+  if (!window || window->width() <= 0) return;
+  Screen::SetPixelRatio(static_cast<float>(window->drawableWidth()) / static_cast<float>(window->width()));
+}
+}  // namespace
 uint64_t Screen::version() { return S().version; }
 
 void Screen::SetResolution(int width, int height, bool fullscreen) {
@@ -63,6 +81,7 @@ void Screen::AttachWindow(Window* window) {
     s.height = window->height();
     s.fullscreen = window->fullscreen();
   }
+  FollowDrawable(window);
   ++s.version;
 }
 
@@ -71,6 +90,7 @@ void Screen::OnWindowResized(int width, int height) {
   if (width <= 0 || height <= 0) return;
   s.width = width;
   s.height = height;
+  FollowDrawable(s.window);
   ++s.version;
 }
 

@@ -13,6 +13,13 @@ class Screen {
   static int height();
   static bool fullScreen();
   static float dpi();
+  // Drawable pixels per window unit: 2 on a desktop that scales the window for a dense display,
+  // 1 otherwise and headless. The UI lays out in window units; text is rasterised at this many
+  // times its size so it stays sharp instead of being stretched.
+  static float pixelRatio();
+  // What the window reports (the window calls this when it opens or changes size); tests set it
+  // to stand in for a dense display. Values below 1 or not finite count as 1.
+  static void SetPixelRatio(float ratio);
 
   static void SetResolution(int width, int height, bool fullscreen);
   static void setFullScreen(bool on);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
@@ -78,7 +79,8 @@ void Text::Draw(UIDrawContext& ctx) {
   glm::vec4 c = drawColor(ctx.alpha);
   if (c.a <= 0.f) return;
   const float size = static_cast<float>(fontSize_);
-  float screenScale = std::abs(transform()->lossyScale().y);
+  // Rasterised in drawable pixels: on a dense display a glyph covers more than its layout size.
+  float screenScale = std::abs(transform()->lossyScale().y) * Screen::pixelRatio();
   const Font::Atlas& atlas = f->AtlasFor(size * screenScale);
   if (!atlas.texture) return;
 

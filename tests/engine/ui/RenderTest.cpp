@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cmath>
 
 #include "UIFixture.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
@@ -168,6 +170,37 @@ TEST_F(RenderTest, TextWrapsAtWordsAndAligns) {
     EXPECT_LT(hi.y, 410);
     EXPECT_NE(overlay.batches().back().texture, nullptr);
   }
+}
+
+// On a dense display (twice the drawable pixels per window unit) text is rasterised from the
+// atlas of the size it really covers, at the same layout size; odd ratios count as a plain screen.
+TEST_F(RenderTest, TextUsesTheAtlasOfItsSizeInDrawablePixels) {
+  auto* o = tw->CreateGameObject("Caption", canvasObject->transform());
+  o->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {200, 100});
+  auto* text = o->AddComponent<engine::Text>();
+  text->setFontSize(14);
+  text->setText("GO");
+  auto f = engine::Font::Default();
+  struct Case {
+    float ratio;
+    int atlas;
+  } cases[] = {{1.f, 16}, {2.f, 32}, {4.f, 64}, {0.5f, 16}, {std::nanf(""), 16}};
+  glm::vec2 plainLo(0.f), plainHi(0.f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    engine::Screen::SetPixelRatio(c.ratio);
+    Frame();
+    ASSERT_FALSE(overlay.batches().empty());
+    EXPECT_EQ(overlay.batches().back().texture, f->AtlasFor(static_cast<float>(c.atlas)).texture.get());
+    glm::vec2 lo, hi;
+    Bounds(overlay.vertices(), lo, hi);
+    if (c.ratio == 1.f) {
+      plainLo = lo;
+      plainHi = hi;
+    }
+    EXPECT_NEAR(hi.x - lo.x, plainHi.x - plainLo.x, 2.0) << "the same size on screen, not scaled by the ratio";
+  }
+  engine::Screen::SetPixelRatio(1.f);
 }
 
 TEST_F(RenderTest, SlicedImageKeepsItsCornersAtAnySizeAndShrinksThemToFit) {
