@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Baymark need.
 # Idempotent and quiet when everything is already there.
+#   tools/setup.sh          what the build, the game and the suite need
+#   tools/setup.sh fuzz     also clang, whose libFuzzer tools/fuzz.sh uses
+#   tools/setup.sh media    also ImageMagick, which turns recorded frames into the README animation
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +14,14 @@ PACKAGES=(
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libgles2
   dpkg-dev file desktop-file-utils
 )
+
+for extra in "$@"; do
+  case "$extra" in
+    fuzz) PACKAGES+=(clang) ;;
+    media) PACKAGES+=(imagemagick) ;;
+    *) echo "setup: unknown extra '$extra' (fuzz, media)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -91,6 +91,7 @@ void Run(const std::string& input) {
 
 int main(int argc, char** argv) {
   long runs = 1000;
+  double maxSeconds = 0.0;  // with -max_total_time, mutate until the time is up instead
   unsigned seed = 1;
   size_t maxLen = 4096;
   std::vector<std::string> corpus;
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a.rfind("-runs=", 0) == 0) {
       runs = std::atol(a.c_str() + 6);
+    } else if (a.rfind("-max_total_time=", 0) == 0) {
+      maxSeconds = std::atof(a.c_str() + 16);
     } else if (a.rfind("-seed=", 0) == 0) {
       seed = static_cast<unsigned>(std::atol(a.c_str() + 6));
     } else if (a.rfind("-max_len=", 0) == 0) {
@@ -122,8 +125,16 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   for (const auto& input : corpus) Run(input);
   std::mt19937 rng(seed);
-  for (long i = 0; i < runs; ++i) Run(Mutate(corpus, rng, maxLen));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  if (maxSeconds > 0.0) {
+    runs = 0;
+    while (elapsed() < maxSeconds) {
+      for (int i = 0; i < 100; ++i, ++runs) Run(Mutate(corpus, rng, maxLen));
+    }
+  } else {
+    for (long i = 0; i < runs; ++i) Run(Mutate(corpus, rng, maxLen));
+  }
+  const double seconds = elapsed();
   std::printf("fuzz: %zu corpus inputs and %ld mutated ones in %.1f s, no crash\n", corpus.size(), runs, seconds);
   return 0;
 }

@@ -249,11 +249,12 @@ class Builder {
 
     if (!e.events.empty()) {
       auto* trigger = o->AddComponent<engine::EventTrigger>();
-      for (const auto& [type, action] : e.events) {
+      for (const auto& entry : e.events) {
+        const auto& action = entry.second;
         actions_.push_back(action.name);
         engine::Ref<UiPage> page(page_);
         const std::string element = e.name;
-        trigger->AddListener(type, [page, action, element](engine::PointerEventData& pe) {
+        trigger->AddListener(entry.first, [page, action, element](engine::PointerEventData& pe) {
           UiPage* p = page.get();
           if (!p) return;
           UiEvent ev;
