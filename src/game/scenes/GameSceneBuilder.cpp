@@ -26,6 +26,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/Health.h"
 #include "game/level/Helper.h"
+#include "game/level/HudControls.h"
 #include "game/level/ParkingManager.h"
 #include "game/level/PauseMen.h"
 #include "game/level/Success.h"
@@ -228,6 +229,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   hud->AddComponent<DragCamera>();
   hud->AddComponent<SteeringWheel>();
   hud->AddComponent<BestTimeLabel>();
+  hud->AddComponent<HudControls>();
   hud->AddComponent<ControlsMenu>();
   hud->AddComponent<LevelHud>();
   world.CreateGameObject("SceneKeys")->AddComponent<SceneKeys>();

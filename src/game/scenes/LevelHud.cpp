@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/autopilot/Autopilot.h"
@@ -12,6 +13,7 @@
 #include "game/camera/FullScreenKey.h"
 #include "game/level/GameManager.h"
 #include "game/level/Health.h"
+#include "game/level/HudControls.h"
 #include "game/level/ParkingManager.h"
 #include "game/level/PauseMen.h"
 #include "game/level/Success.h"
@@ -56,6 +58,7 @@ void LevelHud::Awake() {
   auto* wheel = GetComponent<SteeringWheel>();
   auto* bestTime = GetComponent<BestTimeLabel>();
   auto* controls = GetComponent<ControlsMenu>();
+  auto* looks = GetComponent<HudControls>();
 
   UiPage* hud = UiPage::Of(w, "LevelHud");
   UiPage* complete = UiPage::Of(w, "LevelCompletePage");
@@ -73,6 +76,16 @@ void LevelHud::Awake() {
       input->SW = wheel;
     }
     if (wheel) wheel->UI_Element = hud->Find<engine::Image>("SteeringWheel");
+    if (looks) {
+      looks->input = input;
+      looks->acceleratorPlate = hud->Find<engine::RectTransform>("AcceleratorPedalPlate");
+      looks->brakePlate = hud->Find<engine::RectTransform>("BrakePedalPlate");
+      looks->acceleratorHeld = hud->Element("AcceleratorPedalHeld");
+      looks->brakeHeld = hud->Element("BrakePedalHeld");
+      looks->steerLeftHeld = hud->Element("SteerLeftHeld");
+      looks->steerRightHeld = hud->Element("SteerRightHeld");
+      looks->gearLabel = hud->Find<engine::Text>("GearMarkerLabel");
+    }
     if (parking) {
       parking->Controller = hud->Element("Controls");
       parking->_text = hud->Find<engine::Text>("TimerText");

@@ -63,8 +63,49 @@ const std::map<std::string, Inside>& Table() {
        }},
       {"steering-wheel",
        [](glm::vec2 p) {
-         return Ring(p, {0.f, 0.f}, 0.72f, 0.95f) || Disc(p, {0.f, 0.f}, 0.22f) || Box(p, {-0.95f, -0.09f}, {0.95f, 0.09f}) ||
-                Box(p, {-0.09f, -0.95f}, {0.09f, 0.f});
+         // A thick rim with finger grips on its inside, three spokes and a hub; the gap at the
+         // top of the rim holds the straight-ahead mark.
+         const float r = glm::length(p);
+         const float a = std::atan2(p.y, p.x);
+         const bool grips = r >= 0.66f && r < 0.72f && std::cos(a * 18.f) > 0.3f && p.y < 0.55f;
+         const bool rim = Ring(p, {0.f, 0.f}, 0.72f, 0.97f) || grips;
+         const bool spokes = (Box(p, {-0.72f, -0.08f}, {0.72f, 0.1f}) && std::abs(p.x) > 0.2f) ||
+                             (Box(p, {-0.1f, -0.72f}, {0.1f, 0.f}));
+         const bool hub = Ring(p, {0.f, 0.f}, 0.f, 0.27f) && !Ring(p, {0.f, 0.f}, 0.f, 0.12f);
+         return rim || spokes || hub;
+       }},
+      {"pedal-ribs",
+       [](glm::vec2 p) {
+         // The rubber grips of a pedal: five bars across, with a margin all round.
+         if (std::abs(p.x) > 0.68f || std::abs(p.y) > 0.8f) return false;
+         return std::cos((p.y + 0.8f) / 1.6f * 5.f * 2.f * 3.14159265f) > 0.1f;
+       }},
+      {"knob",
+       [](glm::vec2 p) {
+         // The gear lever's knob seen from above: a ball with a ring round it.
+         return Disc(p, {0.f, 0.f}, 0.62f) || Ring(p, {0.f, 0.f}, 0.78f, 0.95f);
+       }},
+      {"star",
+       [](glm::vec2 p) {
+         // Five points: inside when the radius is below the outline of the star at that angle.
+         const float a = std::atan2(p.x, p.y);  // 0 points up
+         const float sector = 2.f * 3.14159265f / 5.f;
+         const float t = std::abs(std::fmod(a + 10.f * sector, sector) - sector * 0.5f) / (sector * 0.5f);
+         const float outer = 0.95f, inner = 0.4f;
+         return glm::length(p - glm::vec2(0.f, -0.04f)) <= glm::mix(inner, outer, t * t);
+       }},
+      {"warning",
+       [](glm::vec2 p) {
+         // A triangle with an exclamation mark cut out of it.
+         const bool tri = Tri(p, {0.f, 0.9f}, {-0.95f, -0.75f}, {0.95f, -0.75f});
+         const bool bar = Box(p, {-0.09f, -0.2f}, {0.09f, 0.45f});
+         const bool dot = Disc(p, {0.f, -0.44f}, 0.11f);
+         return tri && !bar && !dot;
+       }},
+      {"pointer",
+       [](glm::vec2 p) {
+         // An arrow head pointing up with a notch behind it: drawn turned toward what it shows.
+         return Tri(p, {0.f, 0.95f}, {-0.75f, -0.7f}, {0.f, -0.3f}) || Tri(p, {0.f, 0.95f}, {0.75f, -0.7f}, {0.f, -0.3f});
        }},
   };
   return table;

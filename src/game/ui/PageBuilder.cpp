@@ -17,6 +17,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/menu/PageTween.h"
 #include "game/ui/PageLoader.h"
+#include "game/ui/PortraitLayout.h"
 #include "game/ui/UiDataError.h"
 #include "game/ui/UiPage.h"
 
@@ -135,16 +136,6 @@ class Builder {
     ConnectWith(event, a, element, [](UiEvent&) {});
   }
 
-  void Place(engine::RectTransform* rt, const RectDesc& r) {
-    if (r.stretch) {
-      rt->Stretch(*r.stretch);
-      return;
-    }
-    rt->setAnchors(r.anchorMin, r.anchorMax);
-    rt->setPivot(r.pivot);
-    rt->setSizeDelta(r.size);
-    rt->setAnchoredPosition(r.position);
-  }
 
   engine::Image* Panel(GameObject& o, const std::string& style) {
     auto* image = o.AddComponent<engine::Image>();
@@ -199,7 +190,12 @@ class Builder {
   void Element(const ElementDesc& e, GameObject& parent) {
     GameObject* o = Node(e.name, parent);
     elements_[e.name] = o;
-    Place(o->GetComponent<engine::RectTransform>(), e.rect);
+    PortraitLayout::Apply(*o->GetComponent<engine::RectTransform>(), e.rect);
+    if (e.portrait) {
+      auto* layout = o->AddComponent<PortraitLayout>();
+      layout->landscape = e.rect;
+      layout->portrait = *e.portrait;
+    }
 
     engine::Graphic* graphic = nullptr;
     if (e.image) {

@@ -75,6 +75,7 @@ struct SliderDesc {
 struct ElementDesc {
   std::string name;
   RectDesc rect;
+  std::optional<RectDesc> portrait;  // where it goes on a screen taller than wide
   bool active = true;
   bool raycast = true;
   std::optional<ImageDesc> image;

@@ -161,21 +161,10 @@ class Reader {
     return s.value_or("");
   }
 
-  ElementDesc Element(const nlohmann::json& j, const std::string& parent, size_t index) {
-    const std::string where = "#" + std::to_string(index + 1) + " under " + parent;
-    if (!j.is_object()) throw UiDataError(label_, page_, where, "", "expected an element object");
-    ElementDesc e;
-    {
-      UiJson probe(j, label_, page_, where);
-      e.name = probe.RequiredString("name");
-    }
-    if (!names_.insert(e.name).second) {
-      throw UiDataError(label_, page_, e.name, "name", "used by another element of the page");
-    }
-    UiJson o(j, label_, page_, e.name);
-    o.RequiredString("name");
-    RectDesc& r = e.rect;
-    if (o.Has("stretch")) {
+  // The rectangle fields of an element, or of its portrait layout (`whole` false: no stretch,
+  // and what is not given stays as it was).
+  void Rect(UiJson& o, RectDesc& r, bool whole) {
+    if (whole && o.Has("stretch")) {
       const auto& s = o.Raw("stretch");
       if (s.is_boolean() && s.get<bool>()) {
         r.stretch = glm::vec4(0.f);
@@ -206,10 +195,36 @@ class Reader {
         if ((*size)[axis] < 0.f && r.anchorMin[axis] == r.anchorMax[axis]) o.Fail("size", "negative");
       }
       r.size = *size;
-    } else if (!r.stretch && r.anchorMin == r.anchorMax) {
+    } else if (whole && !r.stretch && r.anchorMin == r.anchorMax) {
       o.Fail("size", "missing (a fixed-size element needs [width, height])");
     }
-    r.position = o.Vec2("position").value_or(glm::vec2(0.f));
+    if (auto pos = o.Vec2("position")) r.position = *pos;
+  }
+
+  ElementDesc Element(const nlohmann::json& j, const std::string& parent, size_t index) {
+    const std::string where = "#" + std::to_string(index + 1) + " under " + parent;
+    if (!j.is_object()) throw UiDataError(label_, page_, where, "", "expected an element object");
+    ElementDesc e;
+    {
+      UiJson probe(j, label_, page_, where);
+      e.name = probe.RequiredString("name");
+    }
+    if (!names_.insert(e.name).second) {
+      throw UiDataError(label_, page_, e.name, "name", "used by another element of the page");
+    }
+    UiJson o(j, label_, page_, e.name);
+    o.RequiredString("name");
+    Rect(o, e.rect, true);
+    const RectDesc& r = e.rect;
+    if (auto portrait = o.Object("portrait")) {
+      // A layout of its own for screens taller than wide: the fields given replace the
+      // element's own, the rest stay.
+      if (r.stretch) o.Fail("portrait", "a stretched element has no place of its own to change");
+      RectDesc tall = r;
+      Rect(*portrait, tall, false);
+      portrait->Finish();
+      e.portrait = tall;
+    }
     positions_[e.name] = r.position;
     e.active = o.Bool("active").value_or(true);
 

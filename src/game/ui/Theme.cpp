@@ -217,7 +217,7 @@ std::shared_ptr<engine::Texture> Theme::IconTexture(const std::string& name) con
   const IconStyle* ic = Icon(name);
   if (!ic) return nullptr;
   auto& slot = iconTextures_[name];
-  if (!slot) slot = Icons::Make(ic->shape, ic->colour, ic->tile, 96);
+  if (!slot) slot = Icons::Make(ic->shape, ic->colour, ic->tile, 128);
   return slot;
 }
 

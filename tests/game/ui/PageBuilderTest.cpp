@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
@@ -65,6 +66,35 @@ TEST_F(PageBuilderTest, ElementsSitWhereTheirRectsSay) {
     const glm::vec4 r = Screen(c.name);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(r[i], c.rect[i], 1e-3) << c.name << " edge " << i;
   }
+}
+
+// An element with a portrait place moves there when the screen turns taller than wide and
+// back when it turns again; what a component did to it in between stays until the next turn.
+TEST_F(PageBuilderTest, PortraitPlaceTakesOverWhileTheScreenIsTallerThanWide) {
+  Build(R"({"page": "P", "elements": [
+    {"name": "Gear", "anchor": "bottom-right", "size": [100, 200], "position": [-400, 150],
+     "portrait": {"position": [-250, 340]}},
+    {"name": "Fixed", "anchor": "bottom-left", "size": [100, 100], "position": [100, 100]}]})");
+  auto turn = [&](int w, int h) {
+    ui.setScreenSize({w, h});
+    input.SetScreenSize(w, h);
+    tw.Frames(2);
+  };
+  auto centre = [&](const char* name) {
+    const glm::vec4 r = Screen(name);
+    return glm::vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+  };
+  tw.Frames(1);
+  const glm::vec2 wide = centre("Gear");
+  turn(720, 1280);
+  const float scale = tw->Find("P")->GetComponentInParent<engine::Canvas>()->scaleFactor();
+  const glm::vec2 tall = centre("Gear");
+  EXPECT_NEAR(tall.x, 720.f - 250.f * scale, 0.5f);
+  EXPECT_NEAR(tall.y, 340.f * scale, 0.5f);
+  EXPECT_NEAR(centre("Fixed").x, 100.f * scale, 0.5f) << "an element without a portrait place keeps its own";
+  turn(1280, 720);
+  EXPECT_NEAR(centre("Gear").x, wide.x, 0.5f);
+  EXPECT_NEAR(centre("Gear").y, wide.y, 0.5f);
 }
 
 TEST_F(PageBuilderTest, ControlsRunTheirPagesActionsWithWhatTheyCarry) {

@@ -77,6 +77,11 @@ TEST(PageLoader, RefusesABadPageNamingFilePageElementAndField) {
       {"page without a name", R"({"elements": []})", "", "", "page"},
       {"page without elements", R"({"page": "P"})", "P", "", "elements"},
       {"elements not a list", R"({"page": "P", "elements": {}})", "P", "", "elements"},
+      {"portrait place of a stretched element", Page(R"({"name": "A", "stretch": true, "portrait": {"position": [0, 9]}})"),
+       "P", "A", "portrait"},
+      {"misspelt field of a portrait place",
+       Page(R"({"name": "A", "anchor": "top", "size": [1, 1], "portrait": {"positon": [0, 9]}})"), "P", "A",
+       "portrait.positon"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
