@@ -39,8 +39,14 @@ float Penetration(const GroundBox& a, const GroundBox& b) {
   return least;
 }
 
-bool ParkingMap::Collides(const CarPose& p, float margin) const {
-  const GroundBox body = GroundBox::Make(p.position(), p.heading, car.size + 2.f * margin);
+glm::vec2 CarShape::Hitch(const CarPose& p) const { return p.ToWorld({0.f, hitchAhead - rearAxle}); }
+
+glm::vec2 CarShape::TrailerCentre(const CarPose& p) const {
+  return Hitch(p) - trailerCentre * glm::vec2(std::sin(p.trailer), std::cos(p.trailer));
+}
+
+namespace {
+bool BoxCollides(const GroundBox& body, const std::vector<GroundBox>& blockers, float groundHalfSize) {
   for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(1, -1)}) {
     const glm::vec2 q = body.centre + corner.x * body.half.x * body.across + corner.y * body.half.y * body.along;
     if (std::abs(q.x) > groundHalfSize || std::abs(q.y) > groundHalfSize) return true;
@@ -51,6 +57,17 @@ bool ParkingMap::Collides(const CarPose& p, float margin) const {
     if (Penetration(body, b) > 0.f) return true;
   }
   return false;
+}
+}  // namespace
+
+bool ParkingMap::Collides(const CarPose& p, float margin) const {
+  if (BoxCollides(GroundBox::Make(p.position(), p.heading, car.size + 2.f * margin), blockers, groundHalfSize)) {
+    return true;
+  }
+  if (!car.hasTrailer) return false;
+  if (std::abs(WrapAngle(p.heading - p.trailer)) > car.maxHitchAngle) return true;
+  return BoxCollides(GroundBox::Make(car.TrailerCentre(p), p.trailer, car.trailerSize + 2.f * margin), blockers,
+                     groundHalfSize);
 }
 
 float ParkingMap::Clearance(const CarPose& p, float cap) const {
@@ -67,13 +84,22 @@ float ParkingMap::Clearance(const CarPose& p, float cap) const {
 
 bool ParkingMap::Parked(const CarPose& p, float bite) const {
   const GroundBox body = GroundBox::Make(p.position(), p.heading, car.size);
+  // A truck's trailer opens the corner sensors as its cab does; its tail carries the back
+  // collider.
+  const GroundBox trailer =
+      car.hasTrailer ? GroundBox::Make(car.TrailerCentre(p), p.trailer, car.trailerSize) : body;
   for (const GroundBox& s : cornerSensors) {
-    if (Penetration(body, s) < bite) return false;
+    if (Penetration(body, s) < bite && Penetration(trailer, s) < bite) return false;
   }
   const float endZ = car.size.y * 0.5f - car.endInset;
   const glm::vec2 endSize{car.size.x * car.endWidthShare, car.endDepth};
   const GroundBox front = GroundBox::Make(p.ToWorld({0.f, endZ}), p.heading, endSize);
-  const GroundBox back = GroundBox::Make(p.ToWorld({0.f, -endZ}), p.heading, endSize);
+  GroundBox back = GroundBox::Make(p.ToWorld({0.f, -endZ}), p.heading, endSize);
+  if (car.hasTrailer) {
+    const glm::vec2 along{std::sin(p.trailer), std::cos(p.trailer)};
+    const glm::vec2 tail = car.TrailerCentre(p) - (car.trailerSize.y * 0.5f - car.endInset) * along;
+    back = GroundBox::Make(tail, p.trailer, {car.trailerSize.x * car.endWidthShare, car.endDepth});
+  }
   return Penetration(front, frontSensor) >= bite && Penetration(back, backSensor) >= bite;
 }
 
@@ -82,7 +108,7 @@ bool ParkingMap::ParkedWithin(const CarPose& p, float tolerance) const {
   if (tolerance <= 0.f) return true;
   for (const glm::vec2 shift : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)}) {
     const glm::vec2 at = p.ToWorld(shift * tolerance);
-    if (!Parked({at.x, at.y, p.heading})) return false;
+    if (!Parked({at.x, at.y, p.heading, p.trailer})) return false;
   }
   return true;
 }

@@ -9,11 +9,13 @@
 
 namespace game {
 
-// A car's pose on the ground: the centre of its body and its heading.
+// A car's pose on the ground: the centre of its body and its heading; a truck's also holds
+// the heading of the trailer it tows (unused without one).
 struct CarPose {
   float x = 0.f;
   float z = 0.f;
   float heading = 0.f;
+  float trailer = 0.f;
 
   glm::vec2 position() const { return {x, z}; }
   glm::vec2 forward() const;
@@ -48,6 +50,20 @@ struct CarShape {
   float endWidthShare = 0.8f;
   float endDepth = 0.2f;
   float endInset = 0.1f;
+
+  // A towed trailer: the hitch (ahead of the rear axle, negative behind it), and behind the
+  // hitch the trailer's axle and the centre of its body. Its tail carries the back collider.
+  bool hasTrailer = false;
+  float hitchAhead = 0.f;
+  float trailerAxle = 8.f;
+  float trailerCentre = 4.4f;
+  glm::vec2 trailerSize{2.5f, 10.f};
+  // The sharpest angle between truck and trailer a path may take.
+  float maxHitchAngle = 1.f;  // [rad]
+
+  glm::vec2 Hitch(const CarPose& p) const;
+  // The trailer's outline at a pose (meaningless without a trailer).
+  glm::vec2 TrailerCentre(const CarPose& p) const;
 };
 
 class ParkingMap {
@@ -62,7 +78,8 @@ class ParkingMap {
   CarPose bay;
   CarShape car;
 
-  // Whether the car's outline grown by `margin` touches a blocker or leaves the ground.
+  // Whether the car's outline (and its trailer's) grown by `margin` touches a blocker or
+  // leaves the ground, or the trailer folds past its limit.
   bool Collides(const CarPose& p, float margin) const;
   // The nearest a car outline at p comes to a blocker (negative inside), capped at `cap`.
   float Clearance(const CarPose& p, float cap) const;

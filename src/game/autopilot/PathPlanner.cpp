@@ -43,6 +43,25 @@ CarPose PathPlanner::Drive(const CarPose& p, float s, float curvature, float rea
   return {centre.x, centre.y, WrapAngle(heading)};
 }
 
+CarPose PathPlanner::Drive(const CarPose& p, float s, float curvature, const CarShape& shape) {
+  if (!shape.hasTrailer) return Drive(p, s, curvature, shape.rearAxle);
+  constexpr float kTrailerStep = 0.05f;  // [m] of the rear axle's travel per integration step
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(s) / kTrailerStep)));
+  const float ds = s / static_cast<float>(steps);
+  CarPose at = p;
+  for (int i = 0; i < steps; ++i) {
+    const CarPose mid = Drive(at, 0.5f * ds, curvature, shape.rearAxle);
+    // How the hitch moves per metre of the rear axle: along the truck, and sideways as the
+    // truck turns about its rear axle.
+    const glm::vec2 hitchRate = mid.forward() + curvature * shape.hitchAhead * mid.right();
+    const glm::vec2 trailerRight{std::cos(at.trailer), -std::sin(at.trailer)};
+    const float trailer = at.trailer + ds * glm::dot(hitchRate, trailerRight) / shape.trailerAxle;
+    at = Drive(at, ds, curvature, shape.rearAxle);
+    at.trailer = WrapAngle(trailer);
+  }
+  return at;
+}
+
 bool PathPlanner::Goal(const CarPose& p) const { return map_.ParkedWithin(p, options_.goalTolerance); }
 
 int PathPlanner::GridIndex(float x, float z) const {
@@ -110,13 +129,19 @@ unsigned long long PathPlanner::Cell(const CarPose& p) const {
   const auto iz = static_cast<int64_t>(std::lround(p.z / options_.cell)) + 100000;
   const float turn = (p.heading + kPi) / (2.f * kPi) * static_cast<float>(options_.headingBins);
   const auto ih = static_cast<int64_t>(std::lround(turn)) % options_.headingBins;
-  return (static_cast<uint64_t>(ix) << 40) | (static_cast<uint64_t>(iz) << 16) | static_cast<uint64_t>(ih);
+  uint64_t hitch = 0;
+  if (map_.car.hasTrailer) {
+    // The fold between truck and trailer in bins of about 6 degrees.
+    hitch = static_cast<uint64_t>(std::lround(WrapAngle(p.heading - p.trailer) / 0.1f) + 64) & 0x7f;
+  }
+  return (static_cast<uint64_t>(ix) << 40) | (static_cast<uint64_t>(iz) << 16) | (hitch << 9) |
+         static_cast<uint64_t>(ih);
 }
 
 PlanResult PathPlanner::Search(const CarPose& start) const {
   PlanResult result;
   if (map_.Collides(start, options_.margin)) return result;
-  const float rearAxle = map_.car.rearAxle;
+  const CarShape& shape = map_.car;
   std::vector<Node> nodes{{start, 0.f, -1, 0, 0.f, 0.f}};
   using Entry = std::pair<float, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
@@ -141,7 +166,7 @@ PlanResult PathPlanner::Search(const CarPose& start) const {
         float moved = 0.f;
         for (int i = 1; i <= options_.subSteps; ++i) {
           moved = sub * static_cast<float>(i);
-          p = Drive(from.pose, static_cast<float>(direction) * moved, curvature, rearAxle);
+          p = Drive(from.pose, static_cast<float>(direction) * moved, curvature, shape);
           if (map_.Collides(p, options_.margin)) {
             blocked = true;
             break;
@@ -187,7 +212,7 @@ PlanResult PathPlanner::Search(const CarPose& start) const {
     for (int s = 1; s <= samples; ++s) {
       const float along = n.move * static_cast<float>(s) / static_cast<float>(samples);
       result.path.push_back(
-          {Drive(parent.pose, static_cast<float>(n.direction) * along, n.curvature, rearAxle), n.direction, n.curvature});
+          {Drive(parent.pose, static_cast<float>(n.direction) * along, n.curvature, shape), n.direction, n.curvature});
     }
   }
   return result;
@@ -205,6 +230,7 @@ PlanResult PlanPark(const ParkingMap& map, const CarPose& start, float turnRadiu
     o.margin = t.margin;
     o.goalTolerance = t.tolerance;
     o.maxExpansions = maxExpansions;
+    o.allowReverse = !map.car.hasTrailer;
     PlanResult r = PathPlanner(map, o).Search(start);
     if (r.found) return r;
     last.expansions += r.expansions;

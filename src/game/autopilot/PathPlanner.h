@@ -54,6 +54,9 @@ class PathPlanner {
   // The body centre after the rear axle drives `s` metres (negative: backwards) along an arc
   // of the given curvature.
   static CarPose Drive(const CarPose& p, float s, float curvature, float rearAxle);
+  // The same for a car of this shape; a trailer's heading follows its hitch, which drags
+  // its axle along without slipping sideways.
+  static CarPose Drive(const CarPose& p, float s, float curvature, const CarShape& shape);
 
   const ParkingMap& map() const { return map_; }
   const PlannerOptions& options() const { return options_; }
@@ -72,7 +75,8 @@ class PathPlanner {
 };
 
 // Tries a wide margin and a roomy stop first and settles for less only where a layout needs
-// it, so the follower has room for its small errors wherever there is room to give.
+// it, so the follower has room for its small errors wherever there is room to give. A truck
+// with a trailer is planned forwards only: backing a trailer round is beyond the follower.
 PlanResult PlanPark(const ParkingMap& map, const CarPose& start, float turnRadius, int maxExpansions = 300000);
 
 }  // namespace game

@@ -207,10 +207,10 @@ bool LevelLayoutLoader::Overlap(const std::vector<glm::vec2>& a, const std::vect
   return true;
 }
 
-void LevelLayoutLoader::ValidateLevel(const LevelLayout& l, const std::string& file) {
+void LevelLayoutLoader::ValidateLevel(const LevelLayout& l, const std::string& file, const LevelRules& rules) {
   Reader r(file, Level(l.level));
-  if (l.level < 0 || l.level >= kLevelCount) {
-    r.Fail("level", "levels run from 0 to " + std::to_string(kLevelCount - 1));
+  if (l.level < 0 || l.level >= rules.levelCount) {
+    r.Fail("level", std::string(rules.vehicle) + " levels run from 0 to " + std::to_string(rules.levelCount - 1));
   }
   if (l.levelReward <= 0 || l.levelReward > kMaxReward) {
     r.Fail("levelReward", "every level needs a reward from 1 to " + std::to_string(kMaxReward) + " coins, got " +
@@ -231,8 +231,9 @@ void LevelLayoutLoader::ValidateLevel(const LevelLayout& l, const std::string& f
   if (!OnGround(l.bay.position)) {
     r.Fail("bay.position", "the bay must lie on the ground (y = 0, within " + Text(kGroundHalfSize) + " m of the centre)");
   }
-  if (l.baySize.x < kMinBaySize.x || l.baySize.y < kMinBaySize.y) {
-    r.Fail("bay.size", "a car needs at least " + Text(kMinBaySize.x) + " x " + Text(kMinBaySize.y) + " m, got " +
+  if (l.baySize.x < rules.minBaySize.x || l.baySize.y < rules.minBaySize.y) {
+    r.Fail("bay.size", std::string("a ") + rules.vehicle + " needs at least " + Text(rules.minBaySize.x) + " x " +
+                           Text(rules.minBaySize.y) + " m, got " +
                            Text(l.baySize.x) + " x " + Text(l.baySize.y) + " m");
   }
   if (l.baySize.x > kMaxBaySize.x || l.baySize.y > kMaxBaySize.y) {
@@ -243,8 +244,8 @@ void LevelLayoutLoader::ValidateLevel(const LevelLayout& l, const std::string& f
     r.Fail("spawn.position", "the car must start on the ground (y = 0, within " + Text(kGroundHalfSize) + " m of the centre)");
   }
   const auto bay = Footprint(l.bay, l.baySize, kBayClearance);
-  const auto spawn = Footprint(l.spawn, kCarFootprint, kSpawnMargin);
-  if (Overlap(spawn, bay)) r.Fail("spawn.position", "the car would start in the bay");
+  const auto spawn = rules.Outline(l.spawn, kSpawnMargin);
+  if (Overlap(spawn, bay)) r.Fail("spawn.position", std::string("the ") + rules.vehicle + " would start in the bay");
   for (size_t i = 0; i < l.obstacles.size(); ++i) {
     const std::string f = "obstacles[" + std::to_string(i) + "]";
     const auto& o = l.obstacles[i];
@@ -265,22 +266,25 @@ void LevelLayoutLoader::ValidateLevel(const LevelLayout& l, const std::string& f
   }
 }
 
-void LevelLayoutLoader::Validate(const std::vector<LevelLayout>& levels, const std::string& file) {
-  std::vector<int> seen(kLevelCount, 0);
+void LevelLayoutLoader::Validate(const std::vector<LevelLayout>& levels, const std::string& file,
+                                 const LevelRules& rules) {
+  const int count = rules.levelCount;
+  std::vector<int> seen(static_cast<size_t>(count), 0);
   for (const auto& l : levels) {
-    ValidateLevel(l, file);
+    ValidateLevel(l, file, rules);
     if (seen[static_cast<size_t>(l.level)]++) Reader(file, Level(l.level)).Fail("level", "appears twice");
   }
-  for (int n = 0; n < kLevelCount; ++n) {
+  for (int n = 0; n < count; ++n) {
     if (!seen[static_cast<size_t>(n)]) {
       throw LevelDataError(file + ": " + Level(n) + ": level: missing (every level from 0 to " +
-                           std::to_string(kLevelCount - 1) + " needs a layout)");
+                           std::to_string(count - 1) + " needs a layout)");
     }
   }
 }
 
 std::vector<LevelLayout> LevelLayoutLoader::LoadText(const std::string& text, const std::string& file,
-                                                     std::vector<std::string>* refused) {
+                                                     std::vector<std::string>* refused, const LevelRules& rules) {
+  const int count = rules.levelCount;
   engine::JsonDocument doc;
   try {
     doc = engine::ContentFile::ParseJson(text);
@@ -290,16 +294,16 @@ std::vector<LevelLayout> LevelLayoutLoader::LoadText(const std::string& text, co
   if (!doc.root.is_object() || !doc.root.contains("levels")) throw LevelDataError(file + ": levels: missing");
   const json& list = doc.root["levels"];
   if (!list.is_array()) throw LevelDataError(file + ": levels: expected a list");
-  if (list.size() > static_cast<size_t>(kLevelCount) * 4) {
+  if (list.size() > static_cast<size_t>(count) * 4) {
     throw LevelDataError(file + ": levels: " + std::to_string(list.size()) + " entries for " +
-                         std::to_string(kLevelCount) + " levels");
+                         std::to_string(count) + " levels");
   }
   // A fault of one entry refuses that entry, or everything when nobody collects them.
   const auto refuse = [&](const LevelDataError& e) {
     if (!refused) throw e;
     refused->push_back(e.what());
   };
-  std::vector<std::optional<LevelLayout>> byLevel(kLevelCount);
+  std::vector<std::optional<LevelLayout>> byLevel(static_cast<size_t>(count));
   for (size_t i = 0; i < list.size(); ++i) {
     const json& entry = list[i];
     try {
@@ -310,7 +314,7 @@ std::vector<LevelLayout> LevelLayoutLoader::LoadText(const std::string& text, co
         r.Fail(overflows[0]->PathText(2), overflows[0]->problem + " (line " + std::to_string(overflows[0]->line) + ")");
       }
       LevelLayout l = ParseLevel(entry, i, file);
-      ValidateLevel(l, file);
+      ValidateLevel(l, file, rules);
       auto& slot = byLevel[static_cast<size_t>(l.level)];
       if (slot) Reader(file, Level(l.level)).Fail("level", "appears twice");
       slot = std::move(l);
@@ -319,7 +323,7 @@ std::vector<LevelLayout> LevelLayoutLoader::LoadText(const std::string& text, co
     }
   }
   std::vector<LevelLayout> out;
-  for (int n = 0; n < kLevelCount; ++n) {
+  for (int n = 0; n < count; ++n) {
     auto& slot = byLevel[static_cast<size_t>(n)];
     if (!slot) {
       // A refused level is missing as well; it is named once.
@@ -327,10 +331,10 @@ std::vector<LevelLayout> LevelLayoutLoader::LoadText(const std::string& text, co
       const bool named = refused && std::any_of(refused->begin(), refused->end(),
                                                 [&](const std::string& m) { return m.rfind(prefix, 0) == 0; });
       if (!named) {
-        refuse(LevelDataError(prefix + "level: missing (every level from 0 to " + std::to_string(kLevelCount - 1) +
+        refuse(LevelDataError(prefix + "level: missing (every level from 0 to " + std::to_string(count - 1) +
                               " needs a layout)"));
       }
-      slot = FallbackLayout(n);
+      slot = FallbackLayout(n, rules);
     }
     out.push_back(std::move(*slot));
   }
@@ -338,7 +342,7 @@ std::vector<LevelLayout> LevelLayoutLoader::LoadText(const std::string& text, co
 }
 
 std::vector<LevelLayout> LevelLayoutLoader::LoadFile(const std::filesystem::path& file,
-                                                     std::vector<std::string>* refused) {
+                                                     std::vector<std::string>* refused, const LevelRules& rules) {
   const std::string name = file.filename().string();
   std::string text;
   try {
@@ -346,15 +350,48 @@ std::vector<LevelLayout> LevelLayoutLoader::LoadFile(const std::filesystem::path
   } catch (const engine::ContentFileError& e) {
     throw LevelDataError(e.what());
   }
-  return LoadText(text, name, refused);
+  return LoadText(text, name, refused, rules);
 }
 
-LevelLayout LevelLayoutLoader::FallbackLayout(int level) {
+LevelRules LevelRules::For(VehicleType type) {
+  LevelRules r;
+  switch (type) {
+    case VehicleType::Car:
+      break;
+    case VehicleType::Bus:
+      r.vehicle = "bus";
+      r.levelCount = 21;
+      r.vehicleSize = {2.7f, 12.5f};
+      r.minBaySize = {3.f, 12.5f};
+      break;
+    case VehicleType::Truck:
+      // The cab's nose 3.1 m ahead of its centre, the longest trailer's tail 11.2 m behind it.
+      r.vehicle = "truck";
+      r.levelCount = 21;
+      r.vehicleSize = {2.7f, 14.8f};
+      r.vehicleCentreAhead = -4.f;
+      r.minBaySize = {3.2f, 15.f};
+      break;
+  }
+  return r;
+}
+
+std::vector<glm::vec2> LevelRules::Outline(const LayoutPose& spawn, float margin) const {
+  LayoutPose centre = spawn;
+  const float a = spawn.heading * kPi / 180.f;
+  centre.position.x += std::sin(a) * vehicleCentreAhead;
+  centre.position.z += std::cos(a) * vehicleCentreAhead;
+  return LevelLayoutLoader::Footprint(centre, vehicleSize, margin);
+}
+
+LevelLayout LevelLayoutLoader::FallbackLayout(int level, const LevelRules& rules) {
   LevelLayout l;
   l.level = level;
   l.spawn.position = {0.f, 0.f, 0.f};
-  l.bay.position = {0.f, 0.f, 16.f};
-  l.baySize = {3.6f, 7.f};
+  l.baySize = glm::max(glm::vec2(3.6f, 7.f), rules.minBaySize + glm::vec2(0.6f, 1.5f));
+  // Ahead of the spawn with a few metres between the vehicle's nose and the bay.
+  const float nose = rules.vehicleCentreAhead + rules.vehicleSize.y * 0.5f;
+  l.bay.position = {0.f, 0.f, std::max(16.f, nose + 6.f + l.baySize.y * 0.5f)};
   l.levelReward = 50;
   l.DistanceToHide = 6.f;
   return l;

@@ -128,6 +128,8 @@ void MakeBody(GameObject& root, const VehicleTuning& tuning) {
   GameObject* front = Child(root, "Front", {0.f, endY, b.size.z * 0.5f - 0.1f});
   front->setTag("Front");
   Box(*front, endSize, glm::vec3(0.f));
+  // A truck's back is its trailer's tail (see MakeTrailer).
+  if (tuning.trailer) return;
   GameObject* back = Child(root, "Back", {0.f, endY, -b.size.z * 0.5f + 0.1f});
   back->setTag("Back");
   Box(*back, endSize, glm::vec3(0.f));
@@ -212,6 +214,12 @@ GameObject* MakeTrailer(GameObject& truck, const VehicleTuning& tuning) {
   GameObject* colliders = Child(*root, "Colliders");
   colliders->setTag(root->tag());
   Box(*colliders, t.body.size, {0.f, t.body.clearance + t.body.size.y * 0.5f, 0.f});
+
+  // The rig's back collider, which the bay's back sensor looks for.
+  GameObject* back = Child(*root, "Back",
+                           {0.f, t.body.clearance + t.body.size.y * 0.3f, -t.body.size.z * 0.5f + 0.1f});
+  back->setTag("Back");
+  Box(*back, {t.body.size.x * 0.8f, 0.5f, 0.2f}, glm::vec3(0.f));
 
   auto* trailer = root->AddComponent<Trailer>();
   trailer->centerOfMass = t.centerOfMass;

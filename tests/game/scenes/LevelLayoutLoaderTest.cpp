@@ -250,3 +250,77 @@ TEST(LevelLayoutLoader, AFolderInPlaceOfTheFileIsSaidSo) {
   }
   std::filesystem::remove_all(dir);
 }
+
+// The bus and truck yards are checked against their own class: the number of levels, the
+// smallest bay, and the vehicle's outline at the spawn, which for a truck reaches back over
+// its trailer.
+TEST(LevelLayoutLoader, BusAndTruckYardsAreCheckedForTheirOwnVehicle) {
+  using game::LevelRules;
+  using game::VehicleType;
+  const auto one = [](const std::function<void(game::LevelLayout&)>& change) {
+    game::LevelLayout l;
+    l.level = 3;
+    l.spawn = {{0.f, 0.f, 0.f}, 0.f};
+    l.bay = {{0.f, 0.f, 24.f}, 0.f};
+    l.baySize = {4.f, 16.f};
+    l.levelReward = 100;
+    change(l);
+    return l;
+  };
+  const auto cone = [](float x, float z) {
+    game::LayoutObstacle o;
+    o.pose = {{x, 0.f, z}, 0.f};
+    return o;
+  };
+  struct Case {
+    const char* what;
+    VehicleType type;
+    std::function<void(game::LevelLayout&)> change;
+    const char* message;  // empty: accepted
+  } cases[] = {
+      {"a fitting yard", VehicleType::Truck, [](game::LevelLayout&) {}, ""},
+      {"a cone behind the cab, where the trailer stands", VehicleType::Truck,
+       [&](game::LevelLayout& l) { l.obstacles.push_back(cone(0.f, -8.f)); }, "obstacles[0].position: overlaps the spawn"},
+      {"the same cone for a bus", VehicleType::Bus, [&](game::LevelLayout& l) { l.obstacles.push_back(cone(0.f, -8.f)); },
+       ""},
+      {"a bay a car fits but a bus does not", VehicleType::Bus, [](game::LevelLayout& l) { l.baySize = {3.f, 8.f}; },
+       "bay.size: a bus needs at least 3 x 12.5 m"},
+      {"a bay the bus's nose reaches", VehicleType::Bus, [](game::LevelLayout& l) { l.bay.position.z = 13.f; },
+       "spawn.position: the bus would start in the bay"},
+      {"a level past the last", VehicleType::Truck, [](game::LevelLayout& l) { l.level = 21; },
+       "level: truck levels run from 0 to 20"},
+      {"a negative level", VehicleType::Bus, [](game::LevelLayout& l) { l.level = -1; },
+       "level: bus levels run from 0 to 20"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    try {
+      LevelLayoutLoader::ValidateLevel(one(c.change), "yard.json", LevelRules::For(c.type));
+    } catch (const LevelDataError& e) {
+      error = e.what();
+    }
+    if (*c.message == '\0') {
+      EXPECT_EQ(error, "") << c.what;
+    } else {
+      EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+      EXPECT_EQ(error.rfind("yard.json: level ", 0), 0u) << c.what << ": " << error;
+    }
+  }
+}
+
+TEST(LevelLayoutLoader, ShippedBusAndTruckYardsLoadWithoutARefusal) {
+  for (auto [type, file] : {std::pair{game::VehicleType::Bus, "bus.json"}, std::pair{game::VehicleType::Truck, "truck.json"}}) {
+    std::vector<std::string> refused;
+    const auto rules = game::LevelRules::For(type);
+    const auto levels = LevelLayoutLoader::LoadFile(scenetest::DataDir() / "levels" / file, &refused, rules);
+    EXPECT_TRUE(refused.empty()) << file << ": " << (refused.empty() ? "" : refused.front());
+    ASSERT_EQ(static_cast<int>(levels.size()), rules.levelCount) << file;
+    // Graded: open yards first, tighter bays and a clock later.
+    EXPECT_FALSE(levels.front().timeLimit) << file;
+    EXPECT_TRUE(levels.back().timeLimit) << file;
+    EXPECT_TRUE(levels.front().parkedCars.empty()) << file;
+    EXPECT_LT(levels.back().baySize.x, levels.front().baySize.x) << file;
+    // The fallback for a refused yard is itself a yard the class's checks accept.
+    EXPECT_NO_THROW(LevelLayoutLoader::ValidateLevel(LevelLayoutLoader::FallbackLayout(4, rules), file, rules)) << file;
+  }
+}

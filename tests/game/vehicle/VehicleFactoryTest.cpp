@@ -66,18 +66,23 @@ TEST_P(VehicleFactoryTest, BuildsACompleteDrivableVehicle) {
   EXPECT_GT(car->Wheel_Colliders[1]->steerAngle, 0.f);
   EXPECT_FLOAT_EQ(car->Wheel_Colliders[2]->steerAngle, 0.f);
 
-  // The bay's end sensors look for solid colliders tagged "Front" and "Back" at the ends.
+  // The bay's end sensors look for solid colliders tagged "Front" and "Back" at the ends: a
+  // truck's back is its trailer's tail.
   for (const char* tag : {"Front", "Back"}) {
     engine::GameObject* end = tw->FindWithTag(tag);
     ASSERT_NE(end, nullptr) << tag;
-    EXPECT_TRUE(end->transform()->IsChildOf(body->transform()));
+    const bool onTrailer = std::string(tag) == "Back" && tuning.trailer;
+    engine::GameObject* owner = onTrailer ? built.trailer : body;
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(end->transform()->IsChildOf(owner->transform()));
     auto* box = end->GetComponent<engine::BoxCollider>();
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isTrigger());
-    const float z = body->transform()->InverseTransformPoint(end->transform()->position()).z;
-    EXPECT_NEAR(std::abs(z), tuning.body.size.z * 0.5f, 0.3f);
+    const float z = owner->transform()->InverseTransformPoint(end->transform()->position()).z;
+    EXPECT_NEAR(std::abs(z), (onTrailer ? tuning.trailer->body.size.z : tuning.body.size.z) * 0.5f, 0.3f);
     EXPECT_EQ(z > 0.f, std::string(tag) == "Front");
   }
+  EXPECT_EQ(tw->FindGameObjectsWithTag("Back").size(), 1u);
 
   ASSERT_EQ(car->backLights.size(), 2u);
   for (auto& l : car->backLights) EXPECT_FLOAT_EQ(l->intensity(), 0.f);
@@ -139,7 +144,10 @@ TEST(VehicleFactoryTruck, TrailerHangsOnTheHitch) {
   EXPECT_EQ(built.trailer->tag(), "Trailer");
   EXPECT_EQ(built.trailer->transform()->parent(), nullptr);
   EXPECT_EQ(tw->FindWithTag("Trailer"), built.trailer);
-  for (auto* c : built.trailer->GetComponentsInChildren<engine::Collider>()) EXPECT_EQ(c->tag(), "Trailer") << c->name();
+  for (auto* c : built.trailer->GetComponentsInChildren<engine::Collider>()) {
+    if (c->gameObject()->CompareTag("Back")) continue;
+    EXPECT_EQ(c->tag(), "Trailer") << c->name();
+  }
 
   auto* hinge = built.trailer->GetComponent<engine::HingeJoint>();
   ASSERT_NE(hinge, nullptr);
