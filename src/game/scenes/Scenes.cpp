@@ -7,10 +7,10 @@
 #include "game/scenes/GameSceneBuilder.h"
 #include "game/scenes/LevelDataError.h"
 #include "game/scenes/LevelLayoutLoader.h"
+#include "game/scenes/MenuSceneBuilder.h"
 #include "game/scenes/SandboxSceneBuilder.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/StartSceneBuilder.h"
-#include "game/scenes/TitleSceneBuilder.h"
 #include "game/vehicle/VehicleCatalogue.h"
 
 namespace game {
@@ -65,8 +65,8 @@ std::vector<SceneEntry> Scenes(std::shared_ptr<SceneContent> content, const std:
   return {
       {StartSceneBuilder::kSceneName, kStartSceneIndex,
        [dataDir](engine::World& w) { StartSceneBuilder::Build(w, dataDir); }},
-      {TitleSceneBuilder::kSceneName, kMenuSceneIndex,
-       [dataDir](engine::World& w) { TitleSceneBuilder::Build(w, dataDir); }},
+      {MenuSceneBuilder::kSceneName, kMenuSceneIndex,
+       [content](engine::World& w) { MenuSceneBuilder::Build(w, *content); }},
       {GameSceneBuilder::kSceneName, kGameSceneIndex,
        [content](engine::World& w) { GameSceneBuilder::Build(w, *content); }},
       {SandboxSceneBuilder::kSceneName, kSandboxSceneIndex,

@@ -61,6 +61,32 @@ const std::map<std::string, Inside>& Table() {
          const bool bars = Box(p, {-0.2f, 0.41f}, {0.05f, 0.65f}) || Box(p, {-0.2f, -0.05f}, {0.05f, 0.19f});
          return stem || bowl || bars;
        }},
+      {"speaker",
+       [](glm::vec2 p) {
+         const bool box = Box(p, {-0.8f, -0.25f}, {-0.45f, 0.25f});
+         const bool cone = Tri(p, {-0.5f, 0.f}, {0.f, 0.7f}, {0.f, -0.7f}) && p.x >= -0.5f;
+         // Two sound waves to the right of the cone.
+         const bool waves = p.x > 0.12f && (Ring(p, {0.f, 0.f}, 0.28f, 0.42f) || Ring(p, {0.f, 0.f}, 0.58f, 0.72f)) &&
+                            std::abs(p.y) < p.x * 1.1f;
+         return box || cone || waves;
+       }},
+      {"speaker-off",
+       [](glm::vec2 p) {
+         const bool box = Box(p, {-0.8f, -0.25f}, {-0.45f, 0.25f});
+         const bool cone = Tri(p, {-0.5f, 0.f}, {0.f, 0.7f}, {0.f, -0.7f}) && p.x >= -0.5f;
+         // A cross where the waves would be.
+         const glm::vec2 q = p - glm::vec2(0.5f, 0.f);
+         const bool cross = std::abs(q.x) < 0.35f && std::abs(q.y) < 0.35f &&
+                            (std::abs(q.x - q.y) < 0.12f || std::abs(q.x + q.y) < 0.12f);
+         return box || cone || cross;
+       }},
+      {"lock",
+       [](glm::vec2 p) {
+         const bool body = Box(p, {-0.6f, -0.8f}, {0.6f, 0.1f}) && !Disc(p, {0.f, -0.3f}, 0.14f);
+         const bool shackle = Ring(p, {0.f, 0.15f}, 0.26f, 0.44f) && p.y >= 0.1f;
+         const bool legs = Box(p, {-0.44f, 0.f}, {-0.26f, 0.15f}) || Box(p, {0.26f, 0.f}, {0.44f, 0.15f});
+         return body || shackle || legs;
+       }},
       {"steering-wheel",
        [](glm::vec2 p) {
          // A thick rim with finger grips on its inside, three spokes and a hub; the gap at the

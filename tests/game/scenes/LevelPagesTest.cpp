@@ -1,4 +1,4 @@
-// The level's and the title's pages as the files in data/ui build them: every action a page
+// The level's and the menu's pages as the files in data/ui build them: every action a page
 // names has its handler, the settings page can be left, the loading page hides what is under
 // it and its bar stays in its track, and a bad page file leaves a scene that still plays.
 #include <gtest/gtest.h>
@@ -225,15 +225,16 @@ TEST_F(LevelPagesTest, BadPageFileIsRefusedAndTheLevelStillPlays) {
   }
 }
 
-TEST_F(LevelPagesTest, BadTitleFileLeavesATitleSceneThatStarts) {
-  const fs::path data = DataWith("title.json", R"({"page": "TitlePage", "elements": [{"name": "PlayButton",
+TEST_F(LevelPagesTest, BadMenuFileLeavesAMenuSceneThatStarts) {
+  const fs::path data = DataWith("main-menu.json", R"({"page": "MenuPage", "elements": [{"name": "PlayButton",
       "anchor": "bottom", "size": [300, 80], "button": {"style": "primary", "onClick": "Play", "colour": "gold"}}]})");
   SceneWorld w;
   game::RegisterScenes(w.world, data);
   w.world.LoadSceneNow("Menu");
   w.Frames(5);
-  EXPECT_TRUE(engine::Log::Contains("ui/title.json: page \"TitlePage\", element \"PlayButton\", field \"button.colour\""));
-  EXPECT_EQ(w.world.FindIncludingInactive("TitlePage"), nullptr);
+  EXPECT_TRUE(engine::Log::Contains("ui/main-menu.json: page \"MenuPage\", element \"PlayButton\", field \"button.colour\""));
+  EXPECT_EQ(w.world.FindIncludingInactive("MenuPage"), nullptr);
+  EXPECT_NE(w.world.FindIncludingInactive("CarSelectionPage"), nullptr) << "the other pages are built";
   EXPECT_NE(w.world.Find("MainCamera"), nullptr);
 }
 
