@@ -22,6 +22,9 @@ void Component::RegisterInvoke(const std::string& name, std::function<void()> fn
 void Component::Invoke(const std::string& name, float delaySeconds) {
   world().ScheduleInvoke(this, name, delaySeconds, -1.f);
 }
+void Component::InvokeRealtime(const std::string& name, float delaySeconds) {
+  world().ScheduleInvoke(this, name, delaySeconds, -1.f, true);
+}
 void Component::InvokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds) {
   world().ScheduleInvoke(this, name, delaySeconds, repeatSeconds < 0.f ? 0.f : repeatSeconds);
 }

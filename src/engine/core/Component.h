@@ -66,6 +66,8 @@ class Component : public Object {
   // Operations scheduled by name after a delay in scaled time.
   void RegisterInvoke(const std::string& name, std::function<void()> fn);
   void Invoke(const std::string& name, float delaySeconds);
+  // The same on unscaled time: it runs on while the game is paused (time scale 0).
+  void InvokeRealtime(const std::string& name, float delaySeconds);
   void InvokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds);
   void CancelInvoke();
   void CancelInvoke(const std::string& name);

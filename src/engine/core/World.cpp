@@ -446,8 +446,9 @@ void World::ResumeDue(bool endOfFrame) {
 
 // ---------------------------------------------------------------- delayed calls
 
-void World::ScheduleInvoke(Component* owner, const std::string& name, float delay, float repeat) {
-  invokes_.push_back({Ref<Component>(owner), owner, name, time_.time + std::max(0.f, delay), repeat, false});
+void World::ScheduleInvoke(Component* owner, const std::string& name, float delay, float repeat, bool realtime) {
+  const double now = realtime ? time_.unscaledTime : time_.time;
+  invokes_.push_back({Ref<Component>(owner), owner, name, now + std::max(0.f, delay), repeat, false, realtime});
 }
 
 void World::CancelInvokes(const Component* owner, const std::string* name) {
@@ -472,7 +473,7 @@ void World::RunInvokes() {
       invokes_[i].cancelled = true;
       continue;
     }
-    if (time_.time + 1e-7 < invokes_[i].at) continue;
+    if ((invokes_[i].realtime ? time_.unscaledTime : time_.time) + 1e-7 < invokes_[i].at) continue;
     std::string name = invokes_[i].name;
     if (invokes_[i].repeat > 0.f) {
       invokes_[i].at += invokes_[i].repeat;

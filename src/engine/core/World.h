@@ -142,7 +142,7 @@ class World {
   void StopRoutine(const Coroutine& c);
   void StopRoutinesOf(const Component* owner);
   void StopRoutinesOfObject(GameObject* o);
-  void ScheduleInvoke(Component* owner, const std::string& name, float delay, float repeat);
+  void ScheduleInvoke(Component* owner, const std::string& name, float delay, float repeat, bool realtime = false);
   void CancelInvokes(const Component* owner, const std::string* name);
   bool IsInvoking(const Component* owner, const std::string& name) const;
   size_t pendingRoutineCount() const { return routines_.size(); }
@@ -162,6 +162,7 @@ class World {
     double at;
     float repeat;  // < 0: once
     bool cancelled = false;
+    bool realtime = false;  // counts unscaled time: runs on while the game is paused
   };
   struct PendingDestroy {
     std::weak_ptr<Object> target;

@@ -225,6 +225,7 @@ void InputSystem::WarnOnce(const std::string& what) const {
 
 const InputSystem::Button* InputSystem::FindKey(std::string_view name, std::string& normalized) const {
   normalized = KeyNames::Normalize(name);
+  if (taken_) return nullptr;
   auto it = keys_.find(normalized);
   if (it != keys_.end()) return &it->second;
   if (!KeyNames::IsKnownKey(normalized)) WarnOnce(normalized);
@@ -250,17 +251,20 @@ bool InputSystem::GetKeyUp(std::string_view name) const {
 }
 
 bool InputSystem::anyKey() const {
+  if (taken_) return false;
   return std::any_of(keys_.begin(), keys_.end(), [](auto& kv) { return kv.second.held; }) ||
          std::any_of(mouse_.buttons.begin(), mouse_.buttons.end(), [](auto& b) { return b.held; });
 }
 
 bool InputSystem::anyKeyDown() const {
+  if (taken_) return false;
   return std::any_of(keys_.begin(), keys_.end(), [](auto& kv) { return kv.second.down; }) ||
          std::any_of(mouse_.buttons.begin(), mouse_.buttons.end(), [](auto& b) { return b.down; });
 }
 
 std::vector<std::string> InputSystem::keysDown() const {
   std::vector<std::string> out;
+  if (taken_) return out;
   for (const auto& [name, k] : keys_) {
     if (k.down) out.push_back(name);
   }
@@ -281,6 +285,7 @@ bool InputSystem::GetMouseButtonUp(int button) const {
 
 float InputSystem::GetAxis(std::string_view rawName) const {
   std::string name = KeyNames::Normalize(rawName);
+  if (taken_) return 0.f;
   auto pointer = [&]() {
     glm::vec2 d = mouseDelta();
     if (d == glm::vec2(0.f) && !touches_.empty()) d = touches_.front().deltaPosition;
@@ -333,7 +338,7 @@ glm::vec3 InputSystem::acceleration() const {
 const InputSystem::Controller* InputSystem::FindController(int index) const {
   if (index < 0 || index >= kMaxControllers) return nullptr;
   const auto& c = controllers_[static_cast<size_t>(index)];
-  return c.connected ? &c : nullptr;
+  return c.connected && !taken_ ? &c : nullptr;
 }
 
 int InputSystem::controllerCount() const {
@@ -465,5 +470,19 @@ void InputSystem::SetControllerAxis(std::string_view name, float value, int inde
 }
 
 void InputSystem::ReleaseAll() { queue_.push_back({Kind::ReleaseAll, {}}); }
+
+}  // namespace engine
+
+namespace engine {
+
+void InputSystem::SetTaken(bool on) {
+  if (on && !taken_) ReleaseAll();
+  taken_ = on;
+}
+
+bool InputSystem::TakerKeyDown(std::string_view name) const {
+  auto it = keys_.find(KeyNames::Normalize(name));
+  return it != keys_.end() && it->second.down;
+}
 
 }  // namespace engine

@@ -116,6 +116,14 @@ class InputSystem : public System {
   // Releases every key and button and cancels every touch (focus lost: nothing stays stuck).
   void ReleaseAll();
 
+  // Taken by something drawn over the game (a full-screen ad, a dialog of the ad network):
+  // keys, controllers and axes read as idle for everyone else, and what was held is let go
+  // when it is taken. The pointer still reaches the UI, whose hit test finds the cover first.
+  void SetTaken(bool on);
+  bool taken() const { return taken_; }
+  // The taker's own view of the keys.
+  bool TakerKeyDown(std::string_view name) const;
+
  private:
   struct Button {
     bool held = false;
@@ -179,6 +187,7 @@ class InputSystem : public System {
   float emulatedTilt_ = 0.25f;
   float mouseSensitivity_ = 0.1f;
   float deadZone_ = 0.15f;
+  bool taken_ = false;
   std::array<Controller, kMaxControllers> controllers_{};
   glm::ivec2 screenSize_{1280, 720};
   std::vector<std::function<void(int, int)>> resizeListeners_;

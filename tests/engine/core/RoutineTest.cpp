@@ -207,6 +207,22 @@ TEST(DelayedCalls, ByNameAfterScaledDelay) {
   EXPECT_EQ(c->calls, 2);
 }
 
+TEST(DelayedCalls, OnRealTimeTheyRunOnWhileTheGameIsPaused) {
+  testsupport::TestWorld tw(0.1f);
+  auto* c = tw->CreateGameObject("c")->AddComponent<Caller>();
+  tw->time().timeScale = 0.f;
+  c->InvokeRealtime("LoadBgSound", 0.5f);
+  EXPECT_TRUE(c->IsInvoking("LoadBgSound"));
+  tw.Frames(4);
+  EXPECT_EQ(c->calls, 0);
+  tw.Frames(1);
+  EXPECT_EQ(c->calls, 1);
+  c->InvokeRealtime("LoadBgSound", 0.2f);
+  c->CancelInvoke("LoadBgSound");
+  tw.Frames(5);
+  EXPECT_EQ(c->calls, 1);
+}
+
 TEST(DelayedCalls, CancelDisableAndDestroy) {
   testsupport::TestWorld tw(0.1f);
   auto* go = tw->CreateGameObject("c");
