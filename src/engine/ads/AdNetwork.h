@@ -26,18 +26,6 @@
 
 namespace engine::ads {
 
-// The network's own test units, one per format: they always fill (at the fill rate) and
-// serve ads labelled "Test Ad".
-struct TestUnits {
-  static constexpr const char* kAppOpen = "baymark-test/app-open";
-  static constexpr const char* kInterstitial = "baymark-test/interstitial";
-  static constexpr const char* kRewardedInterstitial = "baymark-test/rewarded-interstitial";
-  static constexpr const char* kBanner = "baymark-test/banner";
-  static constexpr const char* kRewarded = "baymark-test/rewarded";
-  static constexpr const char* kNative = "baymark-test/native";
-  static bool IsTestUnit(const std::string& unitId);
-};
-
 struct AdNetworkSettings {
   double fillRate = 1.0;             // share of loads answered with an ad (0..1)
   double loadLatency = 0.5;          // seconds from a request to its answer

@@ -150,6 +150,11 @@ void MobileAds::SetRequestConfiguration(const RequestConfiguration& config) {
   if (AdNetwork* n = AdNetwork::installed()) n->SetRequestConfiguration(config);
 }
 
+Clock::time_point MobileAds::Now() {
+  AdNetwork* n = AdNetwork::installed();
+  return n ? n->clock().Now() : Clock::now();
+}
+
 RequestConfiguration MobileAds::GetRequestConfiguration() {
   AdNetwork* n = AdNetwork::installed();
   return n ? n->requestConfiguration() : RequestConfiguration{};

@@ -20,6 +20,19 @@ namespace engine::ads {
 
 using Clock = std::chrono::system_clock;
 
+// The SDK's published test units, one per format: they always fill (at the fill rate) and
+// serve ads labelled "Test Ad".
+struct TestUnits {
+  static constexpr const char* kAppOpen = "baymark-test/app-open";
+  static constexpr const char* kInterstitial = "baymark-test/interstitial";
+  static constexpr const char* kRewardedInterstitial = "baymark-test/rewarded-interstitial";
+  static constexpr const char* kBanner = "baymark-test/banner";
+  static constexpr const char* kRewarded = "baymark-test/rewarded";
+  static constexpr const char* kNative = "baymark-test/native";
+  static bool IsTestUnit(const std::string& unitId);
+};
+
+
 struct AdError {
   int code = 0;
   std::string message;
@@ -195,6 +208,8 @@ class MobileAds {
   static void Initialize(std::function<void(std::optional<InitializationStatus>)> onComplete);
   static void SetRequestConfiguration(const RequestConfiguration& config);
   static RequestConfiguration GetRequestConfiguration();
+  // The local date and time as the SDK counts it (the network's clock; the system's without one).
+  static Clock::time_point Now();
 };
 
 // The consent service.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/ads/AdmobManager.h"
 
 namespace game {
 
@@ -34,34 +35,81 @@ void AdController::OnApplicationPause(bool pause) {
   engine::Log::Info(std::string("On Application Pause ") + (pause ? "True" : "False"));
 }
 
-// No ad manager is part of the game yet: each operation below is where it forwards to one.
-// Without a manager the facade is silent by design, like a build with ads switched off.
-void AdController::LoadInterstitialAd() {}
-void AdController::ShowInterstitialAd() { ++interstitialRequests_; }
-void AdController::LoadRewardlAd() {}
+namespace {
+// The live ad manager, or nullptr: without one every operation is a silent no-op.
+AdmobManager* Manager() { return AdmobManager::instance.get(); }
+}  // namespace
+
+void AdController::LoadInterstitialAd() {
+  if (auto* m = Manager()) m->LoadInterstitialAd();
+}
+void AdController::ShowInterstitialAd() {
+  ++interstitialRequests_;
+  if (auto* m = Manager()) m->ShowInterstitialAd();
+}
+void AdController::LoadRewardlAd() {
+  if (auto* m = Manager()) m->LoadRewardAd();
+}
 void AdController::ShowRewardAd(int count) {
   rewardType = count;  // recorded even with no manager, so a later grant still routes
   ++rewardRequests_;
+  if (auto* m = Manager()) m->ShowRewardAd();
 }
-void AdController::LoadBannerAd() {}
-void AdController::ShowBannerAd() {}
-void AdController::HideBannerAd() {}
-void AdController::DestroyBannerAd() {}
-void AdController::LoadMediumBannerAd() {}
-void AdController::ShowMediumBannerAd() {}
-void AdController::HideMediumBannerAd() {}
-void AdController::DestroyMediumBannerAd() {}
-void AdController::ShowTopRightBannerAd() {}
-void AdController::HideTopRightBannerAd() {}
-void AdController::LoadAdaptiveBannerAd() {}
-void AdController::HideAdaptiveBannerAd() {}
-void AdController::DestroyAdaptiveBannerAd() {}
-void AdController::LoadCollapsibleBannerAd() {}
-void AdController::ShowAppOpenAd() {}
-void AdController::RequestAppOpen() {}
+void AdController::LoadBannerAd() {
+  if (auto* m = Manager()) m->LoadBannerAd();
+}
+void AdController::ShowBannerAd() {
+  if (auto* m = Manager()) m->ShowBanner();
+}
+void AdController::HideBannerAd() {
+  if (auto* m = Manager()) m->HideBannerAd();
+}
+void AdController::DestroyBannerAd() {
+  if (auto* m = Manager()) m->DestroyBannerAd();
+}
+void AdController::LoadMediumBannerAd() {
+  if (auto* m = Manager()) m->LoadMediumBannerAd();
+}
+void AdController::ShowMediumBannerAd() {
+  if (auto* m = Manager()) m->ShowMediumBanner();
+}
+void AdController::HideMediumBannerAd() {
+  if (auto* m = Manager()) m->HideMediumBannerAd();
+}
+void AdController::DestroyMediumBannerAd() {
+  if (auto* m = Manager()) m->DestroyMediumBannerAd();
+}
+void AdController::ShowTopRightBannerAd() {
+  if (auto* m = Manager()) m->ShowTopRightBanner();
+}
+void AdController::HideTopRightBannerAd() {
+  if (auto* m = Manager()) m->HideTopRightBannerAd();
+}
+void AdController::LoadAdaptiveBannerAd() {
+  if (auto* m = Manager()) m->RequestAdaptiveBanner();
+}
+void AdController::HideAdaptiveBannerAd() {
+  if (auto* m = Manager()) m->HideAdaptiveBanner();
+}
+void AdController::DestroyAdaptiveBannerAd() {
+  if (auto* m = Manager()) m->DestroyAdaptiveBanner();
+}
+void AdController::LoadCollapsibleBannerAd() {
+  if (auto* m = Manager()) m->LoadCollapsiveBannerAd();
+}
+void AdController::ShowAppOpenAd() {
+  if (auto* m = Manager()) m->ShowAppOpenAd();
+}
+void AdController::RequestAppOpen() {
+  if (auto* m = Manager()) m->LoadAppOpenAd();
+}
 void AdController::ShowAppOpen() { ShowAppOpenAd(); }
-void AdController::LoadRewardedInterstitialAd() {}
-void AdController::ShowRewardedInterstitialAd() {}
+void AdController::LoadRewardedInterstitialAd() {
+  if (auto* m = Manager()) m->LoadRewardedInterstitialAd();
+}
+void AdController::ShowRewardedInterstitialAd() {
+  if (auto* m = Manager()) m->ShowRewardedInterstitialAd();
+}
 
 void AdController::LoadSceneWithDelay() { world().LoadScene(1); }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The ad facade: the one object the game talks to about ads. It lives in the first scene,
 // survives every later load, and loads build index 1 three seconds after it starts. Each
-// operation would forward to the ad manager; until one is wired in there is none, so every
-// operation returns quietly (ShowRewardAd still records who asked).
+// operation forwards to the ad manager (AdmobManager) when a live one exists and returns
+// quietly otherwise (ShowRewardAd still records who asked).
 #include <string>
 
+#include "engine/ads/Ads.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -12,13 +13,13 @@ namespace game {
 
 class AdController : public engine::Component {
  public:
-  // The ad network's published test units, used until release ids are filled in.
-  static constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/9257395921";
-  static constexpr const char* kTestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
-  static constexpr const char* kTestRewardedInterstitialId = "ca-app-pub-3940256099942544/5354046379";
-  static constexpr const char* kTestBannerId = "ca-app-pub-3940256099942544/6300978111";
-  static constexpr const char* kTestRewardId = "ca-app-pub-3940256099942544/5224354917";
-  static constexpr const char* kTestNativeId = "ca-app-pub-3940256099942544/2247696110";
+  // The ad network's own test units, used until release ids are filled in.
+  static constexpr const char* kTestAppOpenId = engine::ads::TestUnits::kAppOpen;
+  static constexpr const char* kTestInterstitialId = engine::ads::TestUnits::kInterstitial;
+  static constexpr const char* kTestRewardedInterstitialId = engine::ads::TestUnits::kRewardedInterstitial;
+  static constexpr const char* kTestBannerId = engine::ads::TestUnits::kBanner;
+  static constexpr const char* kTestRewardId = engine::ads::TestUnits::kRewarded;
+  static constexpr const char* kTestNativeId = engine::ads::TestUnits::kNative;
 
   static engine::Ref<AdController> instance;
 
@@ -86,8 +87,7 @@ class AdController : public engine::Component {
   // the meantime is not overruled.
   void ScheduleFirstSceneLoad();
 
-  // Requests the facade has been asked to pass on since it started; there is no ad manager
-  // yet, so this is what scenes and tests can see of them.
+  // Requests the facade has been asked to pass on since it started, with a manager or not.
   int interstitialRequests() const { return interstitialRequests_; }
   int rewardRequests() const { return rewardRequests_; }
 

@@ -25,6 +25,16 @@ class CallBacksController : public engine::Component {
   // uses no state of this component.
   void CallBackVideoWatched();
 
+  // Who asked for a rewarded video: the reward type and the screen registered for it then.
+  struct RewardTicket {
+    int rewardType = 0;
+    engine::Ref<engine::Component> screen;
+  };
+  static RewardTicket TicketFor(int rewardType);
+  // Routes a reward as above, but only to the screen that asked for it: a screen of a later
+  // scene, or a request of another type made since, gets nothing. True when it was granted.
+  bool CallBackVideoWatched(const RewardTicket& ticket);
+
   // A screen publishes its OnCallBackVideo for one reward type; the latest registration wins.
   static void RegisterOnCallBackVideo(int rewardType, engine::Ref<engine::Component> screen,
                                       std::function<void()> onCallBackVideo);

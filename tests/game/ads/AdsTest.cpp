@@ -9,24 +9,13 @@
 #include "game/ads/AdController.h"
 #include "game/ads/CallBacksController.h"
 #include "support/TestWorld.h"
+#include "AskingScreen.h"
 
 namespace {
 
 constexpr int kSecond = 64;
 
-// A screen that can be granted a reward, as the level's game manager and the menu are.
-class Screen : public engine::Component {
- public:
-  explicit Screen(int type) : type_(type) {}
-  int granted = 0;
-  void Awake() override {
-    game::CallBacksController::RegisterOnCallBackVideo(type_, this, [this] { ++granted; });
-  }
-  void OnDestroy() override { game::CallBacksController::UnregisterOnCallBackVideo(type_, this); }
-
- private:
-  int type_;
-};
+using Screen = adstest::AskingScreen;
 
 // The first scene: facade and router on one object that survives loads, as shipped.
 struct FirstScene {

@@ -1,0 +1,35 @@
+#include "game/ads/ShowConsentForm.h"
+
+#include "engine/ads/Ads.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+
+namespace game {
+
+namespace ads = engine::ads;
+
+void ShowConsentForm::Start() {
+  if (auto* b = _privacyButton.get()) b->onClick.AddListener([this] { ShowPrivacyOptionsForm(); });
+}
+
+void ShowConsentForm::UpdatePrivacyButton() {
+  if (auto* b = _privacyButton.get()) {
+    b->setInteractable(ads::ConsentInformation::GetConsentStatus() == ads::ConsentStatus::Required);
+  }
+}
+
+void ShowConsentForm::ShowPrivacyOptionsForm() {
+  engine::Log::Info("Showing privacy options form.");
+  engine::Ref<ShowConsentForm> self(this);
+  ads::ConsentForm::LoadAndShowConsentFormIfRequired([self](std::optional<ads::FormError> error) {
+    if (error) engine::Log::Error("Error showing privacy options form with error: " + error->message);
+    ShowConsentForm* me = self.get();
+    if (!me) return;
+    if (auto* b = me->_privacyButton.get()) {
+      b->setInteractable(ads::ConsentInformation::GetPrivacyOptionsRequirementStatus() ==
+                         ads::PrivacyOptionsRequirementStatus::Required);
+    }
+  });
+}
+
+}  // namespace game
