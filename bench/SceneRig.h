@@ -45,7 +45,8 @@ inline std::unique_ptr<Rig> MakeRig(engine::RenderBackend backend) {
   }
   rig->render = std::make_unique<engine::RenderSystem>(backend, rig->window.get());
   if (rig->render->backend() != backend) return nullptr;
-  rig->ui = std::make_unique<engine::UISystem>(&rig->render->overlay());
+  // As the game does: an overlay only for a back-end that draws it.
+  rig->ui = std::make_unique<engine::UISystem>(backend == engine::RenderBackend::OpenGL ? &rig->render->overlay() : nullptr);
   for (engine::System* s : std::initializer_list<engine::System*>{&rig->input, rig->ui.get(), &rig->tweens,
                                                                    &rig->physics, &rig->audio, rig->render.get()}) {
     rig->world.AddSystem(s);

@@ -89,7 +89,8 @@ int RunGame(const Options& o, std::string& lastLine) {
   // A replay plays on a copy of the save it was recorded from, held in memory: the player's
   // own save is neither read nor changed by it.
   std::optional<game::Replay> replay;
-  if (!o.replay.empty()) {
+  const bool replaying = !o.replay.empty();
+  if (replaying) {
     std::string error;
     replay = game::Replay::Load(o.replay, error);
     if (!replay) {
@@ -148,7 +149,8 @@ int RunGame(const Options& o, std::string& lastLine) {
     engine::Screen::OnWindowResized(w, h);
   });
   engine::RenderSystem render(window ? engine::RenderBackend::OpenGL : engine::RenderBackend::None, window.get());
-  engine::UISystem ui(&render.overlay());
+  // The UI builds its overlay only for a back-end that draws it.
+  engine::UISystem ui(render.backend() == engine::RenderBackend::OpenGL ? &render.overlay() : nullptr);
   engine::Tweens tweens;
   engine::PhysicsWorld physics;
   engine::AudioSystem audio(o.headless ? engine::AudioBackend::GameClock : engine::AudioBackend::OpenAL);
@@ -227,7 +229,7 @@ int RunGame(const Options& o, std::string& lastLine) {
       last = now;
     }
     // A replay steps the frames it recorded; P pauses it, F plays four frames to one.
-    auto* player = world.FindObjectOfType<game::ReplayPlayer>();
+    auto* player = replaying ? world.FindObjectOfType<game::ReplayPlayer>() : nullptr;
     if (player && !player->ended()) {
       if (input.GetKeyDown("p")) replayPaused = !replayPaused;
       if (input.GetKeyDown("f")) replayFast = !replayFast;

@@ -158,6 +158,7 @@ glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
 
 void Transform::Detach() {
   if (parent_) {
+    ++parentChanges_;
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
@@ -173,6 +174,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   glm::vec3 s = lossyScale();
   Detach();
   parent_ = newParent;
+  ++parentChanges_;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     if (parent_) {

@@ -58,6 +58,9 @@ class Transform {
   Transform* parent() const { return parent_; }
   // Keeps the world pose when worldPositionStays, else keeps the local values.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
+  // Grows whenever any transform anywhere changes its parent: caches built over the hierarchy
+  // compare it to know they still hold.
+  static uint64_t parentChanges() { return parentChanges_; }
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
@@ -77,6 +80,7 @@ class Transform {
   friend class GameObject;
   friend class World;
   void Detach();
+  static inline uint64_t parentChanges_ = 0;
   void MarkDirty();
 
   GameObject* owner_;

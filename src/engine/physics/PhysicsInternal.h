@@ -88,7 +88,10 @@ struct BodyState {
   uint64_t writtenVersion = ~0ull;  // transform version after our last write
   glm::vec3 prevPos{0.f}, currPos{0.f};
   glm::quat prevRot{1, 0, 0, 0}, currRot{1, 0, 0, 0};
-  // Sprung-mass cache.
+  // Sprung-mass cache: the enabled wheels below the body as of `sprungGatherStamp`, then the
+  // split for the mass, centre and wheel places it was worked out for.
+  std::vector<WheelCollider*> sprungGathered;
+  uint64_t sprungGatherStamp = ~0ull;
   std::vector<WheelCollider*> sprungWheels;
   std::vector<glm::vec3> sprungPositions;
   std::vector<float> sprungMasses;
@@ -147,6 +150,8 @@ btTransform ShapePose(const Collider& c);
 
 // Least-variance share of the body mass carried by the wheel.
 float SprungMass(RigidBody& body, const WheelCollider& w);
+// Grows whenever a wheel is enabled, disabled or made: the sprung-mass cache gathers again.
+inline uint64_t wheelChanges = 0;
 
 // Closest non-trigger hit along a segment, skipping one object.
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {

@@ -300,9 +300,19 @@ float SprungMass(RigidBody& body, const WheelCollider& w) {
   const Transform* bt = body.transform();
   const glm::quat inv = glm::inverse(bt->rotation());
   const glm::vec3 origin = bt->position();
+  // Every wheel that is enabled now was enabled at the last gathering unless some wheel was
+  // switched since, so the list holds no wheel that has gone.
+  const uint64_t stamp = wheelChanges + Transform::parentChanges();
+  if (s.sprungGatherStamp != stamp) {
+    s.sprungGathered.clear();
+    for (auto* x : body.gameObject()->GetComponentsInChildren<WheelCollider>()) {
+      if (x->isActiveAndEnabled()) s.sprungGathered.push_back(x);
+    }
+    s.sprungGatherStamp = stamp;
+  }
   std::vector<WheelCollider*> wheels;
   std::vector<glm::vec3> pos;
-  for (auto* x : body.gameObject()->GetComponentsInChildren<WheelCollider>()) {
+  for (auto* x : s.sprungGathered) {
     if (!x->isActiveAndEnabled() || FindBody(*x) != &body) continue;
     wheels.push_back(x);
     pos.push_back(inv * (x->transform()->TransformPoint(x->center) - origin));

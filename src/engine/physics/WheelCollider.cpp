@@ -297,17 +297,20 @@ void StepWheel(WheelCollider& w, PhysicsWorld::Impl& impl, float h) {
 
 // ---------------------------------------------------------------- the component
 
-WheelCollider::WheelCollider() : state_(std::make_unique<detail::WheelState>()) {}
+WheelCollider::WheelCollider() : state_(std::make_unique<detail::WheelState>()) { ++detail::wheelChanges; }
 
 WheelCollider::~WheelCollider() {
+  ++detail::wheelChanges;
   if (state_->world) state_->world->Remove(this);
 }
 
 void WheelCollider::OnEnable() {
+  ++detail::wheelChanges;
   if (auto* pw = PhysicsWorld::Of(world())) pw->Add(this);
 }
 
 void WheelCollider::OnDisable() {
+  ++detail::wheelChanges;
   if (state_->world) state_->world->Remove(this);
 }
 

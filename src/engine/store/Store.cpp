@@ -113,22 +113,34 @@ fs::path Store::lastGoodPath() const { return dir_.empty() ? fs::path() : dir_ /
 
 const StoreValue* Store::Find(const std::string& key) const {
   auto it = table_.find(key);
-  return it == table_.end() ? nullptr : &it->second;
+  return it == table_.end() ? nullptr : &it->second.value;
+}
+
+void Store::MarkDirty(Slot& slot) {
+  NoteChange();
+  if (slot.second.dirty) return;
+  slot.second.dirty = true;
+  dirty_.push_back(&slot);
+}
+
+void Store::ClearDirty() {
+  for (Slot* slot : dirty_) slot->second.dirty = false;
+  dirty_.clear();
 }
 
 void Store::Put(const std::string& key, StoreValue v) {
-  auto it = table_.find(key);
-  if (it == table_.end()) {
-    table_.emplace(key, std::move(v));
+  auto [it, added] = table_.try_emplace(key);
+  if (added) {
+    it->second.value = std::move(v);
   } else {
     // Rewriting the value a key already holds is common (settings pages write every frame
     // their toggles change); it costs no row.
-    if (SameValue(it->second, v)) {
+    if (SameValue(it->second.value, v)) {
       return;
     }
-    it->second = std::move(v);
+    it->second.value = std::move(v);
   }
-  dirty_.insert(key);
+  MarkDirty(*it);
 }
 
 int Store::GetInt(const std::string& key, int def) const {
@@ -156,14 +168,17 @@ void Store::SetString(const std::string& key, const std::string& v) { Put(key, S
 bool Store::HasKey(const std::string& key) const { return table_.contains(key); }
 
 std::vector<std::pair<std::string, StoreValue>> Store::Entries() const {
-  std::vector<std::pair<std::string, StoreValue>> out(table_.begin(), table_.end());
+  std::vector<std::pair<std::string, StoreValue>> out;
+  out.reserve(table_.size());
+  for (const auto& [key, entry] : table_) out.emplace_back(key, entry.value);
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return out;
 }
 
 void Store::DeleteAll() {
-  table_.clear();
   dirty_.clear();
+  table_.clear();
+  NoteChange();
   clearPending_ = true;
 }
 
@@ -233,7 +248,7 @@ void Store::Attach() {
   // Values written in this run before the file opened win over what the file held.
   if (!clearPending_) {
     for (auto& [key, value] : rows) {
-      table_.try_emplace(key, std::move(value));
+      if (table_.try_emplace(key, Entry{std::move(value)}).second) NoteChange();
     }
   }
   db_ = std::move(db);
@@ -263,7 +278,7 @@ bool Store::ReadValues(const fs::path& source, std::string& outcome) {
   // Values written in this run before win over what the file held.
   if (!clearPending_) {
     for (auto& [key, value] : rows) {
-      table_.try_emplace(key, std::move(value));
+      if (table_.try_emplace(key, Entry{std::move(value)}).second) NoteChange();
     }
   }
   outcome = "the " + std::to_string(rows.size()) + " values of " + source.string();
@@ -374,7 +389,7 @@ uint64_t Store::backgroundCheckpoints() const { return checkpointer_ ? checkpoin
 
 void Store::Commit() {
   if (memoryOnly_) {
-    dirty_.clear();
+    ClearDirty();
     clearPending_ = false;
     return;
   }
@@ -411,26 +426,21 @@ void Store::Commit() {
   // full costs the same however large the backlog has grown; the rest follows at once when
   // that row goes through.
   if (commitFailing_ && dirty_.size() > 1) {
-    const std::string key = *dirty_.begin();
-    if (auto it = table_.find(key); it != table_.end()) {
-      status = db_->Apply(clearPending_, {StoreRow{&it->first, &it->second}});
-      if (status.ok()) {
-        ++stats_.commits;
-        ++stats_.rowsWritten;
-        stats_.clears += clearPending_ ? 1 : 0;
-        clearPending_ = false;
-        dirty_.erase(key);
-      }
+    Slot* probe = dirty_.back();
+    status = db_->Apply(clearPending_, {StoreRow{&probe->first, &probe->second.value}});
+    if (status.ok()) {
+      ++stats_.commits;
+      ++stats_.rowsWritten;
+      stats_.clears += clearPending_ ? 1 : 0;
+      clearPending_ = false;
+      probe->second.dirty = false;
+      dirty_.pop_back();
     }
   }
   std::vector<StoreRow> rows;
   if (status.ok()) {
     rows.reserve(dirty_.size());
-    for (const auto& key : dirty_) {
-      if (auto it = table_.find(key); it != table_.end()) {
-        rows.push_back({&it->first, &it->second});
-      }
-    }
+    for (const Slot* slot : dirty_) rows.push_back({&slot->first, &slot->second.value});
   }
   if (status.ok()) {
     status = db_->Apply(clearPending_, rows);
@@ -447,7 +457,7 @@ void Store::Commit() {
   ++stats_.commits;
   stats_.rowsWritten += rows.size();
   stats_.clears += clearPending_ ? 1 : 0;
-  dirty_.clear();
+  ClearDirty();
   clearPending_ = false;
   if (commitFailing_) {
     commitFailing_ = false;

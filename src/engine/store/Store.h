@@ -111,6 +111,11 @@ class Store {
   // Why the last attempt to save failed, for the player's last line.
   const std::string& lastFault() const { return lastFault_; }
   size_t size() const { return table_.size(); }
+  // Grows with every change of a value (a write of another value, a clear, values read in
+  // from the file): readers that keep something worked out from the values compare it, with
+  // the store's serial, which no other store in the process shares.
+  uint64_t changes() const { return changes_; }
+  uint64_t serial() const { return serial_; }
   const StoreStats& stats() const { return stats_; }
   // Checkpoints the background thread completed since the file was opened.
   uint64_t backgroundCheckpoints() const;
@@ -142,8 +147,21 @@ class Store {
   std::filesystem::path dir_;
   std::filesystem::path path_;
   StoreOptions options_;
-  std::unordered_map<std::string, StoreValue> table_;
-  std::unordered_set<std::string> dirty_;
+  // Each value carries whether it changed since the last commit, and the changed ones are
+  // listed (map nodes stay put), so a write looks its key up once.
+  struct Entry {
+    StoreValue value;
+    bool dirty = false;
+  };
+  using Slot = std::pair<const std::string, Entry>;
+  std::unordered_map<std::string, Entry> table_;
+  std::vector<Slot*> dirty_;
+  static inline std::atomic<uint64_t> serialSequence_{0};
+  const uint64_t serial_ = ++serialSequence_;
+  uint64_t changes_ = 0;
+  void NoteChange() { ++changes_; }
+  void MarkDirty(Slot& slot);
+  void ClearDirty();
   bool clearPending_ = false;
   bool commitFailing_ = false;
   bool durableFailing_ = false;

@@ -50,6 +50,7 @@ void RectTransform::Sync() {
 
 template <class F>
 void RectTransform::KeepingPosition(F change) {
+  ++changes_;
   Sync();
   glm::vec2 ap = anchoredPosition();
   change();
@@ -80,14 +81,17 @@ void RectTransform::setPivot(glm::vec2 p) {
   KeepingPosition([&] { pivot_ = p; });
 }
 
-void RectTransform::setSizeDelta(glm::vec2 s) { sizeDelta_ = s; }
+void RectTransform::setSizeDelta(glm::vec2 s) {
+  if (s != sizeDelta_) ++changes_;
+  sizeDelta_ = s;
+}
 
 void RectTransform::Place(glm::vec2 anchor, glm::vec2 size, glm::vec2 position, glm::vec2 pivot) {
   KeepingPosition([&] {
     anchorMin_ = anchorMax_ = anchor;
     pivot_ = pivot;
   });
-  sizeDelta_ = size;
+  setSizeDelta(size);
   setAnchoredPosition(position);
 }
 
@@ -99,7 +103,7 @@ void RectTransform::Stretch(glm::vec4 m) {
   });
   // Margins left/bottom/right/top: the size shrinks by both sides, the centre shifts by half
   // their difference.
-  sizeDelta_ = {-(m.x + m.z), -(m.y + m.w)};
+  setSizeDelta({-(m.x + m.z), -(m.y + m.w)});
   setAnchoredPosition({(m.x - m.z) * 0.5f, (m.y - m.w) * 0.5f});
 }
 

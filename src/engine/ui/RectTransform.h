@@ -6,6 +6,7 @@
 //
 // Canvas space is screen pixels: origin bottom-left, y up.
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -25,6 +26,12 @@ struct UIRect {
 
 class RectTransform : public Component {
  public:
+  RectTransform() { ++changes_; }
+  ~RectTransform() override { ++changes_; }
+  // Grows whenever any element's rectangle may have changed (made, removed, resized,
+  // re-anchored): the UI system lays out again only then.
+  static uint64_t changes() { return changes_; }
+
   glm::vec2 anchorMin() const { return anchorMin_; }
   glm::vec2 anchorMax() const { return anchorMax_; }
   glm::vec2 pivot() const { return pivot_; }
@@ -72,6 +79,7 @@ class RectTransform : public Component {
   glm::vec2 sizeDelta_{100.f};
   UIRect syncedParent_;
   bool synced_ = false;
+  static inline uint64_t changes_ = 0;
 };
 
 }  // namespace engine

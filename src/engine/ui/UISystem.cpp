@@ -84,10 +84,15 @@ void UISystem::ForEachInDrawOrder(World& world, const std::function<void(GameObj
 
 void UISystem::Layout(World& world) {
   glm::vec2 screen = screenSize();
-  for (auto* c : RootCanvases(world)) {
-    c->UpdateLayout(screen);
-    SyncAll(c->transform());
-  }
+  std::vector<Canvas*> roots = RootCanvases(world);
+  for (auto* c : roots) c->UpdateLayout(screen);
+  // Carrying positions over only matters when some rectangle or parent changed since the
+  // last pass (the canvases' own fit above counts as such a change).
+  const uint64_t stamp = RectTransform::changes() + Transform::parentChanges();
+  if (roots == laidOut_ && stamp == laidOutStamp_) return;
+  for (auto* c : roots) SyncAll(c->transform());
+  laidOut_ = std::move(roots);
+  laidOutStamp_ = stamp;
 }
 
 GameObject* UISystem::Raycast(World& world, glm::vec2 screen) {

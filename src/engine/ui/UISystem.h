@@ -99,6 +99,9 @@ class UISystem : public System {
 
   Overlay* overlay_;
   std::optional<glm::vec2> screenOverride_;
+  // The canvases and the change stamp of the last full layout pass.
+  std::vector<Canvas*> laidOut_;
+  uint64_t laidOutStamp_ = 0;
   std::map<int, Pointer> pointers_;
   std::map<uint64_t, int> scriptPointers_;  // element instance id -> pointer id
   int nextScriptPointer_ = -100;

@@ -40,10 +40,10 @@ PadInput SplitPad(std::string_view in) {
   return p;
 }
 
-float PadValue(const engine::InputSystem& input, const PadInput& p, float deadZone) {
+float PadValue(const engine::InputSystem& input, const std::string& control, int sign, float deadZone) {
   if (!input.controllerConnected(0)) return 0.f;
-  if (p.sign == 0) return input.GetControllerButton(p.control, 0) ? 1.f : 0.f;
-  float v = input.GetControllerAxis(p.control, 0) * static_cast<float>(p.sign);
+  if (sign == 0) return input.GetControllerButton(control, 0) ? 1.f : 0.f;
+  float v = input.GetControllerAxis(control, 0) * static_cast<float>(sign);
   return v > deadZone ? v : 0.f;
 }
 
@@ -231,26 +231,44 @@ std::string Bindings::KeyHelp() {
   return out;
 }
 
+void ActionReader::Refresh() {
+  const engine::Store& store = engine::Prefs::Current();
+  if (boundStore_ == store.serial() && boundChanges_ == store.changes()) return;
+  for (const auto& info : Bindings::Actions()) {
+    for (int i = 0; i < kSlotCount; ++i) {
+      auto s = static_cast<BindSlot>(i);
+      Bound& b = bound_[Index(info.action)][static_cast<size_t>(i)];
+      b.input = Bindings::Get(info.action, s);
+      b.pad = Bindings::IsPadSlot(s);
+      PadInput p = b.pad ? SplitPad(b.input) : PadInput{};
+      b.control = std::move(p.control);
+      b.sign = p.sign;
+    }
+  }
+  deadZone_ = Bindings::Get(Bindings::kPadDeadZone);
+  padGain_ = Bindings::Get(Bindings::kPadSteer);
+  boundStore_ = store.serial();
+  boundChanges_ = store.changes();
+}
+
 void ActionReader::Read(const engine::InputSystem& input) {
   was_ = held_;
-  const float deadZone = Bindings::Get(Bindings::kPadDeadZone);
+  Refresh();
+  const float deadZone = deadZone_;
   float stickLeft = 0.f;
   float stickRight = 0.f;
   for (const auto& info : Bindings::Actions()) {
     bool on = false;
-    for (int i = 0; i < kSlotCount; ++i) {
-      auto s = static_cast<BindSlot>(i);
-      std::string in = Bindings::Get(info.action, s);
-      if (in.empty()) continue;
-      if (!Bindings::IsPadSlot(s)) {
-        on = on || input.GetKey(in);
+    for (const Bound& b : bound_[Index(info.action)]) {
+      if (b.input.empty()) continue;
+      if (!b.pad) {
+        on = on || input.GetKey(b.input);
         continue;
       }
-      PadInput p = SplitPad(in);
-      float v = PadValue(input, p, deadZone);
+      float v = PadValue(input, b.control, b.sign, deadZone);
       on = on || v > 0.f;
       // Sticks steer in proportion; buttons and triggers steer fully.
-      if (p.sign != 0 && p.control != "lefttrigger" && p.control != "righttrigger") {
+      if (b.sign != 0 && b.control != "lefttrigger" && b.control != "righttrigger") {
         if (info.action == Action::SteerLeft) stickLeft = std::max(stickLeft, v);
         if (info.action == Action::SteerRight) stickRight = std::max(stickRight, v);
       }
@@ -262,7 +280,7 @@ void ActionReader::Read(const engine::InputSystem& input) {
   auto shape = [&](float v) {
     return v > 0.f ? std::min(1.f, (v - deadZone) / std::max(1e-3f, 0.9f - deadZone)) : 0.f;
   };
-  const float gain = Bindings::Get(Bindings::kPadSteer);
+  const float gain = padGain_;
   padSteer_ = std::clamp((shape(stickRight) - shape(stickLeft)) * gain, -1.f, 1.f);
 }
 

@@ -8,6 +8,7 @@
 // controller button ("a", "dpleft") or an axis with its direction ("leftx-", "leftx+",
 // "righttrigger" pulls one way only); an axis counts as held past the pad's dead zone.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,19 @@ class ActionReader {
 
  private:
   static size_t Index(Action a) { return static_cast<size_t>(a); }
+  // The bindings in force, read again from the save only when a stored value changed.
+  struct Bound {
+    std::string input;    // "" unbound
+    std::string control;  // a pad input's control without its direction
+    int sign = 0;         // 0 a key or pad button; +1 or -1 an axis direction
+    bool pad = false;
+  };
+  void Refresh();
+  std::array<std::array<Bound, kSlotCount>, kActionCount> bound_{};
+  float deadZone_ = 0.f;
+  float padGain_ = 1.f;
+  uint64_t boundStore_ = 0;
+  uint64_t boundChanges_ = 0;
   std::array<bool, kActionCount> held_{};
   std::array<bool, kActionCount> was_{};
   float padSteer_ = 0.f;
