@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "game/camera/CameraMove.h"
+#include "game/camera/CameraShake.h"
 #include "game/vehicle/VehicleTuning.h"
 
 namespace game {
@@ -77,6 +78,11 @@ void VehicleCameraRig::Mount(engine::GameObject& vehicle, const VehicleCameraPla
   move->maxDistance = p.orbitMaxDistance;
   // Pinch in pixels: a 40 px spread per frame moves about a tenth of the zoom range.
   move->pinchSpeed = (p.orbitMaxDistance - p.orbitMinDistance) * 0.025f;
+
+  // Last on each camera, so that a shake lies over whatever places it.
+  for (auto* child : vehicle.transform()->children()) {
+    if (child->gameObject()->GetComponent<engine::Camera>()) child->gameObject()->AddComponent<CameraShake>();
+  }
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
-#include "game/level/Health.h"
+#include "game/level/HitFeedback.h"
 #include "game/level/ParkingManager.h"
 
 namespace game {
@@ -32,19 +32,14 @@ void CollisionItem::OnCollisionEnter(const engine::Collision& collision) {
   m->CollisionCount += 1;
   engine::Log::Info("Trigger Manager" + std::to_string(m->CollisionCount));
 
-  if (m->CollisionCount >= 1 && m->CollisionCount <= 3) {
-    const size_t icon = static_cast<size_t>(m->CollisionCount - 1);
-    if (auto* h = Health::instance.get(); h && icon < h->health.size()) {
-      if (auto* o = h->health[icon].get()) world().Destroy(o, kIconDelay);
-    }
-  }
+  HitFeedback::Report(world(), m->CollisionCount, kFailAt, true, kIconDelay);
 
   if (auto* alarm = m->AlarmSound.get()) alarm->Play();
   CanCollid = true;
   StartCoroutine(IgnoreWindow());
 
   if (m->CollisionCount >= kFailAt) {
-    if (auto* page = m->FailedMenu.get()) page->SetActive(true);
+    m->ShowFailed(ParkingManager::kTooManyHits);
     if (auto* c = m->Controller.get()) c->SetActive(false);
     HoldPlayer(world());
     // The destruction lands at the end of the frame; a check due in this very frame must

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
+#include "game/level/HitFeedback.h"
 #include "game/level/ParkingManager.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void CollisionItemCar::OnCollisionEnter(const engine::Collision& collision) {
   if (m) {
     m->CollisionCount += 1;
     levelAlarm_ = m->AlarmSound;
+    HitFeedback::Report(world(), m->CollisionCount, kFailAt, false, 0.f);
   }
   if (auto* alarm = levelAlarm_.get()) alarm->Play();
   StartCoroutine(AlarmBlink());
@@ -32,7 +34,7 @@ void CollisionItemCar::OnCollisionEnter(const engine::Collision& collision) {
 
   if (m && m->CollisionCount >= kFailAt) {
     // The vehicle stays drivable and the controls stay up with this failure.
-    if (auto* page = m->FailedMenu.get()) page->SetActive(true);
+    m->ShowFailed(ParkingManager::kTooManyHits);
     m->StopAllCoroutines();
     world().Destroy(m);
   }

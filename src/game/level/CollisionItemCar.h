@@ -1,6 +1,6 @@
 #pragma once
-// A parked car. Each counted hit sounds the level's alarm and the car's own, starts one more
-// blink of its indicator lights and opens a 3 s ignore window; the fourth counted collision
+// A parked car. Each counted hit shows (HitFeedback: no life icon goes), sounds the level's
+// alarm and the car's own, starts one more blink of its indicator lights and opens a 3 s ignore window; the fourth counted collision
 // of the level fails the attempt (the vehicle stays drivable).
 #include <vector>
 

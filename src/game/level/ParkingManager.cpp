@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdController.h"
 #include "game/level/ClockText.h"
+#include "game/level/CompletionShow.h"
 #include "game/level/GameManager.h"
 #include "game/menu/PageTween.h"
 #include "game/state/GameData.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr float kSettleSeconds = 0.5f;
 const glm::vec4 kBayInside{0.f, 1.f, 0.f, 1.f};
 const glm::vec4 kBayOutside{1.f, 1.f, 1.f, 1.f};
+const glm::vec4 kBayPulse{0.7f, 1.f, 0.7f, 1.f};
 
 void Play(engine::AudioSource* source, const engine::AudioClipPtr& clip) {
   if (!source) return;
@@ -52,14 +54,28 @@ void ParkingManager::Update() {
   if (FinisheD) return;
   if (t0 && t2 && t3 && t1 && tFront && tBack) {
     CheckTimeToFinisheD();
+    if (!isFinish) settleStart_ = world().time().time;
     isFinish = true;
-    if (auto* r = ParkRenderer.get()) r->material()->setColor(kBayInside);
+    if (auto* r = ParkRenderer.get()) {
+      r->material()->setColor(SettlingColour(static_cast<float>(world().time().time - settleStart_)));
+    }
   } else {
     // Checks already pending stay; they find isFinish false and end.
     isFinish = false;
     if (auto* r = ParkRenderer.get()) r->material()->setColor(kBayOutside);
   }
   if (timeLimit) TimeDown();
+}
+
+glm::vec4 ParkingManager::SettlingColour(float t) {
+  // From the plain green up to a pale one and back, starting on the plain green.
+  const float k = 0.5f - 0.5f * std::cos(t * kPulseHz * 2.f * 3.14159265f);
+  return glm::mix(kBayInside, kBayPulse, k);
+}
+
+void ParkingManager::ShowFailed(const std::string& reason) {
+  if (auto* t = failReason.get()) t->setText(reason);
+  if (auto* page = FailedMenu.get()) page->SetActive(true);
 }
 
 void ParkingManager::CheckTimeToFinisheD() { StartCoroutine(CompletionCheck()); }
@@ -73,6 +89,7 @@ engine::Routine ParkingManager::CompletionCheck() {
 void ParkingManager::Complete() {
   FinisheD = true;
   Score = true;
+  if (auto* r = ParkRenderer.get()) r->material()->setColor(kBayInside);
 
   GameManager* gm = GameManager::instance.get();
   const int level = GameData::GetLevel();
@@ -103,6 +120,7 @@ void ParkingManager::Complete() {
   }
   Progress::CompleteLevel(vType);
   TweenLevelComplete();
+  if (auto* show = CompletionShow::instance.get()) show->Play(reward, CompletionShow::StarsFor(CollisionCount));
   if (auto* c = Controller.get()) c->SetActive(false);
 }
 
@@ -125,7 +143,7 @@ void ParkingManager::TimeDown() {
 void ParkingManager::TimeFailed() {
   Play(As.get(), clipLost);
   if (auto* page = FailedMenu.get(); page && !page->activeInHierarchy()) {
-    page->SetActive(true);
+    ShowFailed(kOutOfTime);
     if (auto* ads = AdController::instance.get()) ads->ShowInterstitialAd();
   }
   if (auto* c = Controller.get()) c->SetActive(false);

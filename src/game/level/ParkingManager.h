@@ -1,9 +1,11 @@
 #pragma once
 // The referee of one parking level, on the object tagged "Manager". The bay sensors set the
-// six flags; every frame with all six set turns the bay green and starts a check that
-// completes the level half a second later if they still hold. It also runs the optional
+// six flags; every frame with all six set turns the bay green, pulsing while the vehicle
+// settles, and starts a check that completes the level half a second later if they still hold. It also runs the optional
 // countdown and fails the attempt when the time runs out.
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
@@ -23,6 +25,11 @@ class PageTween;
 class ParkingManager : public engine::Component {
  public:
   static engine::Ref<ParkingManager> instance;
+  // Why an attempt failed, as the failed page says it.
+  static constexpr const char* kOutOfTime = "OUT OF TIME";
+  static constexpr const char* kTooManyHits = "TOO MANY HITS";
+  // The bay marking pulses this often while the vehicle settles in it [Hz].
+  static constexpr float kPulseHz = 3.f;
 
   bool t1 = false;
   bool t2 = false;
@@ -51,6 +58,7 @@ class ParkingManager : public engine::Component {
   bool timeLimit = false;
   VehicleType vType = VehicleType::Car;
   engine::Ref<engine::Text> _text;
+  engine::Ref<engine::Text> failReason;  // on the failed page
   float seconds = 59.f;
   float minutes = 0.f;
 
@@ -63,6 +71,10 @@ class ParkingManager : public engine::Component {
   // One countdown step of the frame.
   void TimeDown();
   void TimeFailed();
+  // Opens the failed page saying why.
+  void ShowFailed(const std::string& reason);
+  // The bay marking's colour `t` seconds into settling (all six sensors held).
+  static glm::vec4 SettlingColour(float t);
   void TweenLevelComplete();
   void DeTweenLevelComplete();
   std::string ReadBestTime() const;
@@ -73,6 +85,7 @@ class ParkingManager : public engine::Component {
   void Complete();
   void UpdateBestTime();
   void FreezePlayer();
+  double settleStart_ = 0.0;
 };
 
 }  // namespace game

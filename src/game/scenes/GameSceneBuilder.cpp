@@ -20,13 +20,17 @@
 #include "game/autopilot/Autopilot.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraShake.h"
 #include "game/camera/SmoothFollow.h"
 #include "game/camera/VehicleCameraRig.h"
 #include "game/garage/CarLoader.h"
 #include "game/level/GameManager.h"
 #include "game/level/Health.h"
 #include "game/level/Helper.h"
+#include "game/level/CompletionShow.h"
+#include "game/level/HitFeedback.h"
 #include "game/level/HudControls.h"
+#include "game/level/StartCountdown.h"
 #include "game/level/ParkingManager.h"
 #include "game/level/PauseMen.h"
 #include "game/level/Success.h"
@@ -100,6 +104,8 @@ void BuildWorld(engine::World& world, const LevelLayout& active) {
   follow->distance = kDistance;
   follow->height = kHeight;
   follow->offset = offset;
+  // After the follow, so that the shake lies over where the follow put the camera.
+  cam->AddComponent<CameraShake>();
   // The camera button steps through this one and the four riding on the car.
   cam->AddComponent<CameraManager>();
 }
@@ -230,6 +236,12 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   hud->AddComponent<SteeringWheel>();
   hud->AddComponent<BestTimeLabel>();
   hud->AddComponent<HudControls>();
+  hud->AddComponent<HitFeedback>();
+  auto* countdown = hud->AddComponent<StartCountdown>();
+  countdown->beeps = SceneKit::Source(*hud, "CountdownSound", "countBeep", false);
+  auto* completion = hud->AddComponent<CompletionShow>();
+  completion->ticks = SceneKit::Source(*hud, "CoinTickSound", "coinTick", false);
+  completion->chimes = SceneKit::Source(*hud, "StarSound", "star", false);
   hud->AddComponent<ControlsMenu>();
   hud->AddComponent<LevelHud>();
   world.CreateGameObject("SceneKeys")->AddComponent<SceneKeys>();

@@ -12,10 +12,13 @@
 #include "game/camera/DragCamera.h"
 #include "game/camera/FullScreenKey.h"
 #include "game/level/GameManager.h"
+#include "game/level/CompletionShow.h"
 #include "game/level/Health.h"
+#include "game/level/HitFeedback.h"
 #include "game/level/HudControls.h"
 #include "game/level/ParkingManager.h"
 #include "game/level/PauseMen.h"
+#include "game/level/StartCountdown.h"
 #include "game/level/Success.h"
 #include "game/menu/PageTween.h"
 #include "game/scenes/BestTimeLabel.h"
@@ -59,6 +62,9 @@ void LevelHud::Awake() {
   auto* bestTime = GetComponent<BestTimeLabel>();
   auto* controls = GetComponent<ControlsMenu>();
   auto* looks = GetComponent<HudControls>();
+  auto* hits = GetComponent<HitFeedback>();
+  auto* countdown = GetComponent<StartCountdown>();
+  auto* completion = GetComponent<CompletionShow>();
 
   UiPage* hud = UiPage::Of(w, "LevelHud");
   UiPage* complete = UiPage::Of(w, "LevelCompletePage");
@@ -76,6 +82,14 @@ void LevelHud::Awake() {
       input->SW = wheel;
     }
     if (wheel) wheel->UI_Element = hud->Find<engine::Image>("SteeringWheel");
+    if (hits) {
+      hits->banner = hud->Element("HitBanner");
+      hits->message = hud->Find<engine::Text>("HitMessage");
+    }
+    if (countdown) {
+      countdown->parking = parking;
+      countdown->text = hud->Find<engine::Text>("CountdownText");
+    }
     if (looks) {
       looks->input = input;
       looks->acceleratorPlate = hud->Find<engine::RectTransform>("AcceleratorPedalPlate");
@@ -143,6 +157,12 @@ void LevelHud::Awake() {
       game->TotalScoreText = complete->Find<engine::Text>("TotalScoreText");
     }
     if (bestTime) bestTime->label = complete->Find<engine::Text>("BestTimeText");
+    if (completion) {
+      completion->rewardText = complete->Find<engine::Text>("RewardText");
+      for (size_t i = 0; i < completion->stars.size(); ++i) {
+        completion->stars[i] = complete->Element("Star" + std::to_string(i));
+      }
+    }
     complete->On("Continue", On(success, [](Success& s) { s.Continue(); }));
     complete->On("Retry", On(success, [](Success& s) { s.Retry(); }));
     complete->On("Exit", On(success, [](Success& s) { s.Exit(); }));
@@ -150,7 +170,10 @@ void LevelHud::Awake() {
   }
 
   if (failed) {
-    if (parking) parking->FailedMenu = Root(failed);
+    if (parking) {
+      parking->FailedMenu = Root(failed);
+      parking->failReason = failed->Find<engine::Text>("FailedReason");
+    }
     failed->On("Retry", On(success, [](Success& s) { s.Retry(); }));
     failed->On("Exit", On(success, [](Success& s) { s.Exit(); }));
     engine::Ref<Success> s(success);

@@ -14,7 +14,8 @@ class AudioClips {
   // The clip of that name, shared; nullptr for an unknown name. Its length is known at once; its
   // samples are made when first asked for (AudioClip::Samples) or by Preload.
   // Names: "engine", "crash", "reverseAlarm", "parkingAlarm", "click", "purchase",
-  // "quickTransition", "cameraSnap", "unlock", "success", "lost", "menuMusic",
+  // "quickTransition", "cameraSnap", "unlock", "success", "lost", "countBeep", "go",
+  // "star", "coinTick", "menuMusic",
   // "level1Music", "level2Music".
   static AudioClipPtr Get(const std::string& name);
   // Starts making every clip on background threads, so that neither the first frame nor a later

@@ -177,4 +177,46 @@ AudioClipPtr Lost() {
   return MakeClip(std::move(t.data));
 }
 
+AudioClipPtr CountBeep() {
+  // One count of the start: a short clear tone.
+  Track t(0.25);
+  Beep(t, 0.01, 0.16, 880.0, 0.6f);
+  FadeOut(t.data, 0.05);
+  Normalise(t.data, 0.7f);
+  return MakeClip(std::move(t.data));
+}
+
+AudioClipPtr Go() {
+  // The start itself: the count's tone an octave up with a fifth over it, held a little longer.
+  Track t(0.6);
+  Beep(t, 0.01, 0.4, 1760.0, 0.5f);
+  Beep(t, 0.01, 0.4, 1318.5, 0.35f);
+  FadeOut(t.data, 0.15);
+  Normalise(t.data, 0.7f);
+  return MakeClip(std::move(t.data));
+}
+
+AudioClipPtr Star() {
+  // A star of the completion page: a bright bell with a sparkle above it.
+  Track t(0.7);
+  Bell(t, 0.0, 0.6, NoteHz(84), 0.55f);  // C7
+  Bell(t, 0.03, 0.5, NoteHz(91), 0.25f);  // G7
+  FadeOut(t.data, 0.15);
+  Normalise(t.data, 0.75f);
+  return MakeClip(std::move(t.data));
+}
+
+AudioClipPtr CoinTick() {
+  // One step of the coins counting up.
+  Track t(0.05);
+  for (size_t i = 0; i < t.size(); ++i) {
+    const double time = Now(i);
+    t.data[i] = static_cast<float>(std::sin(2.0 * kPi * 2637.0 * time) * std::exp(-time * 90.0) *
+                                   std::min(1.0, time * 2000.0));
+  }
+  FadeOut(t.data, 0.01);
+  Normalise(t.data, 0.5f);
+  return MakeClip(std::move(t.data));
+}
+
 }  // namespace game::sounds

@@ -5,8 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Image.h"
 #include "game/level/CollisionItem.h"
 #include "game/level/CollisionItemCar.h"
+#include "game/level/HitFeedback.h"
+#include "game/camera/CameraShake.h"
 #include "game/level/LevelKit.h"
 
 using leveltest::kHalfSecond;
@@ -80,6 +83,53 @@ TEST(Obstacles, EachOrdinaryCollisionTakesALifeIconTwoSecondsLater) {
   EXPECT_FALSE(L.Icon(2));
   // No failure sound and no ad with this failure.
   EXPECT_EQ(L.ads->interstitialRequests(), 0);
+}
+
+// A hit shakes the cameras and puts them back exactly, blinks the life it cost until it goes
+// and says for a moment what is left; a parked car's hit counts hits, not lives.
+TEST(Obstacles, AHitShakesTheCameraBlinksTheLifeAndSaysWhatIsLeft) {
+  Obstacles L;
+  const glm::vec3 place{1.f, 2.f, 3.f};
+  auto* camera = L.w.CreateGameObject("Camera");
+  camera->transform()->setLocalPosition(place);
+  camera->AddComponent<game::CameraShake>();
+  auto* hud = L.w.CreateGameObject("Hud");
+  auto* feedback = hud->AddComponent<game::HitFeedback>();
+  auto* banner = L.w.CreateGameObject("HitBanner", hud->transform());
+  banner->SetActive(false);
+  auto* message = L.w.CreateGameObject("HitMessage", banner->transform())->AddComponent<engine::Text>();
+  feedback->banner = banner;
+  feedback->message = message;
+  auto* heart = L.health->health[0]->AddComponent<engine::Image>();
+  L.Begin();
+  auto* cone = L.Cone();
+  L.Frames(1);
+
+  L.Hit(cone);
+  EXPECT_TRUE(banner->activeSelf());
+  EXPECT_EQ(message->text(), "HIT!  2 LIVES LEFT");
+  bool off = false, on = false, moved = false;
+  for (int i = 0; i < kSecond; ++i) {
+    L.Frames(1);
+    off |= !heart->enabled();
+    on |= heart->enabled();
+    moved |= glm::distance(camera->transform()->localPosition(), place) > 0.01f;
+  }
+  EXPECT_TRUE(off && on) << "the lost life blinks";
+  EXPECT_TRUE(moved) << "the camera shook";
+  EXPECT_EQ(camera->transform()->localPosition(), place) << "and came back to its place";
+  L.Frames(kSecond + 2);
+  EXPECT_FALSE(banner->activeSelf());
+  EXPECT_FALSE(L.Icon(0));
+  EXPECT_TRUE(L.Icon(1));
+
+  auto* car = L.ParkedCar();
+  L.Frames(1);
+  L.Hit(car);
+  EXPECT_TRUE(banner->activeSelf());
+  EXPECT_EQ(message->text(), "HIT!  2 HITS LEFT") << "the second hit of four a parked car allows";
+  L.tw.Seconds(3);
+  EXPECT_TRUE(L.Icon(1)) << "a parked car takes no life";
 }
 
 TEST(Obstacles, EachObstacleIgnoresContactsForThreeSeconds) {

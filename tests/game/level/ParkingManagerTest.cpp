@@ -78,7 +78,7 @@ TEST(ParkingCompletion, ScoresOnceThoughAChecksStartsEveryFrame) {
   EXPECT_EQ(game::GameData::GetTotalScore(), 9);
 }
 
-TEST(ParkingCompletion, BayTurnsGreenWhileInsideAndStaysGreenOnceCompleted) {
+TEST(ParkingCompletion, BayTurnsGreenAndPulsesWhileInsideAndStaysGreenOnceCompleted) {
   const glm::vec4 green{0, 1, 0, 1}, white{1, 1, 1, 1};
   Level L;
   L.Begin();
@@ -86,6 +86,12 @@ TEST(ParkingCompletion, BayTurnsGreenWhileInsideAndStaysGreenOnceCompleted) {
   L.Frames(1);
   EXPECT_EQ(L.bay->material()->color(), green);
   EXPECT_TRUE(L.pm->isFinish);
+  // While the vehicle settles the marking pulses between that green and a paler one.
+  L.Frames(5);
+  const glm::vec4 pulse = L.bay->material()->color();
+  EXPECT_NE(pulse, green);
+  EXPECT_EQ(pulse.g, 1.f);
+  EXPECT_GT(pulse.r, 0.f);
   L.pm->tBack = false;
   L.Frames(1);
   EXPECT_EQ(L.bay->material()->color(), white);
@@ -320,9 +326,12 @@ TEST(ParkingClock, WithoutATimeLimitTheClockNeverMoves) {
 TEST(ParkingClock, TimeFailedTwiceShowsThePageAndAsksForAnAdOnce) {
   Level L;
   L.Begin();
+  auto* reason = L.w.CreateGameObject("FailedReason")->AddComponent<engine::Text>();
+  L.pm->failReason = reason;
   L.pm->TimeFailed();
   L.pm->TimeFailed();
   EXPECT_TRUE(L.failedMenu->activeSelf());
+  EXPECT_EQ(reason->text(), "OUT OF TIME");
   EXPECT_EQ(L.ads->interstitialRequests(), 1);
   EXPECT_EQ(L.clock->text(), "00:00");
 }

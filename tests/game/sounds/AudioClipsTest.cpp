@@ -66,7 +66,9 @@ TEST(AudioClips, EveryNamedClipIsAudibleAndUnclipped) {
       {"engine", 0.2f, 4.f},         {"crash", 0.3f, 3.f},        {"reverseAlarm", 0.3f, 3.f},
       {"parkingAlarm", 0.3f, 3.f},   {"click", 0.01f, 0.3f},      {"purchase", 0.1f, 2.f},
       {"quickTransition", 0.1f, 2.f}, {"cameraSnap", 0.05f, 1.f}, {"unlock", 0.2f, 3.f},
-      {"success", 0.5f, 5.f},        {"lost", 0.5f, 5.f},         {"menuMusic", 8.f, 120.f},
+      {"success", 0.5f, 5.f},        {"lost", 0.5f, 5.f},         {"countBeep", 0.1f, 0.5f},
+      {"go", 0.2f, 1.f},             {"star", 0.2f, 1.5f},        {"coinTick", 0.02f, 0.2f},
+      {"menuMusic", 8.f, 120.f},
       {"level1Music", 8.f, 120.f},   {"level2Music", 8.f, 120.f},
   };
   ASSERT_EQ(AudioClips::names().size(), std::size(clips)) << "a clip name without expectations here";
@@ -100,7 +102,8 @@ TEST(AudioClips, LoopingClipsJoinWithoutAClick) {
 
 TEST(AudioClips, OneShotsStartAndEndQuietly) {
   // A sudden edge at either end of a clip is heard as a click of its own.
-  for (const char* name : {"reverseAlarm", "parkingAlarm", "purchase", "unlock", "success", "lost", "quickTransition"}) {
+  for (const char* name : {"reverseAlarm", "parkingAlarm", "purchase", "unlock", "success", "lost", "quickTransition",
+                           "countBeep", "go", "star", "coinTick"}) {
     SCOPED_TRACE(name);
     const auto& s = AudioClips::Get(name)->Samples();
     EXPECT_LT(std::fabs(s.front()), 0.02f);
