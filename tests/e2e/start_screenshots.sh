@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes the splash's screenshot through SDL's offscreen video driver (a real OpenGL context, no
-# display needed): start_screenshots.sh BAYMARK [OUTDIR]. The PNG lands in OUTDIR (default:
+# Takes the splash and menu screenshots through SDL's offscreen video driver (a real OpenGL context, no
+# display needed): start_screenshots.sh BAYMARK [OUTDIR]. The PNGs land in OUTDIR (default:
 # docs/screenshots of this tree).
 set -euo pipefail
 BAYMARK=$(realpath "$1")
@@ -13,4 +13,4 @@ cd "$OUT"
 # A fresh save and log folder, no --scene: where a player starts. No sound device is wanted.
 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state" \
   "$BAYMARK" --script "$HERE/start_screenshots.run" --data-dir "$WORK/save"
-ls -l splash.png
+ls -l splash.png menu-*.png

@@ -40,6 +40,7 @@
 #include "game/scenes/BestTimeLabel.h"
 #include "game/scenes/ControlsMenu.h"
 #include "game/scenes/LevelHud.h"
+#include "game/ui/FocusNavigator.h"
 #include "game/ui/PageBuilder.h"
 #include "game/vehicle/SteeringWheel.h"
 #include "game/vehicle/VehicleCatalogue.h"
@@ -243,6 +244,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   completion->ticks = SceneKit::Source(*hud, "CoinTickSound", "coinTick", false);
   completion->chimes = SceneKit::Source(*hud, "StarSound", "star", false);
   hud->AddComponent<ControlsMenu>();
+  hud->AddComponent<FocusNavigator>();
   hud->AddComponent<LevelHud>();
   world.CreateGameObject("SceneKeys")->AddComponent<SceneKeys>();
 

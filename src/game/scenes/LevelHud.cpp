@@ -25,6 +25,7 @@
 #include "game/scenes/ControlsMenu.h"
 #include "game/scenes/SceneKeys.h"
 #include "game/state/GameData.h"
+#include "game/ui/FocusNavigator.h"
 #include "game/ui/UiPage.h"
 #include "game/vehicle/CarInput.h"
 #include "game/vehicle/SteeringWheel.h"
@@ -234,6 +235,19 @@ void LevelHud::Awake() {
     if (game) game->StorePage = TweenOf(store);
     store->On("UnlockAllCars", On(game, [](GameManager& g) { g.UnlockAllCars(); }));
     store->On("CloseStore", On(game, [](GameManager& g) { g.CloseStore(); }));
+  }
+
+  // The arrows drive while the car can move; once a page stops play (pause, settings, the end
+  // of the attempt) they move the focus over its buttons instead, and Enter presses.
+  if (auto* nav = GetComponent<FocusNavigator>()) {
+    engine::Ref<engine::GameObject> driving(hud ? hud->Element("Controls") : nullptr);
+    engine::Ref<ControlsMenu> keys(controls);
+    engine::World* wp = &w;
+    nav->suspended = [driving, keys, wp] {
+      if (auto* k = keys.get(); k && k->ownsFrame()) return true;
+      auto* d = driving.get();
+      return d && d->activeInHierarchy() && wp->time().timeScale > 0.f;
+    };
   }
 
   if (loading && game) {

@@ -190,6 +190,8 @@ void MenuSceneBuilder::Build(World& world, const SceneContent& content) {
     GameObject* shown = DisplayCar(world, table, "MenuCar", chosen.tuning);
     shown->transform()->setLocalPosition({0.f, tableTop, 0.f});
     menu->MenuCar = shown;
+    // The carousel opens on that car too.
+    menu->currentCar = VehicleCatalogue::IndexToCarousel(catalogue.Selected(VehicleType::Car));
   }
 
   const Theme theme = PageBuilder::LoadTheme(content.dataDir);

@@ -51,20 +51,25 @@ bool FocusNavigator::Move(glm::vec2 direction) {
     // where each page keeps its main one.
     const glm::vec2 middle = ui->screenSize() * 0.5f;
     for (const auto& c : visible) {
-      const float score = glm::length(c.at - middle);
+      // Ties go to the control further left, then further up.
+      const float score = glm::length(c.at - middle) + c.at.x * 1e-3f - c.at.y * 1e-6f;
       if (score < bestScore) bestScore = score, best = &c;
     }
   } else {
+    // Controls within 45 degrees of the direction, straight ahead preferred over nearer ones
+    // far to the side; when none lies in that cone, the nearest anywhere that way.
     const glm::vec2 dir = glm::normalize(direction);
-    for (const auto& c : visible) {
-      if (c.control == current) continue;
-      const glm::vec2 d = c.at - from->at;
-      const float along = glm::dot(d, dir);
-      if (along <= 1.f) continue;
-      const float across = std::abs(d.x * dir.y - d.y * dir.x);
-      // Straight ahead wins over nearer controls far to the side.
-      const float score = along + across * 2.5f;
-      if (score < bestScore) bestScore = score, best = &c;
+    for (bool cone : {true, false}) {
+      for (const auto& c : visible) {
+        if (c.control == current) continue;
+        const glm::vec2 d = c.at - from->at;
+        const float along = glm::dot(d, dir);
+        const float across = std::abs(d.x * dir.y - d.y * dir.x);
+        if (along <= 1.f || (cone && across > along)) continue;
+        const float score = along + across * 2.5f;
+        if (score < bestScore) bestScore = score, best = &c;
+      }
+      if (best) break;
     }
   }
   if (!best) return false;
