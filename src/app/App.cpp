@@ -6,12 +6,14 @@
 #include <iostream>
 #include <thread>
 
+#include "app/AdCommands.h"
 #include "app/CoreCommands.h"
 #include "app/DeviceCommands.h"
 #include "app/GameCommands.h"
 #include "app/PointerCommands.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowMemory.h"
+#include "engine/ads/AdsSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -156,13 +158,35 @@ int RunGame(const Options& o, std::string& lastLine) {
   engine::AudioSystem audio(o.headless ? engine::AudioBackend::GameClock : engine::AudioBackend::OpenAL);
   // Commits every frame; a durable point when the player leaves (focus loss, pause) or quits.
   engine::StoreSystem storeSystem(*store);
+  // The simulated ad network, with its clock moved on by the frames' real time.
+  engine::ads::ManualClock adClock(engine::ads::Clock::now());
+  std::unique_ptr<engine::ads::AdNetwork> adNetwork;
+  std::unique_ptr<engine::ads::AdsSystem> adsSystem;
+  if (o.ads.value_or(!o.headless && o.script.empty())) {
+    engine::ads::AdNetworkSettings settings;
+    const std::filesystem::path file = o.adSettings.empty() ? content->dir / "ads.json" : std::filesystem::path(o.adSettings);
+    try {
+      if (!o.adSettings.empty() || std::filesystem::exists(file)) settings = engine::ads::AdNetworkSettings::FromFile(file);
+    } catch (const std::exception& e) {
+      std::cerr << "baymark: " << e.what() << std::endl;
+      engine::Prefs::Bind(nullptr);
+      return 2;
+    }
+    for (const auto& [name, value] : o.adFlags) {
+      std::string why;
+      settings.Set(name, value, why);  // checked by the command line already
+    }
+    adNetwork = std::make_unique<engine::ads::AdNetwork>(settings, adClock);
+    engine::ads::AdNetwork::Install(adNetwork.get());
+    adsSystem = std::make_unique<engine::ads::AdsSystem>(*adNetwork, &adClock);
+  }
   engine::World world;
   engine::Application::AttachWorld(&world);
   // A player's run makes every sound up front so that no scene stalls on its first use.
   if (!o.headless) game::AudioClips::Preload();
-  for (engine::System* s : std::initializer_list<engine::System*>{&input, &ui, &tweens, &physics, &audio, &render,
-                                                                   &storeSystem}) {
-    world.AddSystem(s);
+  for (engine::System* s : std::initializer_list<engine::System*>{&input, adsSystem.get(), &ui, &tweens, &physics,
+                                                                   &audio, &render, &storeSystem}) {
+    if (s) world.AddSystem(s);
   }
 
   game::RegisterScenes(world, content->dir);
@@ -180,6 +204,7 @@ int RunGame(const Options& o, std::string& lastLine) {
     RegisterDeviceCommands(*runner, world, &input, &render);
     RegisterPointerCommands(*runner, world, &input, &ui);
     RegisterGameCommands(*runner, world);
+    RegisterAdCommands(*runner);
     std::string error;
     if (!runner->Load(o.script, error)) {
       std::cerr << "baymark: " << error << std::endl;

@@ -23,6 +23,11 @@ struct Options {
   bool fullscreenGiven = false;   // --fullscreen: the stored window mode is not used
   std::string replay;              // a recorded run to play back
   bool autopilot = false;         // every level starts with the autopilot driving
+  // The simulated ad network: on for a player's run, off for headless and scripted runs
+  // unless --ads (or an --ad-* setting) asks for it.
+  std::optional<bool> ads;
+  std::string adSettings;         // the network's settings file; empty: ads.json in the content
+  std::vector<std::pair<std::string, std::string>> adFlags;  // --ad-NAME VALUE, in order
 };
 
 // The scenes the program registers, in build order, for --scene.

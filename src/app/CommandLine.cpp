@@ -10,6 +10,7 @@
 #include "BuildInfo.h"
 #include "Commit.h"
 #include "app/App.h"
+#include "engine/ads/AdNetwork.h"
 #include "game/scenes/LevelLayoutLoader.h"
 
 namespace app {
@@ -136,6 +137,37 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   cli.add_flag("--autopilot", o.autopilot, "The autopilot drives every level (the pause page's SHOW ME does the same)");
   cli.add_option("--replay", o.replay, "Play back a recorded run (P pauses, F fast-forwards); runs are kept in the data folder's replays/")
       ->check(kExistingFile);
+  bool adsOnValue = false, adsOffValue = false;
+  auto* adsOn = cli.add_flag("--ads", adsOnValue, "Run the simulated ad network (default: on, off in headless and scripted runs)");
+  auto* adsOff = cli.add_flag("--no-ads", adsOffValue, "Run without the ad network")->excludes(adsOn);
+  cli.add_option("--ad-settings", o.adSettings, "The ad network's settings file (default: ads.json in the game's content)")
+      ->check(kExistingFile);
+  struct AdFlag {
+    const char* flag;
+    const char* name;
+    const char* help;
+  };
+  static const AdFlag kAdFlags[] = {
+      {"--ad-fill-rate", "fill-rate", "Share of ad loads that are filled, 0 to 1"},
+      {"--ad-latency", "latency", "Seconds from an ad request to its answer, 0 to 60"},
+      {"--ad-fail-loads", "fail-loads", "The next N ad loads fail"},
+      {"--ad-fail-opens", "fail-opens", "The next N full-screen ads fail to open"},
+      {"--ad-consent", "consent", "Whether the player's region asks for consent: required or not-required"},
+      {"--ad-init-status", "init-status", "Whether the ad SDK's start reports a status: yes or no"},
+  };
+  std::vector<std::pair<CLI::Option*, const AdFlag*>> adOptions;
+  std::vector<std::string> adValues(std::size(kAdFlags));  // CLI writes into these; never resized
+  for (size_t i = 0; i < std::size(kAdFlags); ++i) {
+    const AdFlag& f = kAdFlags[i];
+    auto* opt = cli.add_option(f.flag, adValues[i], f.help)->check(CLI::Validator(
+        [name = std::string(f.name)](std::string& v) {
+          engine::ads::AdNetworkSettings probe;
+          std::string why;
+          return probe.Set(name, v, why) ? std::string() : why;
+        },
+        "VALUE"));
+    adOptions.push_back({opt, &f});
+  }
   try {
     cli.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -149,6 +181,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   o.fixedDtGiven = fixedDt->count() > 0;
   o.sizeGiven = width->count() > 0 || height->count() > 0;
   o.fullscreenGiven = fullscreen->count() > 0;
+  for (size_t i = 0; i < adOptions.size(); ++i) {
+    if (adOptions[i].first->count() > 0) o.adFlags.emplace_back(adOptions[i].second->name, adValues[i]);
+  }
+  if (adsOff->count() > 0) o.ads = false;
+  else if (adsOn->count() > 0 || !o.adFlags.empty()) o.ads = true;
   return std::nullopt;
 }
 

@@ -13,7 +13,8 @@ checks the JSON line printed by the command just above it, for example
     #> value[0] > 0.5
 
 OP is one of == != < <= > >=; VALUE is JSON (true, 280, "180 "). The run must end with exit
-code 0 and every check must hold.
+code 0 and every check must hold. A line "#args ..." adds options to every launch (for
+example "#args --ads --ad-latency 0.2").
 """
 import json
 import operator
@@ -53,6 +54,7 @@ def main():
     with open(script) as f:
         lines = f.readlines()
     cuts = [i for i, line in enumerate(lines) if line.strip() == "#restart"]
+    extra = [word for line in lines if line.startswith("#args ") for word in line.split()[1:]]
     bounds = list(zip([0] + [c + 1 for c in cuts], cuts + [len(lines)]))
     printed, failures, stdout, stderr = {}, [], "", ""
     with tempfile.TemporaryDirectory() as work:
@@ -62,7 +64,7 @@ def main():
             part = os.path.join(work, "launch%d.script" % launch)
             with open(part, "w") as f:
                 f.writelines(["\n"] * begin + lines[begin:end])
-            run = subprocess.run([baymark, "--headless", "--script", part, "--data-dir", os.path.join(work, "save")],
+            run = subprocess.run([baymark, "--headless", "--script", part, "--data-dir", os.path.join(work, "save")] + extra,
                                  capture_output=True, text=True, env=env, timeout=300)
             stdout += run.stdout
             stderr += run.stderr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/ContentFile.h"
@@ -19,6 +20,12 @@ constexpr int64_t kTestImpressionValue = 1200;
 const Reward kVideoReward{1.0, "coins"};
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+std::string Short(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
 
 bool Contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
@@ -46,8 +53,7 @@ bool AdNetworkSettings::Set(const std::string& name, const std::string& value, s
       }
     } catch (const std::exception&) {
     }
-    why = name + " must be a number from " + std::to_string(lo).substr(0, 3) + " to " + std::to_string(hi).substr(0, 5) +
-          ", not '" + value + "'";
+    why = name + " must be a number from " + Short(lo) + " to " + Short(hi) + ", not '" + value + "'";
     return false;
   };
   auto count = [&](int& out) {
@@ -105,7 +111,7 @@ AdNetworkSettings AdNetworkSettings::FromFile(const std::filesystem::path& file)
     for (const auto& [field, v] : root["network"].items()) {
       auto num = [&](double lo, double hi) {
         if (!v.is_number() || v.get<double>() < lo || v.get<double>() > hi) {
-          fail("network", field, "must be a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+          fail("network", field, "must be a number from " + Short(lo) + " to " + Short(hi));
         }
         return v.get<double>();
       };

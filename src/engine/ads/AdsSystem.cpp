@@ -72,6 +72,13 @@ glm::vec2 AnchorOf(AdPosition p) {
   return {0.5f, 1.f};
 }
 
+// Gone from the screen at once (the pointer of this frame finds what was under it), destroyed
+// at the end of the frame.
+void Remove(World& world, GameObject* o) {
+  o->SetActive(false);
+  world.Destroy(o);
+}
+
 // The anchored adaptive height for a landscape screen of this height (canvas units).
 float AdaptiveHeight(float screenHeight) { return std::clamp(std::round(screenHeight * 0.1f), 50.f, 90.f); }
 
@@ -116,7 +123,7 @@ void AdsSystem::Present(World& world) {
 void AdsSystem::PresentFullScreen(World& world, GameObject* layer, InputSystem* input) {
   const auto showing = network_.showing();
   if (!showing) {
-    if (GameObject* s = screen_.get()) world.Destroy(s);
+    if (GameObject* s = screen_.get()) Remove(world, s);
     screen_.reset();
     return;
   }
@@ -140,7 +147,9 @@ void AdsSystem::PresentFullScreen(World& world, GameObject* layer, InputSystem* 
     fill->raycastTarget = false;
     Button* close = MakeButton(world, "AdCloseButton", screen, "X", kWhite);
     close->GetComponent<RectTransform>()->Place({1.f, 1.f}, {64, 64}, {-24, -24}, {1.f, 1.f});
-    close->onClick.AddListener([this] { network_.CloseShowing(); });
+    close->onClick.AddListener([this, &world] {
+      if (network_.CloseShowing()) Present(world);  // the game under it takes the next touch
+    });
     screen_ = screen;
   }
   const bool rewarded = showing->format == AdFormat::Rewarded || showing->format == AdFormat::RewardedInterstitial;
@@ -200,7 +209,7 @@ void AdsSystem::PresentBanners(World& world, GameObject* layer) {
   }
   for (auto it = banners_.begin(); it != banners_.end();) {
     if (!seen.count(it->first)) {
-      if (GameObject* o = it->second.get()) world.Destroy(o);
+      if (GameObject* o = it->second.get()) Remove(world, o);
       it = banners_.erase(it);
     } else {
       ++it;
@@ -210,7 +219,7 @@ void AdsSystem::PresentBanners(World& world, GameObject* layer) {
 
 void AdsSystem::PresentConsent(World& world, GameObject* layer, InputSystem* input) {
   if (!network_.consentDialogShown()) {
-    if (GameObject* c = consent_.get()) world.Destroy(c);
+    if (GameObject* c = consent_.get()) Remove(world, c);
     consent_.reset();
     return;
   }
@@ -233,10 +242,14 @@ void AdsSystem::PresentConsent(World& world, GameObject* layer, InputSystem* inp
     body->gameObject()->GetComponent<RectTransform>()->Stretch({40, 110, 40, 90});
     Button* accept = MakeButton(world, "ConsentAcceptButton", panel, "ACCEPT", kAccent);
     accept->GetComponent<RectTransform>()->Place({0.5f, 0.f}, {240, 64}, {140, 30}, {0.5f, 0.f});
-    accept->onClick.AddListener([this] { network_.AnswerConsent(true); });
+    accept->onClick.AddListener([this, &world] {
+      if (network_.AnswerConsent(true)) Present(world);
+    });
     Button* decline = MakeButton(world, "ConsentDeclineButton", panel, "DECLINE", {0.8f, 0.82f, 0.86f, 1.f});
     decline->GetComponent<RectTransform>()->Place({0.5f, 0.f}, {240, 64}, {-140, 30}, {0.5f, 0.f});
-    decline->onClick.AddListener([this] { network_.AnswerConsent(false); });
+    decline->onClick.AddListener([this, &world] {
+      if (network_.AnswerConsent(false)) Present(world);
+    });
     consent_ = shade;
   }
   if (input && !network_.showing()) {

@@ -4,7 +4,9 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Slider.h"
+#include "engine/ads/AdNetwork.h"
 #include "game/ads/AdController.h"
+#include "game/ads/AdmobManager.h"
 #include "game/ads/CallBacksController.h"
 #include "game/scenes/SceneKit.h"
 #include "game/state/FirstRun.h"
@@ -47,6 +49,9 @@ AdController* StartSceneBuilder::EnsureKeeper(engine::World& world, bool loadsFi
   auto* ads = keeper->AddComponent<AdController>();
   ads->loadsFirstSceneAfterStart = loadsFirstScene;
   keeper->AddComponent<CallBacksController>();
+  // The ad manager talks to the ad network; a run without one (tests, scripts without ads)
+  // keeps the facade alone, which then does nothing.
+  if (engine::ads::AdNetwork::installed()) keeper->AddComponent<AdmobManager>()->adController = ads;
   return ads;
 }
 
