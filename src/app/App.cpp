@@ -88,6 +88,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   engine::Log::OpenFile(engine::Log::DefaultDirectory());
   engine::Log::Info("Content: " + content->dir.string() + " (" + engine::Describe(content->origin) + ")");
   const auto dataDir = o.dataDir.empty() ? engine::Store::DefaultDirectory() : o.dataDir;
+  engine::Application::SetPersistentDataPath(dataDir);
   // A replay plays on a copy of the save it was recorded from, held in memory: the player's
   // own save is neither read nor changed by it.
   std::optional<game::Replay> replay;

@@ -24,7 +24,7 @@ std::suspend_always Routine::promise_type::await_transform(EndOfFrame) {
   frame = world->time().frameCount;
   return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::await_transform(WaitUntil&& w) {
   wait = Wait::Until;
   condition = std::move(w.condition);
   return {};

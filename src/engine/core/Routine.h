@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -25,7 +26,14 @@ struct WaitForSecondsRealtime {
 };
 struct NextFrame {};
 struct EndOfFrame {};
+// The condition may capture only small, trivially copyable things (pointers, `this`, plain
+// values): GCC 12 destroys the temporary of a co_await expression more than once, which a
+// capture owning something (a shared_ptr, a string) does not survive. Poll with NextFrame in a
+// loop when the condition needs to own what it reads.
 struct WaitUntil {
+  template <class F>
+    requires(std::is_trivially_copyable_v<F> && sizeof(F) <= 2 * sizeof(void*))
+  WaitUntil(F f) : condition(std::move(f)) {}  // NOLINT: implicit, so WaitUntil{[..] {..}} reads as before
   std::function<bool()> condition;
 };
 
@@ -61,7 +69,7 @@ class Routine {
     std::suspend_always await_transform(WaitForSecondsRealtime w);
     std::suspend_always await_transform(NextFrame);
     std::suspend_always await_transform(EndOfFrame);
-    std::suspend_always await_transform(WaitUntil w);
+    std::suspend_always await_transform(WaitUntil&& w);  // by reference: GCC 12 destroys a by-value copy of it twice
     // Waits for a nested routine, which starts at once under the same component.
     std::suspend_always await_transform(Routine&& child);
   };

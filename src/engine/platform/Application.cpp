@@ -16,6 +16,7 @@ namespace {
 struct AppState {
   World* world = nullptr;
   bool openUrlEnabled = true;
+  std::filesystem::path dataPath;
   Application::Launcher launcher;
 };
 AppState& A() {
@@ -108,6 +109,8 @@ RuntimePlatform Application::platform() {
 }
 
 void Application::AttachWorld(World* world) { A().world = world; }
+const std::filesystem::path& Application::persistentDataPath() { return A().dataPath; }
+void Application::SetPersistentDataPath(std::filesystem::path folder) { A().dataPath = std::move(folder); }
 void Application::SetOpenUrlEnabled(bool on) { A().openUrlEnabled = on; }
 void Application::SetLauncher(Launcher launcher) { A().launcher = std::move(launcher); }
 void Application::ResetLauncher() { A().launcher = nullptr; }

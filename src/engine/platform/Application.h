@@ -1,5 +1,6 @@
 #pragma once
 // The running program as the game sees it: web addresses, quitting, the platform it runs on.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ class Application {
   static void Quit();
 
   static RuntimePlatform platform();
+
+  // The folder the player's own files live in (the save, replays, plate pictures), set by the
+  // program from --data-dir or the default; empty until set.
+  static const std::filesystem::path& persistentDataPath();
+  static void SetPersistentDataPath(std::filesystem::path folder);
   static bool isMobile() { return false; }
 
   // The world Quit() talks to (set by the program).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -31,6 +33,34 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path) {
   tex->SetPixels(std::move(px));
   tex->setName(path.filename().string());
   return tex;
+}
+
+std::shared_ptr<Texture> Texture::Decode(const unsigned char* bytes, size_t size, std::string& error) {
+  if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+    error = "empty or too large";
+    return nullptr;
+  }
+  int w = 0, h = 0, n = 0;
+  // This thread's flag only: another thread may be loading with the file loader meanwhile.
+  stbi_set_flip_vertically_on_load_thread(1);
+  unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+  if (!data) {
+    const char* why = stbi_failure_reason();
+    error = why ? why : "not an image";
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>(w, h);
+  std::vector<Pixel> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+  std::memcpy(px.data(), data, px.size() * 4);
+  stbi_image_free(data);
+  tex->SetPixels(std::move(px));
+  return tex;
+}
+
+bool Texture::ProbeSize(const unsigned char* bytes, size_t size, int& width, int& height) {
+  if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
+  int n = 0;
+  return stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &n) == 1;
 }
 
 std::shared_ptr<Texture> Texture::White() {

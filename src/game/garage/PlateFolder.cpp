@@ -1,0 +1,65 @@
+#include "game/garage/PlateFolder.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/render/ImageFile.h"
+#include "engine/store/Prefs.h"
+#include "engine/store/Store.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+fs::path PlateFolder::DefaultPath() {
+  fs::path base = engine::Application::persistentDataPath();
+  if (base.empty()) base = engine::Store::DefaultDirectory();
+  return base / "plates";
+}
+
+fs::path PlateFolder::Current() {
+  const std::string stored = engine::Prefs::GetString("PlateFolder", "");
+  return stored.empty() ? DefaultPath() : fs::path(stored);
+}
+
+bool PlateFolder::Ensure(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder)) {
+    engine::Log::Error("Plate pictures: the folder " + folder.string() + " could not be made (" +
+                       (ec ? ec.message() : std::string("something else is there")) + ")");
+    return false;
+  }
+  return true;
+}
+
+std::vector<fs::path> PlateFolder::List(const fs::path& folder) {
+  std::vector<fs::path> names;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec), end;
+  if (ec) return {};
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    names.push_back(it->path());
+  }
+  std::sort(names.begin(), names.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+  std::vector<fs::path> pictures;
+  for (const fs::path& p : names) {
+    if (fs::is_directory(fs::symlink_status(p, ec))) continue;  // folders are not pictures, nor worth a line
+    const std::string why = engine::CheckImageFile(p, {}, folder);
+    if (why.empty()) {
+      pictures.push_back(p);
+    } else {
+      engine::Log::Info("Plate pictures: skipped " + p.filename().string() + ": " + why);
+    }
+  }
+  return pictures;
+}
+
+std::string PlateFolder::RequestFor(const fs::path& file) { return "file://" + file.string(); }
+
+}  // namespace game
