@@ -12,6 +12,7 @@
 #include "engine/render/Textures.h"
 #include "game/scenery/PropMeshes.h"
 #include "game/vehicle/VehicleMeshes.h"
+#include "game/vehicle/VehicleTuning.h"
 
 namespace game {
 
@@ -70,14 +71,28 @@ GameObject* Drawn(engine::World& world, GameObject* parent, const char* name, st
   return go;
 }
 
-// A car of the catalogue's size parked in a decorative bay: body and four wheels.
-void AddParkedCar(Mesh& cars, const glm::vec3& pos, float yaw, const glm::vec4& colour) {
-  static const std::shared_ptr<Mesh> body = game::VehicleMeshes::CarBody({1.8f, 1.4f, 4.3f});
-  static const std::shared_ptr<Mesh> wheel = game::VehicleMeshes::Wheel(0.33f, 0.22f);
+// A car parked in a decorative bay: one of the body styles (by the bay), its paint, four
+// plain wheels (they are seen from afar).
+void AddParkedCar(Mesh& cars, const glm::vec3& pos, float yaw, const glm::vec4& colour, uint32_t styleSeed) {
+  static const std::vector<std::shared_ptr<Mesh>> bodies = [] {
+    std::vector<std::shared_ptr<Mesh>> out;
+    for (const char* style : kCarStyles) {
+      CarShape shape = CarShape::Typical({1.8f, 1.4f, 4.3f}, style);
+      shape.far = true;
+      out.push_back(game::VehicleMeshes::CarBody(shape));
+    }
+    return out;
+  }();
+  static const CarShape shape = CarShape::Typical({1.8f, 1.4f, 4.3f});
+  static const std::shared_ptr<Mesh> wheel = game::VehicleMeshes::FarWheel(shape.wheelRadius, 0.22f);
   const glm::mat4 m = Place(pos, yaw);
-  cars.Append(*body, m * glm::translate(glm::mat4(1.f), {0.f, 0.14f, 0.f}), colour);
+  const float lift = shape.wheelRadius - shape.wheelCentre;  // the body's bottom over the road
+  game::VehicleMeshes::AppendPainted(cars, *bodies[styleSeed % bodies.size()],
+                                     m * glm::translate(glm::mat4(1.f), {0.f, lift, 0.f}), colour);
   for (float sx : {-0.78f, 0.78f}) {
-    for (float sz : {-1.35f, 1.35f}) cars.Append(*wheel, m * glm::translate(glm::mat4(1.f), {sx, 0.33f, sz}));
+    for (float sz : {shape.rearAxle, shape.frontAxle}) {
+      cars.Append(*wheel, m * glm::translate(glm::mat4(1.f), {sx, shape.wheelRadius, sz}));
+    }
   }
 }
 
@@ -111,7 +126,8 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
     paint->Append(*bay, Place(centre, yaw));
     if (Rand(plan.seed, carIndex++) < 0.62f) {
       const glm::vec4 c = kCarColours[static_cast<size_t>(Rand(plan.seed, 1000 + carIndex) * 7.99f)];
-      AddParkedCar(*cars, centre + glm::vec3(0.f, 0.f, 0.f), yaw + (Rand(plan.seed, 2000 + carIndex) - 0.5f) * 4.f, c);
+      AddParkedCar(*cars, centre, yaw + (Rand(plan.seed, 2000 + carIndex) - 0.5f) * 4.f, c,
+                   static_cast<uint32_t>(Rand(plan.seed, 3000 + carIndex) * 1000.f));
       const bool alongX = std::abs(std::sin(glm::radians(yaw))) > 0.5f;
       solids.Add(centre + glm::vec3(0.f, 0.8f, 0.f), alongX ? glm::vec3(4.3f, 1.6f, 1.8f) : glm::vec3(1.8f, 1.6f, 4.3f));
       ++parts.parkedCarCount;

@@ -2,6 +2,7 @@
 #include "game/scenes/LevelObjects.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "game/level/TriggerFrontBack.h"
 #include "game/sounds/AudioClips.h"
 #include "game/vehicle/VehicleMeshes.h"
+#include "game/vehicle/VehicleTuning.h"
 
 namespace game {
 
@@ -109,8 +111,10 @@ void BuildParkedCar(GameObject& root, const LayoutParkedCar& c, size_t index, co
   car->transform()->setLocalRotation(Heading(c.pose.heading));
   // Body box as the player's car has it: from just above the ground to the roof.
   Box(*car, {1.8f, 1.35f, 4.3f}, {0.f, 0.22f + 0.675f, 0.f}, false);
-  GameObject* body = Child(*car, "Body", {0.f, 0.12f, 0.f});
-  Draw(*body, kit.carBody, engine::Material::Create("Standard", glm::vec4(c.colour, 1.f)));
+  // Body styles taken in turn, so a row of parked cars is not one car over and over.
+  const LevelKit::ParkedCar& look = kit.parkedCars[index % kit.parkedCars.size()];
+  GameObject* body = Child(*car, "Body", {0.f, look.lift, 0.f});
+  Draw(*body, look.mesh, engine::Material::Create("Standard", glm::vec4(c.colour, 1.f)));
 
   auto* item = car->AddComponent<CollisionItemCar>();
   const glm::vec3 lampAt[] = {{-0.72f, 0.8f, 2.16f}, {0.72f, 0.8f, 2.16f}, {-0.72f, 0.8f, -2.16f}, {0.72f, 0.8f, -2.16f}};
@@ -135,7 +139,18 @@ LevelKit LevelKit::Make() {
   LevelKit k;
   k.box = engine::Meshes::Box(glm::vec3(1.f));
   k.cone = engine::Meshes::Cone(0.5f, 1.f, 16);
-  k.carBody = game::VehicleMeshes::CarBody({1.8f, 1.45f, 4.3f});
+  // The parked cars' box (1.8 × 1.45 × 4.3 m) in every style, with their wheels.
+  for (const char* style : game::kCarStyles) {
+    const game::CarShape shape = game::CarShape::Typical({1.8f, 1.45f, 4.3f}, style);
+    auto mesh = std::make_shared<engine::Mesh>(*game::VehicleMeshes::CarBody(shape));
+    const auto wheel = game::VehicleMeshes::Wheel(shape.wheelRadius, 0.22f, static_cast<int>(k.parkedCars.size()) % 4);
+    for (float x : {-0.78f, 0.78f}) {
+      for (float z : {shape.frontAxle, shape.rearAxle}) {
+        mesh->Append(*wheel, glm::translate(glm::mat4(1.f), {x, shape.wheelCentre, z}));
+      }
+    }
+    k.parkedCars.push_back({mesh, shape.wheelRadius - shape.wheelCentre});
+  }
   k.marking = engine::Meshes::Plane(1.f, 1.f);
   k.lamp = engine::Meshes::Box({0.18f, 0.1f, 0.04f});
   k.cone_ = engine::Material::Create("Standard", {1.f, 0.45f, 0.05f, 1.f});

@@ -5,6 +5,7 @@
 #include <array>
 #include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 #include "game/scenes/LevelLayout.h"
 
@@ -20,7 +21,13 @@ namespace game {
 
 // Meshes and materials shared by every layout of the scene.
 struct LevelKit {
-  std::shared_ptr<engine::Mesh> box, cone, carBody, marking, lamp;
+  std::shared_ptr<engine::Mesh> box, cone, marking, lamp;
+  // A parked car of each body style, wheels included, and how high its body rides.
+  struct ParkedCar {
+    std::shared_ptr<engine::Mesh> mesh;
+    float lift = 0.f;
+  };
+  std::vector<ParkedCar> parkedCars;
   std::shared_ptr<engine::Material> cone_, barrier, wall, lampOff;
   static LevelKit Make();
 };

@@ -76,15 +76,18 @@ engine::WheelCollider* MakeWheel(GameObject& parent, const std::string& name, co
 GameObject* MakeWheelMesh(GameObject& parent, const std::string& name, const glm::vec3& pos,
                           const WheelSetupTuning& setup) {
   GameObject* go = Child(parent, name, pos + glm::vec3(0.f, -RestTravel(setup), 0.f));
-  Draw(*go, VehicleMeshes::Wheel(setup.radius, setup.width), engine::Material::Create("Standard"));
+  Draw(*go, VehicleMeshes::Tyre(setup.radius, setup.width), engine::Material::Create("Standard"));
+  // The rim is its own object with its own material, so it can be changed or painted alone.
+  GameObject* rim = Child(*go, "Rim");
+  Draw(*rim, VehicleMeshes::Rim(setup.radius, setup.width, 0), engine::Material::Create("Standard"));
   return go;
 }
 
-std::shared_ptr<engine::Mesh> BodyMesh(const BodyTuning& body, const glm::vec3& size) {
+std::shared_ptr<engine::Mesh> BodyMesh(const VehicleTuning& tuning, const BodyTuning& body, const glm::vec3& size) {
   if (body.mesh == "BusBody") return VehicleMeshes::BusBody(size);
   if (body.mesh == "TruckCab") return VehicleMeshes::TruckCab(size);
   if (body.mesh == "TrailerBody") return VehicleMeshes::TrailerBody(size);
-  return VehicleMeshes::CarBody(size);
+  return VehicleMeshes::CarBody(CarShape::Of(tuning));
 }
 
 std::shared_ptr<engine::Material> Emissive(const glm::vec4& colour, float intensity) {
@@ -109,7 +112,7 @@ void MakeBody(GameObject& root, const VehicleTuning& tuning) {
     const float cabLength = std::min(2.6f, b.size.z * 0.45f);
     const float cabZ = b.size.z * 0.5f - cabLength * 0.5f;
     GameObject* cab = Child(*shell, "Cab", {0.f, 0.f, cabZ});
-    Draw(*cab, BodyMesh(b, {b.size.x, b.size.y, cabLength}), paint);
+    Draw(*cab, BodyMesh(tuning, b, {b.size.x, b.size.y, cabLength}), paint);
     const float frameLength = b.size.z - cabLength;
     const glm::vec3 frameSize{b.size.x * 0.45f, 0.35f, frameLength};
     GameObject* frame = Child(*shell, "Frame", {0.f, 0.15f, cabZ - cabLength * 0.5f - frameLength * 0.5f});
@@ -119,7 +122,7 @@ void MakeBody(GameObject& root, const VehicleTuning& tuning) {
         {0.f, b.clearance + lift + (b.size.y - lift) * 0.5f, cabZ});
     Box(*colliders, frameSize, frame->transform()->localPosition() + glm::vec3(0.f, b.clearance, 0.f));
   } else {
-    Draw(*shell, BodyMesh(b, b.size), paint);
+    Draw(*shell, BodyMesh(tuning, b, b.size), paint);
     Box(*colliders, {b.size.x, b.size.y - lift, b.size.z}, {0.f, b.clearance + lift + (b.size.y - lift) * 0.5f, 0.f});
   }
   // End colliders the bay's end sensors look for.
@@ -138,14 +141,21 @@ void MakeBody(GameObject& root, const VehicleTuning& tuning) {
 void MakeLights(GameObject& root, const VehicleTuning& tuning, CarController& car) {
   const BodyTuning& b = tuning.body;
   const float halfL = b.size.z * 0.5f;
-  const float lampY = b.clearance + b.size.y * (b.mesh == "CarBody" ? 0.39f : 0.2f);
-  const float lampX = b.size.x * 0.36f;
+  float headY = b.clearance + b.size.y * 0.2f, tailY = headY;
+  float lampX = b.size.x * 0.36f;
+  if (b.mesh == "CarBody") {
+    // Over the lamps the body is modelled with.
+    const CarLamps lamps = VehicleMeshes::Lamps(CarShape::Of(tuning));
+    headY = b.clearance + lamps.headY;
+    tailY = b.clearance + lamps.tailY;
+    lampX = lamps.x;
+  }
 
   GameObject* night = Child(root, "NightLights");
   auto headLens = Emissive(kHeadWhite, 1.f);
   for (int side = -1; side <= 1; side += 2) {
     const std::string suffix = side < 0 ? "L" : "R";
-    GameObject* lamp = Child(*night, "HeadLight" + suffix, {lampX * static_cast<float>(side), lampY, halfL + 0.02f});
+    GameObject* lamp = Child(*night, "HeadLight" + suffix, {lampX * static_cast<float>(side), headY, halfL + 0.02f});
     auto* spot = lamp->AddComponent<engine::Light>(engine::LightType::Spot);
     spot->setColor(kHeadWhite);
     spot->setIntensity(2.f);
@@ -159,7 +169,7 @@ void MakeLights(GameObject& root, const VehicleTuning& tuning, CarController& ca
   car.carBackLightMaterial = Emissive(kRed, 0.1f);
   for (int side = -1; side <= 1; side += 2) {
     const std::string suffix = side < 0 ? "L" : "R";
-    GameObject* lamp = Child(*rear, "BrakeLight" + suffix, {lampX * static_cast<float>(side), lampY, -halfL - 0.02f});
+    GameObject* lamp = Child(*rear, "BrakeLight" + suffix, {lampX * static_cast<float>(side), tailY, -halfL - 0.02f});
     auto* light = lamp->AddComponent<engine::Light>(engine::LightType::Point);
     light->setColor(kRed);
     light->setIntensity(0.f);  // the brake pedal lights it
@@ -210,7 +220,7 @@ GameObject* MakeTrailer(GameObject& truck, const VehicleTuning& tuning) {
   body->setInterpolate(true);
 
   GameObject* shell = Child(*root, "Body", {0.f, t.body.clearance, 0.f});
-  Draw(*shell, BodyMesh(t.body, t.body.size), engine::Material::Create("Standard", glm::vec4(t.body.colour, 1.f)));
+  Draw(*shell, BodyMesh(tuning, t.body, t.body.size), engine::Material::Create("Standard", glm::vec4(t.body.colour, 1.f)));
   GameObject* colliders = Child(*root, "Colliders");
   colliders->setTag(root->tag());
   Box(*colliders, t.body.size, {0.f, t.body.clearance + t.body.size.y * 0.5f, 0.f});

@@ -1,24 +1,68 @@
 #pragma once
 // The vehicles' bodies and wheels, modelled in code. Sizes are metres. Bodies stand on y = 0
 // (their lowest point), centred in x and z, front toward +Z; their paint is white vertex
-// colour (tinted by the material's main colour) with dark windows, light lenses and bumpers
-// painted in as vertex colours.
+// colour with alpha 1 (tinted by the material's main colour) and the parts paint leaves alone
+// (glass, lamps, rubber, chrome) carry alpha 0.
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 
 #include "engine/render/Mesh.h"
 
 namespace game {
 
+struct VehicleTuning;
+
+// What a car body is modelled from: its box, its style and where its wheels are, so the
+// arches sit over them.
+struct CarShape {
+  glm::vec3 size{1.8f, 1.45f, 4.3f};  // width, height, length of the body
+  std::string style = "Hatchback";    // one of kCarStyles
+  float frontAxle = 1.33f;            // z of the front wheel centres
+  float rearAxle = -1.32f;            // z of the rear wheel centres
+  float wheelRadius = 0.34f;
+  float wheelCentre = 0.2f;           // height of the wheel centres above the body's lowest point
+  bool far = false;                   // fewer points round the arches, for cars seen from afar
+
+  // A car of that size and style with wheels where most cars have them.
+  static CarShape Typical(const glm::vec3& size, const std::string& style = "Hatchback");
+  // The shape of a catalogue car, its wheels where they rest on their springs.
+  static CarShape Of(const VehicleTuning& tuning);
+};
+
+// Where a car's lamps are, in the body mesh's frame: the head lamps' centres at (±x, headY,
+// front face), the tail lamps' at (±x, tailY, back face).
+struct CarLamps {
+  float x = 0.65f;
+  float headY = 0.5f;
+  float tailY = 0.6f;
+};
+
 class VehicleMeshes {
  public:
-  // size = (width, height, length).
-  static std::shared_ptr<engine::Mesh> CarBody(const glm::vec3& size = {1.8f, 1.45f, 4.3f});
+  static std::shared_ptr<engine::Mesh> CarBody(const CarShape& shape);
+  static std::shared_ptr<engine::Mesh> CarBody(const glm::vec3& size = {1.8f, 1.45f, 4.3f}) {
+    return CarBody(CarShape::Typical(size));
+  }
+  static CarLamps Lamps(const CarShape& shape);
   static std::shared_ptr<engine::Mesh> BusBody(const glm::vec3& size = {2.5f, 3.1f, 11.f});
   static std::shared_ptr<engine::Mesh> TruckCab(const glm::vec3& size = {2.5f, 3.1f, 2.6f});
   static std::shared_ptr<engine::Mesh> TrailerBody(const glm::vec3& size = {2.5f, 3.4f, 10.f});
-  // Tyre and rim along X (the axle), centred; rim is light grey, tyre near black.
-  static std::shared_ptr<engine::Mesh> Wheel(float radius = 0.35f, float width = 0.25f);
+
+  // Wheels turn about X (the axle) and are centred. The tyre is rubber with a shoulder and a
+  // sidewall down to the rim; the rim is a separate mesh (painted, so a material tints it) that
+  // fits inside any tyre of the same size, in one of kRimStyles styles.
+  static constexpr int kRimStyles = 4;  // five spokes, ten thin spokes, a dish with vents, a six-point star
+  static std::shared_ptr<engine::Mesh> Tyre(float radius = 0.35f, float width = 0.25f);
+  static std::shared_ptr<engine::Mesh> Rim(float radius = 0.35f, float width = 0.25f, int style = 0);
+  // Tyre and rim in one mesh, for copies merged into one draw.
+  static std::shared_ptr<engine::Mesh> Wheel(float radius = 0.35f, float width = 0.25f, int rimStyle = 0);
+  // A cheap wheel for cars seen from afar: a few segments, a flat rim.
+  static std::shared_ptr<engine::Mesh> FarWheel(float radius = 0.35f, float width = 0.25f);
+
+  // Appends `body` to `into`, its painted parts in `paint` and the rest as modelled (a plain
+  // Mesh::Append would tint the glass and lamps too).
+  static void AppendPainted(engine::Mesh& into, const engine::Mesh& body, const glm::mat4& m, const glm::vec4& paint);
 };
 
 }  // namespace game
