@@ -2,7 +2,7 @@
 # Pictures of the catalogue's cars, each on level 1 seen from the front by the orbit camera,
 # through SDL's offscreen video driver: cars_screenshots.sh BAYMARK [OUTDIR]. Writes
 # cars-1.png .. cars-11.png (by carousel number) into OUTDIR (default: docs/screenshots of
-# this tree) and, where ImageMagick's montage is installed, cars-sheet.png with all eleven.
+# this tree) and, where ImageMagick is installed, cars-sheet.png with all eleven.
 set -euo pipefail
 BAYMARK=$(realpath "$1")
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -32,11 +32,13 @@ SCRIPT="$WORK/cars.run"
 } > "$SCRIPT"
 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state" \
   "$BAYMARK" --scene GameScene --script "$SCRIPT" --data-dir "$WORK/save" > "$WORK/out.txt"
+# With ImageMagick the pictures are cut down to the car (an eighth of the frame) and
+# put on one sheet as well.
 if command -v montage > /dev/null && command -v convert > /dev/null; then
   for carousel in $(seq 1 11); do
-    convert "$OUT/cars-$carousel.png" -crop 640x360+320+150 +repage "$WORK/crop-$carousel.png"
+    convert "$OUT/cars-$carousel.png" -crop 480x270+385+190 +repage -depth 8 "$OUT/cars-$carousel.png"
   done
-  montage $(for c in $(seq 1 11); do echo "$WORK/crop-$c.png"; done) -tile 4x3 -geometry 480x270+2+2 \
-    -background '#202020' "$OUT/cars-sheet.png"
+  montage $(for c in $(seq 1 11); do echo "$OUT/cars-$c.png"; done) -tile 4x3 -geometry 480x270+2+2 \
+    -background '#202020' -depth 8 "$OUT/cars-sheet.png"
 fi
 ls "$OUT"/cars-*.png

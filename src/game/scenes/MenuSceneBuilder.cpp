@@ -64,7 +64,7 @@ GameObject* DisplayCar(World& w, GameObject* parent, const std::string& name, co
   const float restTravel = t.wheel.suspensionDistance * (1.f - t.wheel.targetPosition);
   const float lift = t.wheel.radius + restTravel - t.wheelPositions[0].y;
   auto paint = Material::Create("Standard", glm::vec4(t.body.colour, 1.f));
-  Part(w, root, name + " Body", VehicleMeshes::CarBody(t.body.size), paint, {0.f, lift + t.body.clearance, 0.f});
+  Part(w, root, name + " Body", VehicleMeshes::CarBody(CarShape::Of(t)), paint, {0.f, lift + t.body.clearance, 0.f});
   auto tyre = Material::Create("Standard");
   for (size_t i = 0; i < t.wheelPositions.size(); ++i) {
     const glm::vec3 at = t.wheelPositions[i] + glm::vec3(0.f, lift - restTravel, 0.f);

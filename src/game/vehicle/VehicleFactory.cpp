@@ -83,9 +83,14 @@ GameObject* MakeWheelMesh(GameObject& parent, const std::string& name, const glm
   return go;
 }
 
-std::shared_ptr<engine::Mesh> BodyMesh(const VehicleTuning& tuning, const BodyTuning& body, const glm::vec3& size) {
-  if (body.mesh == "BusBody") return VehicleMeshes::BusBody(size);
-  if (body.mesh == "TruckCab") return VehicleMeshes::TruckCab(size);
+std::shared_ptr<engine::Mesh> BodyMesh(const VehicleTuning& tuning, const BodyTuning& body, const glm::vec3& size,
+                                       float cabZ = 0.f) {
+  if (body.mesh == "BusBody") return VehicleMeshes::BusBody(CarShape::Of(tuning));
+  if (body.mesh == "TruckCab") {
+    CarShape cab = CarShape::Cab(tuning, cabZ);
+    cab.size = size;
+    return VehicleMeshes::TruckCab(cab);
+  }
   if (body.mesh == "TrailerBody") return VehicleMeshes::TrailerBody(size);
   return VehicleMeshes::CarBody(CarShape::Of(tuning));
 }
@@ -112,7 +117,7 @@ void MakeBody(GameObject& root, const VehicleTuning& tuning) {
     const float cabLength = std::min(2.6f, b.size.z * 0.45f);
     const float cabZ = b.size.z * 0.5f - cabLength * 0.5f;
     GameObject* cab = Child(*shell, "Cab", {0.f, 0.f, cabZ});
-    Draw(*cab, BodyMesh(tuning, b, {b.size.x, b.size.y, cabLength}), paint);
+    Draw(*cab, BodyMesh(tuning, b, {b.size.x, b.size.y, cabLength}, cabZ), paint);
     const float frameLength = b.size.z - cabLength;
     const glm::vec3 frameSize{b.size.x * 0.45f, 0.35f, frameLength};
     GameObject* frame = Child(*shell, "Frame", {0.f, 0.15f, cabZ - cabLength * 0.5f - frameLength * 0.5f});

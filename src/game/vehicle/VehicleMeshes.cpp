@@ -29,7 +29,7 @@ using engine::Meshes;
 namespace {
 using Faces = std::array<glm::vec4, 6>;
 const glm::vec4 kPaint(1.f, 1.f, 1.f, 1.f);
-const glm::vec4 kGlass(0.13f, 0.17f, 0.23f, 0.f);
+const glm::vec4 kGlass(0.2f, 0.27f, 0.36f, 0.f);
 const glm::vec4 kTrim(0.12f, 0.12f, 0.13f, 0.f);
 const glm::vec4 kHeadlight(1.f, 0.97f, 0.85f, 0.f);
 const glm::vec4 kTaillight(0.85f, 0.06f, 0.05f, 0.f);
@@ -590,10 +590,66 @@ CarLamps VehicleMeshes::Lamps(const CarShape& shape) {
   return CarBodyModel(shape, unused).Lamps();
 }
 
-std::shared_ptr<Mesh> VehicleMeshes::BusBody(const glm::vec3& size) {
+namespace {
+
+// A body of a box's width from y = 0 up to `top`, open round each wheel of the shape whose
+// axle lies within [-l, l]: skirt blocks between the openings, a dark well in each (so the
+// road does not show through), and a dark frame round it.
+void SkirtWithOpenings(MeshBuilder& b, const CarShape& s, float w, float l, float top) {
+  const float r = s.wheelRadius + 0.07f;
+  const float open = std::min(top - 0.02f, s.wheelCentre + r);
+  std::vector<float> axles;
+  for (float a : {s.frontAxle, s.rearAxle}) {
+    if (a - r > -l && a + r < l) axles.push_back(a);
+  }
+  std::sort(axles.begin(), axles.end(), std::greater<float>());
+  float z = l;
+  auto block = [&](float z0, float z1) {
+    if (z0 - z1 > 1e-3f) b.Box({-w, 0.f, z1}, {w, top, z0}, kPaint);
+  };
+  for (float a : axles) {
+    block(z, a + r);
+    // Above the opening, and the well behind it.
+    b.Box({-w, open, a - r}, {w, top, a + r}, kPaint);
+    b.Box({-w * 0.55f, 0.05f, a - r}, {w * 0.55f, open, a + r}, kTrim);
+    for (float side : {-1.f, 1.f}) {
+      const float x0 = side * (w - 0.01f), x1 = side * (w + 0.02f);
+      const float xa = std::min(x0, x1), xb = std::max(x0, x1);
+      b.Box({xa, open, a - r - 0.06f}, {xb, open + 0.06f, a + r + 0.06f}, kTrim);
+      b.Box({xa, 0.f, a + r}, {xb, open, a + r + 0.06f}, kTrim);
+      b.Box({xa, 0.f, a - r - 0.06f}, {xb, open, a - r}, kTrim);
+    }
+    z = a - r;
+  }
+  block(z, -l);
+}
+
+}  // namespace
+
+CarShape CarShape::Cab(const VehicleTuning& tuning, float cabZ) {
+  CarShape s = Of(tuning);
+  s.frontAxle -= cabZ;
+  s.rearAxle = -1e3f;  // under the frame, not the cab
+  return s;
+}
+
+std::shared_ptr<Mesh> VehicleMeshes::BusBody(const glm::vec3& size) { return BusBody(CarShape::Typical(size)); }
+
+std::shared_ptr<Mesh> VehicleMeshes::TruckCab(const glm::vec3& size) {
+  CarShape s = CarShape::Typical(size);
+  s.frontAxle = 0.f;
+  s.rearAxle = -1e3f;
+  return TruckCab(s);
+}
+
+std::shared_ptr<Mesh> VehicleMeshes::BusBody(const CarShape& shape) {
   MeshBuilder b;
+  const glm::vec3 size = shape.size;
   const float w = size.x * 0.5f, h = size.y, l = size.z * 0.5f;
-  b.TaperedBox({-w, 0.f, -l}, {w, h, l}, {w * 0.03f, l * 0.005f, l * 0.005f}, All(kPaint));
+  // The body over its wheel openings.
+  const float skirt = std::min(h * 0.4f, shape.wheelCentre + shape.wheelRadius + 0.2f);
+  SkirtWithOpenings(b, shape, w, l, skirt);
+  b.TaperedBox({-w, skirt, -l}, {w, h, l}, {w * 0.03f, l * 0.005f, l * 0.005f}, All(kPaint));
   // Long window band, the bus's signature; the door on the kerb side (+X) near the front.
   SideParts(b, w, -l * 0.9f, l * 0.78f, h * 0.5f, h * 0.86f, kGlass);
   b.Box({w - 0.01f, h * 0.04f, l * 0.8f}, {w + 0.025f, h * 0.86f, l * 0.93f}, kGlass);
@@ -601,25 +657,22 @@ std::shared_ptr<Mesh> VehicleMeshes::BusBody(const glm::vec3& size) {
   EndPart(b, l, true, -w * 0.9f, w * 0.9f, h * 0.38f, h * 0.84f, kGlass);
   EndPart(b, l, true, -w * 0.7f, w * 0.7f, h * 0.87f, h * 0.95f, kIndicator);
   EndPart(b, -l, false, -w * 0.8f, w * 0.8f, h * 0.6f, h * 0.86f, kGlass);
-  // Skirt, bumpers, lamps.
-  SideParts(b, w, -l, l, 0.f, h * 0.1f, kTrim);
+  // Bumpers, lamps.
   EndPart(b, l, true, -w, w, 0.f, h * 0.1f, kTrim, 0.08f);
   EndPart(b, -l, false, -w, w, 0.f, h * 0.1f, kTrim, 0.08f);
   LampPair(b, l, true, w, 0.6f, 0.9f, h * 0.15f, h * 0.22f, kHeadlight);
   LampPair(b, -l, false, w, 0.65f, 0.92f, h * 0.15f, h * 0.3f, kTaillight);
-  // Wheel arches.
-  SideParts(b, w, l * 0.55f, l * 0.75f, 0.f, h * 0.24f, kTrim);
-  SideParts(b, w, -l * 0.75f, -l * 0.52f, 0.f, h * 0.24f, kTrim);
   // Roof unit.
   b.Box({-w * 0.5f, h, -l * 0.4f}, {w * 0.5f, h + 0.18f, -l * 0.1f}, kSteel);
   return b.Build("BusBody");
 }
 
-std::shared_ptr<Mesh> VehicleMeshes::TruckCab(const glm::vec3& size) {
+std::shared_ptr<Mesh> VehicleMeshes::TruckCab(const CarShape& shape) {
   MeshBuilder b;
+  const glm::vec3 size = shape.size;
   const float w = size.x * 0.5f, h = size.y, l = size.z * 0.5f;
   const float waist = h * 0.45f;
-  b.Box({-w, 0.f, -l}, {w, waist, l}, All(kPaint));
+  SkirtWithOpenings(b, shape, w, l, waist);
   b.TaperedBox({-w, waist, -l}, {w, h * 0.92f, l}, {w * 0.03f, l * 0.12f, 0.f}, All(kPaint));
   // Air deflector on the roof, so the cab looks like a tractor unit.
   b.TaperedBox({-w * 0.9f, h * 0.92f, -l}, {w * 0.9f, h, l * 0.4f}, {w * 0.05f, l * 0.6f, 0.f}, All(kPaint));
@@ -638,8 +691,6 @@ std::shared_ptr<Mesh> VehicleMeshes::TruckCab(const glm::vec3& size) {
   LampPair(b, l, true, w, 0.75f, 0.95f, h * 0.28f, h * 0.32f, kIndicator);
   SideParts(b, w, l * 0.3f, l * 0.8f, h * 0.05f, h * 0.12f, kSteel);
   LampPair(b, -l, false, w, 0.75f, 0.95f, h * 0.05f, h * 0.15f, kTaillight);
-  // Wheel arch in front.
-  SideParts(b, w, l * 0.0f, l * 0.85f, 0.f, h * 0.04f, kTrim);
   return b.Build("TruckCab");
 }
 

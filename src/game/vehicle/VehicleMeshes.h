@@ -26,8 +26,10 @@ struct CarShape {
 
   // A car of that size and style with wheels where most cars have them.
   static CarShape Typical(const glm::vec3& size, const std::string& style = "Hatchback");
-  // The shape of a catalogue car, its wheels where they rest on their springs.
+  // The shape of a catalogue vehicle, its wheels where they rest on their springs.
   static CarShape Of(const VehicleTuning& tuning);
+  // A truck's cab, `cabZ` ahead of the vehicle's centre: only its front wheels are under it.
+  static CarShape Cab(const VehicleTuning& tuning, float cabZ);
 };
 
 // Where a car's lamps are, in the body mesh's frame: the head lamps' centres at (±x, headY,
@@ -45,6 +47,9 @@ class VehicleMeshes {
     return CarBody(CarShape::Typical(size));
   }
   static CarLamps Lamps(const CarShape& shape);
+  // A bus and a truck's cab open round the wheels of the shape (its style is not used).
+  static std::shared_ptr<engine::Mesh> BusBody(const CarShape& shape);
+  static std::shared_ptr<engine::Mesh> TruckCab(const CarShape& shape);
   static std::shared_ptr<engine::Mesh> BusBody(const glm::vec3& size = {2.5f, 3.1f, 11.f});
   static std::shared_ptr<engine::Mesh> TruckCab(const glm::vec3& size = {2.5f, 3.1f, 2.6f});
   static std::shared_ptr<engine::Mesh> TrailerBody(const glm::vec3& size = {2.5f, 3.4f, 10.f});
