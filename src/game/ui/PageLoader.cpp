@@ -390,7 +390,8 @@ PageDesc PageLoader::ParseText(const std::string& text, const std::string& label
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Not only syntax: a number too large for a double (1e999) is refused here too.
     throw UiDataError(label, "", "", "", std::string("not valid JSON: ") + e.what());
   }
   return Parse(j, label, theme);

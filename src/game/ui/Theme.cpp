@@ -48,7 +48,8 @@ Theme Theme::LoadFile(const std::filesystem::path& path, const std::string& labe
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Not only syntax: a number too large for a double (1e999) is refused here too.
     throw UiDataError(label, "", "", "", std::string("not valid JSON: ") + e.what());
   }
   return Parse(j, label);

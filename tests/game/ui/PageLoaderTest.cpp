@@ -102,14 +102,19 @@ TEST(PageLoader, RefusesABadPageNamingFilePageElementAndField) {
 }
 
 TEST(PageLoader, RefusesTextThatIsNotJsonNamingTheFileAndThePlace) {
-  try {
-    game::PageLoader::ParseText("{\"page\": \"P\", \"elements\": [", "ui/cut.json", ShippedTheme());
-    ADD_FAILURE() << "accepted";
-  } catch (const game::UiDataError& e) {
-    const std::string what = e.what();
-    EXPECT_EQ(e.file(), "ui/cut.json");
-    EXPECT_NE(what.find("not valid JSON"), std::string::npos) << what;
-    EXPECT_NE(what.find("line 1"), std::string::npos) << what;
+  const char* const texts[] = {"{\"page\": \"P\", \"elements\": [",
+                               "{\"page\": \"P\", \"order\": 1.1e9995, \"elements\": []}"};  // past a double
+  for (const char* text : texts) {
+    try {
+      game::PageLoader::ParseText(text, "ui/cut.json", ShippedTheme());
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const game::UiDataError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(e.file(), "ui/cut.json");
+      EXPECT_NE(what.find("not valid JSON"), std::string::npos) << what;
+      if (text == texts[0]) EXPECT_NE(what.find("line 1"), std::string::npos) << what;
+      else EXPECT_NE(what.find("1.1e9995"), std::string::npos) << what;
+    }
   }
 }
 
