@@ -56,7 +56,18 @@ bool Autopilot::Sense(Sensed& out) {
   const glm::vec3 p = body_->position();
   const glm::vec3 f = body_->rotation() * glm::vec3(0.f, 0.f, 1.f);
   out.pose = {p.x, p.z, std::atan2(f.x, f.z)};
+  out.pose.trailer = out.pose.heading;
   out.speed = glm::dot(body_->velocity(), f);
+  if (map.car.hasTrailer) {
+    if (!trailer_) {
+      engine::GameObject* towed = world().FindWithTag("Trailer");
+      trailer_ = towed ? towed->GetComponent<engine::RigidBody>() : nullptr;
+    }
+    if (trailer_) {
+      const glm::vec3 t = trailer_->rotation() * glm::vec3(0.f, 0.f, 1.f);
+      out.pose.trailer = std::atan2(t.x, t.z);
+    }
+  }
   return true;
 }
 
@@ -175,7 +186,8 @@ void Autopilot::Follow(const Sensed& s) {
   const float ahead = glm::dot(rear - refRear, ref.forward() * static_cast<float>(dir));
   const float remaining = along_[segmentEnd_] - along_[nearest_] - ahead;
 
-  if (std::abs(across) > kStrayAcross || std::abs(turn) > kStrayTurn) {
+  const float fold = map.car.hasTrailer ? WrapAngle(s.pose.trailer - ref.trailer) : 0.f;
+  if (std::abs(across) > kStrayAcross || std::abs(turn) > kStrayTurn || std::abs(fold) > kStrayTurn) {
     BeginStop(true);
     return;
   }

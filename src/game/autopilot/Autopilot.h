@@ -2,8 +2,9 @@
 // Plays the level for the player, through the player's own controls: the accelerator, the
 // brake pedal, the steering arrows and the reverse toggle of CarInput, nothing else. It plans
 // a way from where the car stands into the bay (PathPlanner), follows it reading only what a
-// player sees (the car's pose and speed, and the layout), stops and changes gear where the
-// path turns back, plans again when the car strays, and holds the brake once parked.
+// player sees (the car's pose and speed, the trailer's heading, and the layout), stops and
+// changes gear where the path turns back, plans again when the car strays, and holds the
+// brake once parked.
 #include <string>
 #include <vector>
 
@@ -68,6 +69,7 @@ class Autopilot : public engine::Component {
   bool on_ = false;
   Phase phase_ = Phase::Waiting;
   engine::Ref<engine::RigidBody> body_;
+  engine::Ref<engine::RigidBody> trailer_;  // a truck's, when the map has one
   std::vector<PathPoint> path_;
   std::vector<float> along_;  // path length up to each point
   size_t segmentStart_ = 0, segmentEnd_ = 0;  // [start, end) of the piece driven now

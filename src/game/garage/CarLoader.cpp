@@ -9,9 +9,9 @@
 
 namespace game {
 
-std::vector<engine::Prefab> CarLoader::Templates(const VehicleCatalogue& catalogue, Dress dress) {
+std::vector<engine::Prefab> CarLoader::Templates(const VehicleCatalogue& catalogue, Dress dress, VehicleType type) {
   std::vector<engine::Prefab> out;
-  for (const CatalogueEntry& car : catalogue.Entries(VehicleType::Car)) {
+  for (const CatalogueEntry& car : catalogue.Entries(type)) {
     out.emplace_back(car.name, [car, dress](engine::GameObject& root) {
       VehicleFactory::Build(root, car.tuning);
       if (dress) dress(root, car);
@@ -21,22 +21,24 @@ std::vector<engine::Prefab> CarLoader::Templates(const VehicleCatalogue& catalog
 }
 
 void CarLoader::Awake() {
+  const std::string key = Keys::SelectedVehicle(vehicleType);
+  const std::string what = vehicleType == VehicleType::Bus ? "bus" : vehicleType == VehicleType::Truck ? "truck" : "car";
   if (Car.empty()) {
-    engine::Log::Error("CarLoader on " + name() + " has no car templates; no car is placed");
+    engine::Log::Error("CarLoader on " + name() + " has no " + what + " templates; no " + what + " is placed");
     return;
   }
-  const int stored = engine::Prefs::GetInt(Keys::SelectedVehicle(VehicleType::Car), 0);
-  int id = VehicleCatalogue::Get().Selected(VehicleType::Car);
+  const int stored = engine::Prefs::GetInt(key, 0);
+  int id = VehicleCatalogue::Get().Selected(vehicleType);
   if (static_cast<size_t>(id) >= Car.size()) id = 0;
-  // An id from an older set of cars, or of a car never bought, would otherwise put a car the
-  // player does not have (or none at all) in the level.
+  // An id from an older set of vehicles, or of one never bought, would otherwise put a
+  // vehicle the player does not have (or none at all) in the level.
   if (id != stored) {
-    engine::Log::Error("CarLoader: stored CarID " + std::to_string(stored) + " is not a car the player owns; placing car " +
-                       std::to_string(id));
+    engine::Log::Error("CarLoader: stored " + key + " " + std::to_string(stored) + " is not a " + what +
+                       " the player owns; placing " + what + " " + std::to_string(id));
   }
   const engine::Prefab& prefab = Car[static_cast<size_t>(id)];
   if (!prefab) {
-    engine::Log::Error("CarLoader: car template " + std::to_string(id) + " is empty; no car is placed");
+    engine::Log::Error("CarLoader: " + what + " template " + std::to_string(id) + " is empty; no " + what + " is placed");
     return;
   }
   spawned_ = prefab.Instantiate(world(), transform()->position(), transform()->rotation());

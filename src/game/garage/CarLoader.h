@@ -1,8 +1,9 @@
 #pragma once
-// Places the car the player chose in a level: a copy of that car's template at the loader's
-// own pose, made when the loader is created so the car exists before anything in the scene
-// starts. The templates are the vehicle catalogue's cars, in its order; the choice is the
-// catalogue's (the stored "CarID" when that car is owned, else car 0).
+// Places the vehicle the player chose in a level: a copy of that vehicle's template at the
+// loader's own pose, made when the loader is created so it exists before anything in the
+// scene starts. The templates are the vehicle catalogue's vehicles of the loader's class, in
+// its order; the choice is the catalogue's (the stored "CarID", "BusID" or "TruckID" when that
+// vehicle is owned, else the class's first).
 #include <functional>
 #include <vector>
 
@@ -14,18 +15,20 @@ namespace game {
 
 class CarLoader : public engine::Component {
  public:
-  // Car templates indexed by catalogue index.
+  // Templates of the class indexed by catalogue index.
   std::vector<engine::Prefab> Car;
+  VehicleType vehicleType = VehicleType::Car;
 
   void Awake() override;
 
   // The copy made, or empty when there was no template to copy.
   engine::GameObject* spawned() const { return spawned_.get(); }
 
-  // One template per car of the catalogue, built by the vehicle factory; `dress` adds what
-  // the scene wants on every copy (cameras, pointers).
+  // One template per vehicle of the class in the catalogue, built by the vehicle factory;
+  // `dress` adds what the scene wants on every copy (cameras, pointers).
   using Dress = std::function<void(engine::GameObject& root, const CatalogueEntry& car)>;
-  static std::vector<engine::Prefab> Templates(const VehicleCatalogue& catalogue, Dress dress = {});
+  static std::vector<engine::Prefab> Templates(const VehicleCatalogue& catalogue, Dress dress = {},
+                                               VehicleType type = VehicleType::Car);
 
  private:
   engine::Ref<engine::GameObject> spawned_;

@@ -4,15 +4,18 @@
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Application.h"
+#include "engine/store/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdController.h"
 #include "game/ads/CallBacksController.h"
+#include "game/level/LevelLoader.h"
 #include "game/level/ParkingManager.h"
 #include "game/menu/PageTween.h"
 #include "game/menu/SoundManager.h"
 #include "game/state/GameData.h"
+#include "game/state/Keys.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/CarInput.h"
 
@@ -60,10 +63,23 @@ void GameManager::OnDestroy() {
   CallBacksController::UnregisterOnCallBackVideo(CallBacksController::kGameManager, this);
 }
 
+int GameManager::StoredLevel() const {
+  return classLevels ? engine::Prefs::GetInt(Keys::LevelID(vehicleType)) : GameData::GetLevel();
+}
+
+void GameManager::StoreLevel(int level) const {
+  if (classLevels) {
+    engine::Prefs::SetInt(Keys::LevelID(vehicleType), level);
+  } else {
+    GameData::SetLevel(level);
+  }
+}
+
 void GameManager::SetLevel() {
-  GameData::currentLevel = GameData::GetLevel();
+  const int level =
+      classLevels ? LevelLoader::Pick(vehicleType, static_cast<int>(levels.size())) : GameData::GetLevel();
+  GameData::currentLevel = level;
   for (auto& l : levels) Show(l, false);
-  const int level = GameData::GetLevel();
   if (level >= 0 && static_cast<size_t>(level) < levels.size()) {
     Show(levels[static_cast<size_t>(level)], true);
   } else {
@@ -193,28 +209,28 @@ void GameManager::OnCallBackVideo() {
     }
     GameData::SetIsLevelUnlock(GameData::currentLevel + 1, "true");
     GameData::currentLevel += 1;
-    GameData::SetLevel(GameData::currentLevel);
+    StoreLevel(GameData::currentLevel);
     LoadSceneBy(world().activeSceneName());
   } else if (rewardType == "Claim2X") {
     GameData::SetCoins(GameData::GetCoins() + currentRewardCoins);
     Click();
     rewardType.clear();
     UpdateCurrency();
-    if (IsLastLevel(GameData::GetLevel())) {
+    if (IsLastLevel(StoredLevel())) {
       LoadSceneBy("Menu");
       return;
     }
-    GameData::SetLevel(GameData::GetLevel() + 1);
-    GameData::SetIsLevelUnlock(GameData::GetLevel(), "true");
+    StoreLevel(StoredLevel() + 1);
+    GameData::SetIsLevelUnlock(StoredLevel(), "true");
     LoadSceneBy(world().activeSceneName());
   }
 }
 
 void GameManager::CancelBtn() {
   world().LoadScene("Menu");
-  if (!IsLastLevel(GameData::GetLevel())) {
-    GameData::SetLevel(GameData::GetLevel() + 1);
-    GameData::SetIsLevelUnlock(GameData::GetLevel(), "true");
+  if (!IsLastLevel(StoredLevel())) {
+    StoreLevel(StoredLevel() + 1);
+    GameData::SetIsLevelUnlock(StoredLevel(), "true");
   }
   Click();
 }

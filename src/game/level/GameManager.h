@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/state/VehicleType.h"
 
 namespace engine {
 class Image;
@@ -25,6 +26,10 @@ class GameManager : public engine::Component {
   static engine::Ref<GameManager> instance;
 
   engine::Ref<PageTween> StorePage;
+  // The class of the scene's vehicle, and whether the scene plays the class's picked level
+  // (the garage flow's scenes) rather than the stored "currentLevel" (LevelLoader).
+  VehicleType vehicleType = VehicleType::Car;
+  bool classLevels = false;
   std::vector<engine::Ref<engine::GameObject>> levels;
   engine::Ref<engine::Text> levelText;
   engine::Ref<engine::GameObject> settingsPage;
@@ -81,6 +86,10 @@ class GameManager : public engine::Component {
 
   // Base reward of a level number; 0 for a number the list has no entry for.
   int LevelRewardFor(int level) const;
+
+  // The level stored as the one to play (see classLevels), and storing it.
+  int StoredLevel() const;
+  void StoreLevel(int level) const;
 
  private:
   engine::Routine LoadingRoutine(std::string sceneName);

@@ -32,22 +32,21 @@ void Success::ActiveHelper() {
 
 void Success::Continue() {
   auto* gm = GameManager::instance.get();
-  if (vehicleType == VehicleType::Car && gm && gm->IsLastLevel(GameData::GetLevel())) {
-    // No layout follows the last one: the player goes back to the menu, the stored level stays.
+  // The garage flow's scenes go on through the class's picked level, the menu's car level
+  // through "currentLevel"; after the last layout of either the player goes back to the menu
+  // and the stored level stays.
+  const bool classKey = vehicleType != VehicleType::Car || (gm && gm->classLevels);
+  const std::string key = classKey ? Keys::LevelID(vehicleType) : Keys::kCurrentLevel;
+  const int stored = classKey ? engine::Prefs::GetInt(key) : GameData::GetLevel();
+  if (gm && gm->IsLastLevel(stored)) {
     gm->LoadScene("Menu");
     Click();
     return;
   }
-  switch (vehicleType) {
-    case VehicleType::Bus:
-    case VehicleType::Truck: {
-      const std::string key = Keys::LevelID(vehicleType);
-      engine::Prefs::SetInt(key, engine::Prefs::GetInt(key) + 1);
-      break;
-    }
-    case VehicleType::Car:
-      GameData::SetLevel(GameData::GetLevel() + 1);
-      break;
+  if (classKey) {
+    engine::Prefs::SetInt(key, stored + 1);
+  } else {
+    GameData::SetLevel(stored + 1);
   }
   // Bus and Truck mark the unchanged "currentLevel": the menu's level page is the car's.
   GameData::SetIsLevelUnlock(GameData::GetLevel(), "true");

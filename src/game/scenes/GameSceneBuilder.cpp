@@ -29,6 +29,7 @@
 #include "game/level/Helper.h"
 #include "game/level/CompletionShow.h"
 #include "game/level/HitFeedback.h"
+#include "game/level/LevelLoader.h"
 #include "game/level/HudControls.h"
 #include "game/level/StartCountdown.h"
 #include "game/level/ParkingManager.h"
@@ -52,6 +53,7 @@
 #include "game/scenes/SceneKit.h"
 #include "game/scenery/CarParkScenery.h"
 #include "game/scenery/NightLook.h"
+#include "game/scenery/Sea.h"
 #include "game/scenery/SoundMix.h"
 #include "game/sounds/AudioClips.h"
 #include "game/state/GameData.h"
@@ -68,7 +70,7 @@ constexpr float kGroundSize = LevelLayoutLoader::kGroundHalfSize * 2.f;
 
 glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.f, 1.f, 0.f)); }
 
-void BuildWorld(engine::World& world, const LevelLayout& active) {
+void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLength, bool sea) {
   GameObject* ground = world.CreateGameObject("Ground");
   ground->setTag("Road");
   ground->AddComponent<engine::PlaneCollider>();
@@ -89,9 +91,16 @@ void BuildWorld(engine::World& world, const LevelLayout& active) {
   look->lampGlass = scenery.lampGlass;
   look->sun = light;
 
+  if (sea) {
+    // The sea beyond the car park, drawn plainly when the player switched it off.
+    world.CreateGameObject("SettingsLoader")->AddComponent<SettingsLoader>()->Sea = Sea::Build(world);
+  }
+
   // Closer and lower than the follow component's defaults: the car fills the lower middle of
-  // the screen and the bay ahead stays in view above it.
-  constexpr float kDistance = 8.f, kHeight = 3.2f;
+  // the screen and the bay ahead stays in view above it. A longer vehicle is followed from
+  // further back and higher up, so as much of the ground round it shows.
+  const float longer = std::max(0.f, vehicleLength - LevelLayoutLoader::kCarFootprint.y);
+  const float kDistance = 8.f + 0.75f * longer, kHeight = 3.2f + 0.3f * longer;
   const glm::vec3 offset{0.f, 1.f, 0.f};
   // Start where the follow view will settle, so the first frame already shows the car.
   const glm::vec3 start = active.spawn.position;
@@ -111,18 +120,21 @@ void BuildWorld(engine::World& world, const LevelLayout& active) {
   cam->AddComponent<CameraManager>();
 }
 
-// The catalogue's cars as the loader's templates. Each copy also gets the cameras that ride
-// on it and the guide pointer's behaviour on its pointer.
-std::vector<engine::Prefab> CarTemplates(float distanceToHide) {
-  return CarLoader::Templates(VehicleCatalogue::Get(), [distanceToHide](GameObject& root, const CatalogueEntry& car) {
-    root.setName(GameSceneBuilder::kPlayerName);  // one name for scripts, whichever car it is
-    VehicleCameraRig::Mount(root, VehicleCameraRig::PlacementFor(car.tuning.body));
-    for (auto* child : root.transform()->children()) {
-      if (!child->gameObject()->CompareTag("Helper")) continue;
-      child->gameObject()->AddComponent<Helper>()->DistanceToHide = distanceToHide;
-      break;
-    }
-  });
+// The catalogue's vehicles of the class as the loader's templates. Each copy also gets the
+// cameras that ride on it and the guide pointer's behaviour on its pointer.
+std::vector<engine::Prefab> CarTemplates(VehicleType type, float distanceToHide) {
+  return CarLoader::Templates(
+      VehicleCatalogue::Get(),
+      [distanceToHide](GameObject& root, const CatalogueEntry& car) {
+        root.setName(GameSceneBuilder::kPlayerName);  // one name for scripts, whichever vehicle it is
+        VehicleCameraRig::Mount(root, VehicleCameraRig::PlacementFor(car.tuning.body));
+        for (auto* child : root.transform()->children()) {
+          if (!child->gameObject()->CompareTag("Helper")) continue;
+          child->gameObject()->AddComponent<Helper>()->DistanceToHide = distanceToHide;
+          break;
+        }
+      },
+      type);
 }
 
 }  // namespace
@@ -132,27 +144,41 @@ int GameSceneBuilder::LayoutIndex(int storedLevel, int layoutCount) {
   return std::clamp(storedLevel, 0, layoutCount - 1);
 }
 
-void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) {
+void GameSceneBuilder::Build(engine::World& world, const SceneContent& content, const LevelSceneKind& kind) {
   engine::World::BuildScope scope(world);
+  const VehicleType type = kind.type;
   std::vector<LevelLayout> fallback;
-  const std::vector<LevelLayout>* layouts = &content.layouts;
+  const std::vector<LevelLayout>* layouts = &content.Layouts(type);
   if (layouts->empty()) {
-    fallback.push_back(LevelLayoutLoader::FallbackLayout(0));
+    fallback.push_back(LevelLayoutLoader::FallbackLayout(0, LevelRules::For(type)));
     layouts = &fallback;
   }
-  const int stored = GameData::GetLevel();
-  const int index = LayoutIndex(stored, static_cast<int>(layouts->size()));
-  const LevelLayout& active = (*layouts)[static_cast<size_t>(index)];
-  if (stored != active.level && layouts == &content.layouts) {
-    // A save from elsewhere (or a hand-edited one) names a level there is no layout for: play
-    // the nearest one, and store it so every part of the level agrees on what is played.
-    engine::Log::Info("Stored level " + std::to_string(stored) + " has no layout; playing level " +
-                      std::to_string(active.level) + " (levels " + std::to_string(layouts->front().level) + " to " +
-                      std::to_string(layouts->back().level) + ")");
-    GameData::SetLevel(active.level);
+  const int count = static_cast<int>(layouts->size());
+  int index = 0;
+  if (kind.garageFlow) {
+    // The one step that chooses; the game manager switches on the same layout.
+    index = LevelLoader::Pick(type, count);
+  } else {
+    const int stored = GameData::GetLevel();
+    index = LayoutIndex(stored, count);
+    if (stored != (*layouts)[static_cast<size_t>(index)].level && layouts == &content.layouts) {
+      // A save from elsewhere (or a hand-edited one) names a level there is no layout for: play
+      // the nearest one, and store it so every part of the level agrees on what is played.
+      engine::Log::Info("Stored level " + std::to_string(stored) + " has no layout; playing level " +
+                        std::to_string((*layouts)[static_cast<size_t>(index)].level) + " (levels " +
+                        std::to_string(layouts->front().level) + " to " + std::to_string(layouts->back().level) + ")");
+      GameData::SetLevel((*layouts)[static_cast<size_t>(index)].level);
+    }
   }
+  const LevelLayout& active = (*layouts)[static_cast<size_t>(index)];
 
-  BuildWorld(world, active);
+  // The vehicle the level is played with: the class's choice in the catalogue.
+  const VehicleCatalogue& catalogue = VehicleCatalogue::Get();
+  const VehicleTuning* vehicle =
+      catalogue.Count(type) > 0 ? &catalogue.Entry(type, catalogue.Selected(type)).tuning : nullptr;
+  const glm::vec2 outline = vehicle ? AutopilotMap::OutlineOf(*vehicle) : LevelLayoutLoader::kCarFootprint;
+
+  BuildWorld(world, active, outline.y, kind.garageFlow);
   SoundManager* sounds =
       SceneKit::Sounds(world, {&SoundManager::ClickSound, &SoundManager::ItemPurchase, &SoundManager::quickTrans,
                                &SoundManager::SnapCamera, &SoundManager::CarUnlock, &SoundManager::MenuClip,
@@ -166,12 +192,13 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   spawn->transform()->SetPositionAndRotation(active.spawn.position + glm::vec3(0.f, kSpawnLift, 0.f),
                                              Heading(active.spawn.heading));
   auto* loader = spawn->AddComponent<CarLoader>();
-  loader->Car = CarTemplates(active.DistanceToHide);
+  loader->vehicleType = type;
+  loader->Car = CarTemplates(type, active.DistanceToHide);
 
   GameObject* managerObject = world.CreateGameObject("Manager");
   managerObject->setTag("Manager");
   auto* parking = managerObject->AddComponent<ParkingManager>();
-  parking->vType = VehicleType::Car;
+  parking->vType = type;
   parking->timeLimit = active.timeLimit;
   parking->minutes = active.minutes;
   parking->AlarmSound = SceneKit::Source(*managerObject, "AlarmSound", "crash", false);
@@ -181,10 +208,13 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
 
   GameObject* gameObject = world.CreateGameObject("GameManager");
   auto* game = gameObject->AddComponent<GameManager>();
+  game->vehicleType = type;
+  game->classLevels = kind.garageFlow;
+  gameObject->AddComponent<LevelLoader>()->vehicleType = type;
   auto* health = gameObject->AddComponent<Health>();
   auto* pause = gameObject->AddComponent<PauseMen>();
   auto* success = gameObject->AddComponent<Success>();
-  success->vehicleType = VehicleType::Car;
+  success->vehicleType = type;
 
   // The autopilot's object comes first, so that it presses the controls before the driver
   // input passes them on in the same step.
@@ -193,33 +223,34 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   auto* input = world.CreateGameObject("CarInput")->AddComponent<CarInput>();
   autopilot->input = input;
   // A level plays a recorded run when one is handed over, and records itself otherwise.
+  // Replays are of the menu's car levels: the garage flow's levels share their numbers, and
+  // would write over them.
   ReplayRecorder* recorder = nullptr;
-  if (ReplayPlayer::pending) {
+  if (!kind.garageFlow && ReplayPlayer::pending) {
     auto* player = replayObject->AddComponent<ReplayPlayer>();
     player->replay = std::move(*ReplayPlayer::pending);
     ReplayPlayer::pending.reset();
     player->input = input;
-  } else {
+  } else if (!kind.garageFlow) {
     recorder = replayObject->AddComponent<ReplayRecorder>();
     recorder->input = input;
     recorder->parking = parking;
     recorder->level = active.level;
-    recorder->car = VehicleCatalogue::Get().Selected(VehicleType::Car);
+    recorder->car = catalogue.Selected(VehicleType::Car);
   }
 
   // Every layout, each under its own root; only the one played is switched on, so the
   // others never reach the physics.
   const LevelKit kit = LevelKit::Make();
   BaySensorLayout sensors;
-  CarShape shape;
-  const VehicleCatalogue& catalogue = VehicleCatalogue::Get();
-  if (catalogue.Count(VehicleType::Car) > 0) {
-    const VehicleTuning& car = catalogue.Entry(VehicleType::Car, catalogue.Selected(VehicleType::Car)).tuning;
-    sensors.vehicle = {car.body.size.x, car.body.size.z};
-    shape = AutopilotMap::ShapeOf(car);
-    autopilot->maxSteerInput = car.maxSteerInput;
+  sensors.vehicle = outline;
+  if (vehicle) {
+    autopilot->maxSteerInput = vehicle->maxSteerInput;
+    autopilot->turnRadius = AutopilotMap::TurnRadiusOf(*vehicle);
+    autopilot->map = AutopilotMap::ForVehicle(active, *vehicle, kind.garageFlow);
+  } else {
+    autopilot->map = AutopilotMap::Of(active, sensors, CarShape{});
   }
-  autopilot->map = AutopilotMap::Of(active, sensors, shape);
   for (const auto& layout : *layouts) {
     const bool live = layout.level == active.level;
     BuiltLayout built = LevelObjects::Build(world, layout, kit, sensors, live);
@@ -248,7 +279,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content) 
   hud->AddComponent<LevelHud>();
   world.CreateGameObject("SceneKeys")->AddComponent<SceneKeys>();
 
-  engine::Log::Info("GameScene: level " + std::to_string(active.level));
+  engine::Log::Info(std::string(kind.name) + ": level " + std::to_string(active.level));
 }
 
 }  // namespace game

@@ -21,12 +21,33 @@ namespace {
 constexpr int kStartSceneIndex = 0;
 constexpr int kMenuSceneIndex = 1;
 constexpr int kGameSceneIndex = 2;
+// The garage flow's level scenes, one per class.
+constexpr int kMainLevelIndex = 3;
+constexpr int kBusLevelIndex = 4;
+constexpr int kTruckLevelIndex = 5;
 constexpr int kSandboxSceneIndex = 90;
 constexpr int kEmptySceneIndex = 91;
 
+// One class's layouts, checked for its vehicles: a bad level plays the open yard, the others
+// as written; a file that cannot be read plays the open yard for every level.
+std::vector<LevelLayout> LoadLayouts(const std::filesystem::path& file, VehicleType type) {
+  const LevelRules rules = LevelRules::For(type);
+  try {
+    std::vector<std::string> refused;
+    auto layouts = LevelLayoutLoader::LoadFile(file, &refused, rules);
+    for (const auto& r : refused) engine::Log::Error("Level data: " + r + "; that level plays the open car park");
+    return layouts;
+  } catch (const LevelDataError& e) {
+    engine::Log::Error(std::string("Level data: ") + e.what() + "; every level plays the open car park");
+    std::vector<LevelLayout> out;
+    for (int n = 0; n < rules.levelCount; ++n) out.push_back(LevelLayoutLoader::FallbackLayout(n, rules));
+    return out;
+  }
+}
+
 // Vehicles come from the one vehicle catalogue (data/vehicles/); a bad entry or file is
-// refused alone and logged by the loader. Levels come from levels/levels.json; a bad level
-// plays the open car park, the others as written.
+// refused alone and logged by the loader. Levels come from levels/levels.json (cars),
+// bus.json and truck.json.
 std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) {
   auto content = std::make_shared<SceneContent>();
   content->dataDir = dataDir;
@@ -38,16 +59,9 @@ std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) 
                                                             : "no catalogue holds a vehicle of class \"Car\" (see the refusals above)";
     engine::Log::Error("GameScene has no car to drive: " + why);
   }
-  const auto levelFile = dataDir / "levels" / "levels.json";
-  try {
-    std::vector<std::string> refused;
-    content->layouts = LevelLayoutLoader::LoadFile(levelFile, &refused);
-    for (const auto& r : refused) engine::Log::Error("Level data: " + r + "; that level plays the open car park");
-  } catch (const LevelDataError& e) {
-    engine::Log::Error(std::string("Level data: ") + e.what() + "; every level plays the open car park");
-    content->layouts.clear();
-    for (int n = 0; n < LevelLayoutLoader::kLevelCount; ++n) content->layouts.push_back(LevelLayoutLoader::FallbackLayout(n));
-  }
+  content->layouts = LoadLayouts(dataDir / "levels" / "levels.json", VehicleType::Car);
+  content->busLayouts = LoadLayouts(dataDir / "levels" / "bus.json", VehicleType::Bus);
+  content->truckLayouts = LoadLayouts(dataDir / "levels" / "truck.json", VehicleType::Truck);
   return content;
 }
 }  // namespace
@@ -69,6 +83,12 @@ std::vector<SceneEntry> Scenes(std::shared_ptr<SceneContent> content, const std:
        [content](engine::World& w) { MenuSceneBuilder::Build(w, *content); }},
       {GameSceneBuilder::kSceneName, kGameSceneIndex,
        [content](engine::World& w) { GameSceneBuilder::Build(w, *content); }},
+      {GameSceneBuilder::kMainLevel.name, kMainLevelIndex,
+       [content](engine::World& w) { GameSceneBuilder::Build(w, *content, GameSceneBuilder::kMainLevel); }},
+      {GameSceneBuilder::kBusLevel.name, kBusLevelIndex,
+       [content](engine::World& w) { GameSceneBuilder::Build(w, *content, GameSceneBuilder::kBusLevel); }},
+      {GameSceneBuilder::kTruckLevel.name, kTruckLevelIndex,
+       [content](engine::World& w) { GameSceneBuilder::Build(w, *content, GameSceneBuilder::kTruckLevel); }},
       {SandboxSceneBuilder::kSceneName, kSandboxSceneIndex,
        [dataDir](engine::World& w) { SandboxSceneBuilder::Build(w, dataDir); }},
       {kEmptySceneName, kEmptySceneIndex, [](engine::World&) {}},

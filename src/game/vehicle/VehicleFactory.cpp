@@ -230,11 +230,15 @@ GameObject* MakeTrailer(GameObject& truck, const VehicleTuning& tuning) {
   colliders->setTag(root->tag());
   Box(*colliders, t.body.size, {0.f, t.body.clearance + t.body.size.y * 0.5f, 0.f});
 
-  // The rig's back collider, which the bay's back sensor looks for.
-  GameObject* back = Child(*root, "Back",
-                           {0.f, t.body.clearance + t.body.size.y * 0.3f, -t.body.size.z * 0.5f + 0.1f});
+  // The rig's back collider, which the bay's back sensor looks for: the underrun bar across
+  // the tail, low enough to reach the sensors under a trailer's high floor.
+  constexpr float kBarHeight = 0.75f;
+  const glm::vec3 barSize{t.body.size.x * 0.8f, 0.5f, 0.2f};
+  GameObject* back = Child(*root, "Back", {0.f, kBarHeight, -t.body.size.z * 0.5f + 0.1f});
   back->setTag("Back");
-  Box(*back, {t.body.size.x * 0.8f, 0.5f, 0.2f}, glm::vec3(0.f));
+  Box(*back, barSize, glm::vec3(0.f));
+  Draw(*back, engine::Meshes::Box({barSize.x, 0.15f, 0.12f}),
+       engine::Material::Create("Standard", glm::vec4(0.12f, 0.12f, 0.13f, 1.f)));
 
   auto* trailer = root->AddComponent<Trailer>();
   trailer->centerOfMass = t.centerOfMass;

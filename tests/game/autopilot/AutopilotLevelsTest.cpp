@@ -1,35 +1,56 @@
-// Every car level, played by day by the autopilot through the player's controls: it parks
-// with no collision and with time left on the countdown. Each level is its own test, so the
-// levels run side by side; the figures of each run are recorded for docs/levels.md
-// (tools/levels_table.py).
+// Every car, bus and truck level, played by day by the autopilot through the player's
+// controls (the truck towing its trailer): it parks with no collision and with time left on
+// the countdown. Each level is its own test, so the levels run side by side; the figures of
+// each run are recorded for docs/levels.md (tools/levels_table.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/store/Prefs.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/scenes/SceneFixture.h"
+#include "game/state/Keys.h"
 
 namespace {
 
 using scenetest::SceneWorld;
 using scenetest::Shipped;
 
-class AutopilotLevel : public ::testing::TestWithParam<int> {
+struct LevelRun {
+  game::LevelSceneKind kind;
+  int level;
+};
+
+std::string Name(const LevelRun& r) {
+  const char* cls = r.kind.type == game::VehicleType::Bus ? "Bus" : r.kind.type == game::VehicleType::Truck ? "Truck" : "";
+  return std::string(cls) + "Level" + std::to_string(r.level);
+}
+
+void PrintTo(const LevelRun& r, std::ostream* os) { *os << Name(r); }
+
+class AutopilotLevel : public ::testing::TestWithParam<LevelRun> {
  protected:
   void SetUp() override {
     engine::Prefs::DeleteAll();
-    engine::Prefs::SetInt("currentLevel", GetParam());
+    const LevelRun& r = GetParam();
+    if (r.kind.garageFlow) {
+      engine::Prefs::SetInt(game::Keys::LevelID(r.kind.type), r.level);
+    } else {
+      engine::Prefs::SetInt("currentLevel", r.level);
+    }
   }
   void TearDown() override { engine::Prefs::DeleteAll(); }
 };
 
 TEST_P(AutopilotLevel, ParksWithoutACollisionInTime) {
-  const game::LevelLayout& layout = Shipped().layouts.at(static_cast<size_t>(GetParam()));
+  const LevelRun& run = GetParam();
+  const game::LevelLayout& layout = Shipped().Layouts(run.kind.type).at(static_cast<size_t>(run.level));
   SceneWorld w;
-  w.Load(Shipped());
+  w.Load(Shipped(), run.kind);
   auto* pilot = w.world.FindObjectOfType<game::Autopilot>();
   ASSERT_NE(pilot, nullptr);
   pilot->SetOn(true);
@@ -46,7 +67,7 @@ TEST_P(AutopilotLevel, ParksWithoutACollisionInTime) {
   ASSERT_NE(w.parking(), nullptr) << "the attempt failed by collisions";
   const double taken = w.world.time().time - start;
   const glm::vec3 p = w.player()->transform()->position();
-  ASSERT_TRUE(ended && parking->FinisheD) << "not parked after " << taken << " s; car at (" << p.x << ", " << p.z
+  ASSERT_TRUE(ended && parking->FinisheD) << "not parked after " << taken << " s; vehicle at (" << p.x << ", " << p.z
                                           << "), " << pilot->plans() << " plans, stuck " << pilot->stuck();
   EXPECT_EQ(parking->CollisionCount, 0);
   EXPECT_FALSE(failed->activeInHierarchy());
@@ -59,12 +80,23 @@ TEST_P(AutopilotLevel, ParksWithoutACollisionInTime) {
   RecordProperty("collisions", parking->CollisionCount);
   RecordProperty("gearChanges", pilot->gearChanges());
   RecordProperty("plans", pilot->plans());
-  std::cout << "level " << GetParam() << ": " << taken << " s taken, " << left << " s left, "
-            << parking->CollisionCount << " collisions, " << pilot->gearChanges() << " gear changes, "
-            << pilot->plans() << " plans\n";
+  std::cout << Name(run) << ": " << taken << " s taken, " << left << " s left, " << parking->CollisionCount
+            << " collisions, " << pilot->gearChanges() << " gear changes, " << pilot->plans() << " plans\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(CarLevels, AutopilotLevel, ::testing::Range(0, game::LevelLayoutLoader::kLevelCount),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+std::vector<LevelRun> Levels(const game::LevelSceneKind& kind) {
+  std::vector<LevelRun> out;
+  for (int n = 0; n < game::LevelRules::For(kind.type).levelCount; ++n) out.push_back({kind, n});
+  return out;
+}
+
+std::string TestName(const ::testing::TestParamInfo<LevelRun>& info) { return Name(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(CarLevels, AutopilotLevel, ::testing::ValuesIn(Levels(game::GameSceneBuilder::kGameScene)),
+                         TestName);
+INSTANTIATE_TEST_SUITE_P(BusLevels, AutopilotLevel, ::testing::ValuesIn(Levels(game::GameSceneBuilder::kBusLevel)),
+                         TestName);
+INSTANTIATE_TEST_SUITE_P(TruckLevels, AutopilotLevel,
+                         ::testing::ValuesIn(Levels(game::GameSceneBuilder::kTruckLevel)), TestName);
 
 }  // namespace

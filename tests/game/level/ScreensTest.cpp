@@ -131,8 +131,8 @@ TEST(EndOfLevelPage, ContinueAdvancesTheClasssLevel) {
   };
   const Case cases[] = {
       {game::VehicleType::Bus, 3, 0, 0, 7, 4, 0, 7},
-      {game::VehicleType::Truck, 0, 9, 0, 2, 0, 10, 2},
-      {game::VehicleType::Car, 3, 9, 5, 7, 3, 9, 8},
+      {game::VehicleType::Truck, 0, 6, 0, 2, 0, 7, 2},
+      {game::VehicleType::Car, 3, 6, 5, 7, 3, 6, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
@@ -157,21 +157,50 @@ TEST(EndOfLevelPage, ContinueAdvancesTheClasssLevel) {
   }
 }
 
-// After the last layout there is no next level: Continue leads to the menu and stores nothing new.
+// After the last layout there is no next level: Continue leads to the menu and stores nothing
+// new, for the class's picked level as for the car's "currentLevel"; the garage flow's car
+// scene goes on through "CarLevelID".
 TEST(EndOfLevelPage, ContinueOnTheLastLevelGoesToTheMenu) {
+  struct Case {
+    game::VehicleType type;
+    bool classLevels;
+    const char* key;
+  } cases[] = {
+      {game::VehicleType::Car, false, "currentLevel"},
+      {game::VehicleType::Car, true, "CarLevelID"},
+      {game::VehicleType::Bus, true, "BusLevelID"},
+      {game::VehicleType::Truck, true, "TruckLevelID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Screens L;
+    const int last = static_cast<int>(L.gm->levels.size()) - 1;
+    ASSERT_GT(last, 0);
+    engine::Prefs::SetInt(c.key, last);
+    L.success->vehicleType = c.type;
+    L.gm->vehicleType = c.type;
+    L.gm->classLevels = c.classLevels;
+    L.Begin();
+    L.slider->setValue(100.f);
+    L.success->Continue();
+    EXPECT_EQ(engine::Prefs::GetInt(c.key), last);
+    EXPECT_EQ(engine::Prefs::GetString("IsLevelUnlock" + std::to_string(last + 1)), "");
+    EXPECT_TRUE(L.sounds->ClickSound->isPlaying());
+    EXPECT_GT(L.FramesUntilLoad(10 * kSecond), 0);
+    EXPECT_EQ(L.w.activeSceneName(), "Menu");
+  }
+}
+
+TEST(EndOfLevelPage, TheGarageFlowsCarLevelGoesOnThroughCarLevelID) {
   Screens L;
-  const int last = static_cast<int>(L.gm->levels.size()) - 1;
-  ASSERT_GT(last, 0);
-  engine::Prefs::SetInt("currentLevel", last);
-  L.success->vehicleType = game::VehicleType::Car;
+  engine::Prefs::SetInt("CarLevelID", 2);
+  engine::Prefs::SetInt("currentLevel", 5);
+  L.gm->classLevels = true;
   L.Begin();
   L.slider->setValue(100.f);
   L.success->Continue();
-  EXPECT_EQ(game::GameData::GetLevel(), last);
-  EXPECT_EQ(engine::Prefs::GetString("IsLevelUnlock" + std::to_string(last + 1)), "");
-  EXPECT_TRUE(L.sounds->ClickSound->isPlaying());
-  EXPECT_GT(L.FramesUntilLoad(10 * kSecond), 0);
-  EXPECT_EQ(L.w.activeSceneName(), "Menu");
+  EXPECT_EQ(engine::Prefs::GetInt("CarLevelID"), 3);
+  EXPECT_EQ(game::GameData::GetLevel(), 5);
 }
 
 TEST(EndOfLevelPage, RetryReloadsAndExitLeavesBehindTheLoadingPage) {

@@ -47,6 +47,10 @@ struct Case {
   int level;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << (c.type == VehicleType::Bus ? "bus" : "truck") << " level " << c.level;
+}
+
 class HeavyLayoutReachability : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HeavyLayoutReachability, EveryVehicleOfTheClassReachesTheBay) {

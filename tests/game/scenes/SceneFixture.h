@@ -35,6 +35,10 @@ inline const game::SceneContent& Shipped() {
   static const game::SceneContent content = [] {
     game::SceneContent c;
     c.layouts = game::LevelLayoutLoader::LoadFile(DataDir() / "levels" / "levels.json");
+    c.busLayouts = game::LevelLayoutLoader::LoadFile(DataDir() / "levels" / "bus.json", nullptr,
+                                                     game::LevelRules::For(game::VehicleType::Bus));
+    c.truckLayouts = game::LevelLayoutLoader::LoadFile(DataDir() / "levels" / "truck.json", nullptr,
+                                                       game::LevelRules::For(game::VehicleType::Truck));
     c.dataDir = DataDir();
     return c;
   }();
@@ -53,14 +57,15 @@ class SceneWorld {
       world.AddSystem(s);
     }
   }
-  // Builds GameScene from `content` for the stored level.
-  void Load(const game::SceneContent& content) {
+  // Builds a level scene (GameScene unless told) from `content` for the stored level.
+  void Load(const game::SceneContent& content,
+            const game::LevelSceneKind& kind = game::GameSceneBuilder::kGameScene) {
     // The main camera reloads a level entered with "Loaded" other than 3; start as that
     // second copy, so the objects the test looks at are the ones that play.
     engine::Prefs::SetInt("Loaded", 3);
     auto shared = std::make_shared<game::SceneContent>(content);
-    world.RegisterScene("GameScene", 2, [shared](engine::World& w) { game::GameSceneBuilder::Build(w, *shared); });
-    world.LoadSceneNow("GameScene");
+    world.RegisterScene(kind.name, 2, [shared, kind](engine::World& w) { game::GameSceneBuilder::Build(w, *shared, kind); });
+    world.LoadSceneNow(kind.name);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(kDt);

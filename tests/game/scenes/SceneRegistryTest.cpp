@@ -15,7 +15,8 @@ namespace {
 
 TEST(SceneRegistry, EveryNamedSceneIsRegisteredAndBuildsTheCommonSetUp) {
   const std::vector<std::string> names = game::SceneNames();
-  EXPECT_EQ(names, (std::vector<std::string>{"Start", "Menu", "GameScene", "Sandbox", "Empty"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Start", "Menu", "GameScene", "MainLevel", "BusLevel", "TruckLevel",
+                                             "Sandbox", "Empty"}));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     scenetest::SceneWorld w;
