@@ -7,6 +7,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/Textures.h"
 #include "engine/store/Prefs.h"
+#include "game/scenery/WaterScroll.h"
 #include "game/state/Keys.h"
 
 namespace game {
@@ -26,6 +27,10 @@ engine::MeshRenderer* Sea::Build(engine::World& world) {
   water->setMainTextureScale({kWidth / 12.f, kReach / 12.f});
   auto* renderer = sea->AddComponent<engine::MeshRenderer>(engine::Meshes::Plane(kWidth, kReach, 8), water);
   renderer->setCastShadows(false);
+  // Waves drift slowly towards the shore.
+  auto* waves = sea->AddComponent<WaterScroll>();
+  waves->scrollSpeed1 = -0.01f;
+  waves->scrollSpeed2 = -0.006f;
   return renderer;
 }
 

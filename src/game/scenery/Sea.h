@@ -1,6 +1,6 @@
 #pragma once
-// The sea beyond the car park's far side: a wide sheet of water out to the horizon, drawn
-// with a glossy lit material, and SettingsLoader, which applies the player's sea switch to
+// The sea beyond the car park's far side: a wide sheet of drifting water out to the horizon,
+// drawn with a glossy lit material, and SettingsLoader, which applies the player's sea switch to
 // it when the scene starts: with the switch off ("Sea" other than 3) the sea is drawn with
 // the plain diffuse shader, on this renderer's own material, so no other sea changes.
 #include "engine/core/Component.h"

@@ -100,7 +100,7 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
   // the screen and the bay ahead stays in view above it. A longer vehicle is followed from
   // further back and higher up, so as much of the ground round it shows.
   const float longer = std::max(0.f, vehicleLength - LevelLayoutLoader::kCarFootprint.y);
-  const float kDistance = 8.f + 0.75f * longer, kHeight = 3.2f + 0.3f * longer;
+  const float kDistance = 8.f + 0.75f * longer, kHeight = 3.2f + 0.45f * longer;
   const glm::vec3 offset{0.f, 1.f, 0.f};
   // Start where the follow view will settle, so the first frame already shows the car.
   const glm::vec3 start = active.spawn.position;
