@@ -261,6 +261,25 @@ TEST(GameManagerRewards, SkipLevelFromTheFailurePage) {
   EXPECT_GT(L.FramesUntilLoad(10 * kSecond), 0);
 }
 
+// In the garage flow's scenes a skipped or paid-twice level moves on the class's picked
+// level; the car flow's "currentLevel" stays.
+TEST(GameManagerRewards, TheGarageFlowMovesOnTheClasssLevel) {
+  for (const char* way : {"SkipLevel", "Claim2X"}) {
+    SCOPED_TRACE(way);
+    Managed L;
+    engine::Prefs::SetInt("TruckLevelID", 3);
+    engine::Prefs::SetInt("currentLevel", 6);
+    L.gm->vehicleType = game::VehicleType::Truck;
+    L.gm->classLevels = true;
+    L.Begin();
+    L.gm->WatchVideoFor(way);
+    L.router->CallBackVideoWatched();
+    EXPECT_EQ(engine::Prefs::GetInt("TruckLevelID"), 4);
+    EXPECT_EQ(game::GameData::GetLevel(), 6);
+    EXPECT_GT(L.FramesUntilLoad(10 * kSecond), 0);
+  }
+}
+
 TEST(GameManagerRewards, AGrantWithNothingRecordedChangesNothing) {
   for (const char* kind : {"", "500Coins", "claim2x"}) {
     SCOPED_TRACE(kind);
