@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ads/AdNetwork.h"
+#include "game/ads/AdController.h"
 #include "game/ads/AdmobManager.h"
 
 namespace app {
@@ -93,6 +94,29 @@ void RegisterAdCommands(ScriptRunner& runner) {
       ++n->settings().failNextOpens;
     } else {
       return ScriptRunner::Error("usage: ad-fail next-load|next-open");
+    }
+    return CommandResult{};
+  });
+  // The banners have no caller in the game; this shows each as the facade's operations do.
+  runner.Register("ad-banner", [network](const ScriptLine& l) {
+    constexpr const char* usage = "ad-banner standard|medium|adaptive|top-right|collapsible|hide";
+    ads::AdNetwork* n = nullptr;
+    if (auto e = network(l, usage, 1, n); !e.error.empty()) return e;
+    game::AdController* f = game::AdController::instance.get();
+    if (!f) return ScriptRunner::Error("ad-banner: no ad facade in this run");
+    const std::string& k = l.args[0];
+    if (k == "standard") f->ShowBannerAd();
+    else if (k == "medium") f->LoadMediumBannerAd();
+    else if (k == "adaptive") f->LoadAdaptiveBannerAd();
+    else if (k == "top-right") f->ShowTopRightBannerAd();
+    else if (k == "collapsible") f->LoadCollapsibleBannerAd();
+    else if (k == "hide") {
+      f->DestroyBannerAd();
+      f->DestroyMediumBannerAd();
+      f->DestroyAdaptiveBannerAd();
+      f->HideTopRightBannerAd();
+    } else {
+      return ScriptRunner::Error(std::string("usage: ") + usage);
     }
     return CommandResult{};
   });

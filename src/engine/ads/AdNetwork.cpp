@@ -475,6 +475,19 @@ void AdNetwork::LoadAndShowConsentFormIfRequired(std::function<void(std::optiona
   consentDialog_ = std::move(onDismissed);
 }
 
+void AdNetwork::ShowPrivacyOptionsForm(std::function<void(std::optional<FormError>)> onDismissed) {
+  std::optional<FormError> refusal;
+  if (privacy_ != PrivacyOptionsRequirementStatus::Required) refusal = FormError{6, "Privacy options are not required."};
+  else if (consentDialog_) refusal = FormError{5, "The consent form is already on screen."};
+  if (refusal) {
+    Raise([onDismissed, refusal] {
+      if (onDismissed) onDismissed(refusal);
+    });
+    return;
+  }
+  consentDialog_ = std::move(onDismissed);
+}
+
 bool AdNetwork::AnswerConsent(bool accept) {
   if (!consentDialog_) return false;
   auto onDismissed = std::move(*consentDialog_);

@@ -144,6 +144,7 @@ class AdNetwork {
   PrivacyOptionsRequirementStatus privacyOptionsRequirement() const { return privacy_; }
   bool canRequestAds() const;
   void LoadAndShowConsentFormIfRequired(std::function<void(std::optional<FormError>)> onDismissed);
+  void ShowPrivacyOptionsForm(std::function<void(std::optional<FormError>)> onDismissed);
 
   // Runs an SDK callback the way the SDK raises it: posted to the main thread when told so,
   // else where it is called from.

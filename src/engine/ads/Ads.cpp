@@ -200,6 +200,16 @@ void ConsentForm::LoadAndShowConsentFormIfRequired(std::function<void(std::optio
   });
 }
 
+void ConsentForm::ShowPrivacyOptionsForm(std::function<void(std::optional<FormError>)> onDismissed) {
+  if (AdNetwork* n = AdNetwork::installed()) {
+    n->ShowPrivacyOptionsForm(std::move(onDismissed));
+    return;
+  }
+  MainThread::Post([onDismissed] {
+    if (onDismissed) onDismissed(FormError{6, "Privacy options are not required."});
+  });
+}
+
 // ---------------------------------------------------------------- main-thread queue
 
 void MainThread::Post(std::function<void()> action) {

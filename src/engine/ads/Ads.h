@@ -247,6 +247,9 @@ class ConsentForm {
   // Shows the consent dialog when consent is required; the callback runs when it is dismissed
   // or at once when it is not needed.
   static void LoadAndShowConsentFormIfRequired(std::function<void(std::optional<FormError>)> onDismissed);
+  // The dialog again whatever was answered before, while privacy options are required (an
+  // error otherwise), so that a player can change the choice.
+  static void ShowPrivacyOptionsForm(std::function<void(std::optional<FormError>)> onDismissed);
 };
 
 // Actions posted from any thread, run on the main thread at the start of the next frame.

@@ -68,6 +68,11 @@ void AdmobManager::Start() {
                                   }));
 }
 
+void AdmobManager::Update() {
+  // Consent given later (the privacy options form) lets the ads that waited for it load.
+  if (firstAdsWaiting_ && ads::ConsentInformation::CanRequestAds()) LoadFirstAds();
+}
+
 void AdmobManager::OnDestroy() {
   if (instance.get() != this) return;
   instance.reset();

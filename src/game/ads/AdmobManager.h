@@ -64,6 +64,7 @@ class AdmobManager : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   // Start-up and consent.

@@ -21,7 +21,7 @@ void ShowConsentForm::UpdatePrivacyButton() {
 void ShowConsentForm::ShowPrivacyOptionsForm() {
   engine::Log::Info("Showing privacy options form.");
   engine::Ref<ShowConsentForm> self(this);
-  ads::ConsentForm::LoadAndShowConsentFormIfRequired([self](std::optional<ads::FormError> error) {
+  auto callback = [self](std::optional<ads::FormError> error) {
     if (error) engine::Log::Error("Error showing privacy options form with error: " + error->message);
     ShowConsentForm* me = self.get();
     if (!me) return;
@@ -29,7 +29,16 @@ void ShowConsentForm::ShowPrivacyOptionsForm() {
       b->setInteractable(ads::ConsentInformation::GetPrivacyOptionsRequirementStatus() ==
                          ads::PrivacyOptionsRequirementStatus::Required);
     }
-  });
+  };
+  // Once answered, the form "if required" would never come again: a player who wants to
+  // change the choice gets the privacy options form.
+  const bool answered = ads::ConsentInformation::GetConsentStatus() == ads::ConsentStatus::Obtained;
+  if (answered && ads::ConsentInformation::GetPrivacyOptionsRequirementStatus() ==
+                      ads::PrivacyOptionsRequirementStatus::Required) {
+    ads::ConsentForm::ShowPrivacyOptionsForm(callback);
+  } else {
+    ads::ConsentForm::LoadAndShowConsentFormIfRequired(callback);
+  }
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 // The privacy button's component: pressing the button asks the ad SDK's consent service to
-// show the consent form if consent is required, and afterwards enables the button only while
-// privacy options are required. It shares no state with the ad manager.
+// show the consent form if consent is required (once consent was answered, the privacy
+// options form, where the answer can be changed), and afterwards enables the button only
+// while privacy options are required. It shares no state with the ad manager.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

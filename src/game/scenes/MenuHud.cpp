@@ -6,6 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Button.h"
+#include "game/ads/ShowConsentForm.h"
 #include "game/menu/MenuControl.h"
 #include "game/scenes/ControlsMenu.h"
 #include "game/ui/FocusNavigator.h"
@@ -45,6 +47,10 @@ void MenuHud::Awake() {
     page->OnArg("WatchVideo", [ref](const std::string& reward) {
       if (auto* m = ref.get()) m->WatchVideoFor(reward);
     });
+    // The privacy button reaches the consent form again (ShowConsentForm wires its click).
+    if (auto* privacy = page->Find<engine::Button>("PrivacyButton")) {
+      gameObject()->AddComponent<ShowConsentForm>()->_privacyButton = privacy;
+    }
     page->On("OpenControls", [this] {
       if (auto* c = GetComponent<ControlsMenu>()) c->Open();
     });
