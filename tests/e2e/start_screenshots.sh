@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the splash and menu screenshots through SDL's offscreen video driver (a real OpenGL context, no
+# Takes the splash, menu and ad screenshots through SDL's offscreen video driver (a real OpenGL context, no
 # display needed): start_screenshots.sh BAYMARK [OUTDIR]. The PNGs land in OUTDIR (default:
 # docs/screenshots of this tree).
 set -euo pipefail
@@ -14,3 +14,8 @@ cd "$OUT"
 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state" \
   "$BAYMARK" --script "$HERE/start_screenshots.run" --data-dir "$WORK/save"
 ls -l splash.png menu-*.png
+# The ads over a level (the consent dialog, each banner, an interstitial, a rewarded video),
+# on a save of their own.
+SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state" \
+  "$BAYMARK" --ads --script "$HERE/ad_screenshots.run" --data-dir "$WORK/ads-save"
+ls -l ad-*.png
