@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
 
@@ -19,18 +21,14 @@ Texture::Texture(int width, int height, Pixel fill)
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path) {
-  int w = 0, h = 0, n = 0;
-  stbi_set_flip_vertically_on_load(1);  // our row 0 is the bottom
-  unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
-  if (!data) {
-    Log::Error("Texture could not be loaded: " + path.string() + " (" + stbi_failure_reason() + ")");
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error = in || in.eof() ? "" : "cannot be read";
+  auto tex = error.empty() ? Decode(bytes.data(), bytes.size(), error) : nullptr;
+  if (!tex) {
+    Log::Error("Texture could not be loaded: " + path.string() + " (" + error + ")");
     return nullptr;
   }
-  auto tex = std::make_shared<Texture>(w, h);
-  std::vector<Pixel> px(static_cast<size_t>(w) * static_cast<size_t>(h));
-  std::memcpy(px.data(), data, px.size() * 4);
-  stbi_image_free(data);
-  tex->SetPixels(std::move(px));
   tex->setName(path.filename().string());
   return tex;
 }
