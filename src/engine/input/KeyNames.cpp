@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
 
 namespace engine {
 
 namespace {
 
-const std::set<std::string, std::less<>>& KnownKeys() {
-  static const std::set<std::string, std::less<>> keys = [] {
-    std::set<std::string, std::less<>> k = {
+// Looked up by every key read of a frame: hashed, and by string_view without a copy.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+
+const NameSet& KnownKeys() {
+  static const NameSet keys = [] {
+    NameSet k = {
         "left", "right", "up", "down", "space", "escape", "return", "enter", "tab",
         "backspace", "delete", "insert", "home", "end", "page up", "page down",
         "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt",

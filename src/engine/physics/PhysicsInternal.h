@@ -150,7 +150,8 @@ btTransform ShapePose(const Collider& c);
 
 // Least-variance share of the body mass carried by the wheel.
 float SprungMass(RigidBody& body, const WheelCollider& w);
-// Grows whenever a wheel is enabled, disabled or made: the sprung-mass cache gathers again.
+// Grows whenever a wheel or a body is made, enabled, disabled or removed: the sprung-mass
+// cache gathers again.
 inline uint64_t wheelChanges = 0;
 
 // Closest non-trigger hit along a segment, skipping one object.

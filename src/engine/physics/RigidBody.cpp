@@ -18,17 +18,20 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 bool NonZero(const glm::vec3& v) { return v.x != 0.f || v.y != 0.f || v.z != 0.f; }
 }  // namespace
 
-RigidBody::RigidBody() : state_(std::make_unique<detail::BodyState>()) {}
+RigidBody::RigidBody() : state_(std::make_unique<detail::BodyState>()) { ++detail::wheelChanges; }
 
 RigidBody::~RigidBody() {
+  ++detail::wheelChanges;
   if (state_->world) state_->world->Remove(this);
 }
 
 void RigidBody::OnEnable() {
+  ++detail::wheelChanges;
   if (auto* pw = PhysicsWorld::Of(world())) pw->Add(this);
 }
 
 void RigidBody::OnDisable() {
+  ++detail::wheelChanges;
   if (state_->world) state_->world->Remove(this);
 }
 
@@ -300,20 +303,20 @@ float SprungMass(RigidBody& body, const WheelCollider& w) {
   const Transform* bt = body.transform();
   const glm::quat inv = glm::inverse(bt->rotation());
   const glm::vec3 origin = bt->position();
-  // Every wheel that is enabled now was enabled at the last gathering unless some wheel was
-  // switched since, so the list holds no wheel that has gone.
+  // The wheels enabled now, and the bodies they hang from, are those of the last gathering
+  // unless some wheel or body was switched or moved since, so the list holds no wheel that
+  // has gone.
   const uint64_t stamp = wheelChanges + Transform::parentChanges();
   if (s.sprungGatherStamp != stamp) {
     s.sprungGathered.clear();
     for (auto* x : body.gameObject()->GetComponentsInChildren<WheelCollider>()) {
-      if (x->isActiveAndEnabled()) s.sprungGathered.push_back(x);
+      if (x->isActiveAndEnabled() && FindBody(*x) == &body) s.sprungGathered.push_back(x);
     }
     s.sprungGatherStamp = stamp;
   }
   std::vector<WheelCollider*> wheels;
   std::vector<glm::vec3> pos;
   for (auto* x : s.sprungGathered) {
-    if (!x->isActiveAndEnabled() || FindBody(*x) != &body) continue;
     wheels.push_back(x);
     pos.push_back(inv * (x->transform()->TransformPoint(x->center) - origin));
   }
