@@ -15,6 +15,7 @@
 #include "app/WindowMemory.h"
 #include "engine/ads/AdsSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SampleCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -184,7 +185,11 @@ int RunGame(const Options& o, std::string& lastLine) {
   engine::World world;
   engine::Application::AttachWorld(&world);
   // A player's run makes every sound up front so that no scene stalls on its first use.
-  if (!o.headless) game::AudioClips::Preload();
+  // Sounds made once are kept under the user's cache folder, so later starts read them.
+  if (!o.headless) {
+    game::AudioClips::UseCache(engine::SampleCache::DefaultDirectory());
+    game::AudioClips::Preload();
+  }
   for (engine::System* s : std::initializer_list<engine::System*>{&input, adsSystem.get(), &ui, &tweens, &physics,
                                                                    &audio, &render, &storeSystem}) {
     if (s) world.AddSystem(s);

@@ -72,12 +72,12 @@ void Mesh::RecalculateBounds() {
     bounds_ = {};
     return;
   }
-  glm::vec3 mn = vertices_[0], mx = vertices_[0];
+  lo_ = hi_ = vertices_[0];
   for (const auto& v : vertices_) {
-    mn = glm::min(mn, v);
-    mx = glm::max(mx, v);
+    lo_ = glm::min(lo_, v);
+    hi_ = glm::max(hi_, v);
   }
-  bounds_ = Bounds::FromMinMax(mn, mx);
+  bounds_ = Bounds::FromMinMax(lo_, hi_);
 }
 
 void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& colour) {
@@ -87,8 +87,11 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& colour
   uv_.resize(base, glm::vec2(0.f));
   colors_.resize(base, glm::vec4(1.f));
   const glm::mat3 nm = glm::inverseTranspose(glm::mat3(m));
+  if (base == 0 && !other.vertices_.empty()) lo_ = hi_ = glm::vec3(m * glm::vec4(other.vertices_[0], 1.f));
   for (size_t i = 0; i < other.vertices_.size(); ++i) {
     vertices_.push_back(glm::vec3(m * glm::vec4(other.vertices_[i], 1.f)));
+    lo_ = glm::min(lo_, vertices_.back());
+    hi_ = glm::max(hi_, vertices_.back());
     glm::vec3 n = i < other.normals_.size() ? other.normals_[i] : glm::vec3(0.f, 1.f, 0.f);
     n = nm * n;
     float len = glm::length(n);
@@ -103,7 +106,7 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& colour
     if (flip) std::swap(b, c);
     triangles_.insert(triangles_.end(), {a, b, c});
   }
-  RecalculateBounds();
+  if (!vertices_.empty()) bounds_ = Bounds::FromMinMax(lo_, hi_);
   Touch();
 }
 

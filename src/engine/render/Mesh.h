@@ -64,6 +64,8 @@ class Mesh {
   std::vector<glm::vec4> colors_;
   std::vector<uint32_t> triangles_;
   Bounds bounds_;
+  // The corners the bounds were made from, so an append only looks at what it adds.
+  glm::vec3 lo_{0.f}, hi_{0.f};
   uint64_t version_ = 1;
   mutable GpuSlot gpu_;
 };

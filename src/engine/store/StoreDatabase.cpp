@@ -117,22 +117,27 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
   sqlite3_busy_timeout(raw, role == Role::Frame ? 20 : 0);
   // The frame's commits must never run a checkpoint (and its fsyncs) themselves.
   sqlite3_wal_autocheckpoint(raw, 0);
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA journal_size_limit=1048576"}) {
-    if (auto st = db->Exec(sql); !st.ok()) {
-      status = st;
-      return nullptr;
-    }
-  }
+  // A file made just now holds nothing to lose: turning it to WAL and writing the tables
+  // need none of the waits for the disk that a file with values gets (a cut-short new file is
+  // found damaged and started afresh). Values written later are made durable as usual: the
+  // checkpoints sync the log and the file.
+  const bool fresh = role == Role::Frame && db->Empty();
+  auto exec = [&](const char* sql) {
+    status = db->Exec(sql);
+    return status.ok();
+  };
+  if (fresh && !exec("PRAGMA synchronous=OFF")) return nullptr;
+  if (!exec("PRAGMA journal_mode=WAL")) return nullptr;
+  if (!fresh && !exec("PRAGMA synchronous=NORMAL")) return nullptr;
+  if (!exec("PRAGMA journal_size_limit=1048576")) return nullptr;
   if (role == Role::Frame) {
     if (auto st = db->QuickCheck(); !st.ok()) {
       status = st;
       return nullptr;
     }
     checked();
-    if (auto st = db->Exec(kSchema); !st.ok()) {
-      status = st;
-      return nullptr;
-    }
+    if (!exec(kSchema)) return nullptr;
+    if (fresh && !exec("PRAGMA synchronous=NORMAL")) return nullptr;
     if (auto st = db->Prepare(); !st.ok()) {
       status = st;
       return nullptr;
@@ -178,6 +183,14 @@ DbStatus StoreDatabase::Prepare() {
     }
   }
   return {};
+}
+
+bool StoreDatabase::Empty() {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_count", -1, &st, nullptr) != SQLITE_OK) return false;
+  const bool empty = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == 0;
+  sqlite3_finalize(st);
+  return empty;
 }
 
 DbStatus StoreDatabase::QuickCheck() {

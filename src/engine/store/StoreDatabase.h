@@ -53,6 +53,8 @@ class StoreDatabase {
   // mode is SQLITE_CHECKPOINT_PASSIVE, _FULL, _RESTART or _TRUNCATE.
   DbStatus Checkpoint(int mode);
   DbStatus QuickCheck();
+  // The file holds no page yet (made just now); false when that cannot be read.
+  bool Empty();
   // A complete copy of the database into a fresh file, page by page (the backup API).
   DbStatus BackupTo(const std::filesystem::path& file, const std::string& vfs);
 

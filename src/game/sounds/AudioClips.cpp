@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "engine/audio/SampleCache.h"
 #include "engine/audio/Synth.h"
 #include "game/sounds/SoundRecipes.h"
 
@@ -19,6 +21,11 @@ struct Entry {
 };
 
 std::mutex gMutex;
+// Where made clips are kept between runs; none until the program asks for it.
+std::optional<engine::SampleCache> gCache;
+
+// Names the code the recipes are made by: a build with other recipes makes its sounds anew.
+constexpr const char* kRecipes = BAYMARK_SOUND_RECIPES;
 
 std::map<std::string, Entry>& Table() {
   static std::map<std::string, Entry> table = {
@@ -46,6 +53,11 @@ std::map<std::string, Entry>& Table() {
 
 }  // namespace
 
+void AudioClips::UseCache(const std::filesystem::path& dir) {
+  std::lock_guard lock(gMutex);
+  gCache.emplace(dir);
+}
+
 AudioClipPtr AudioClips::Get(const std::string& name) {
   std::lock_guard lock(gMutex);
   auto& table = Table();
@@ -55,9 +67,14 @@ AudioClipPtr AudioClips::Get(const std::string& name) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
     clip->sampleRate = engine::synth::kRate;
+    const std::optional<engine::SampleCache> cache = gCache;
     clip->SetRecipe(
-        [make = it->second.make] {
+        [make = it->second.make, frames = it->second.frames, name, cache] {
+          if (cache) {
+            if (auto kept = cache->Load(name, kRecipes, frames)) return std::move(*kept);
+          }
           auto made = make();
+          if (cache) cache->Save(name, kRecipes, made->samples);
           return std::move(made->samples);
         },
         it->second.frames);

@@ -1,5 +1,6 @@
 #pragma once
 // The game's sounds, synthesised in code: no sound files ship with the game.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class AudioClips {
   // "star", "coinTick", "menuMusic",
   // "level1Music", "level2Music".
   static AudioClipPtr Get(const std::string& name);
+  // Clips asked for from now on are read from that folder when an earlier run made them with
+  // the same recipes, and kept there once made.
+  static void UseCache(const std::filesystem::path& dir);
   // Starts making every clip on background threads, so that neither the first frame nor a later
   // one waits for them (windowed start-up); a sound asked for while its clip is still being
   // made starts when it is ready.

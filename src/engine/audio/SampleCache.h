@@ -1,0 +1,35 @@
+#pragma once
+// Sounds made by a recipe kept on disk, so a later start reads them instead of making them
+// again. Each file holds one clip under the fingerprint of the recipe that made it and a
+// checksum of its samples: a file from another recipe, cut short or damaged reads as missing,
+// and the caller makes the sound again and stores it anew.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SampleCache {
+ public:
+  explicit SampleCache(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  // $XDG_CACHE_HOME/baymark/sounds, or ~/.cache/baymark/sounds.
+  static std::filesystem::path DefaultDirectory();
+
+  // The `frames` samples stored for the clip by the recipe with that fingerprint; nothing when
+  // there is no such file or it is from another recipe, of another length or damaged.
+  std::optional<std::vector<float>> Load(const std::string& name, const std::string& fingerprint,
+                                         size_t frames) const;
+  // Stores the samples (written aside, then moved in place, so a reader never sees half a
+  // file); false when the folder or the file cannot be written.
+  bool Save(const std::string& name, const std::string& fingerprint, const std::vector<float>& samples) const;
+
+  std::filesystem::path PathOf(const std::string& name) const { return dir_ / (name + ".samples"); }
+  const std::filesystem::path& directory() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace engine
