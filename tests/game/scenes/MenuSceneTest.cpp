@@ -418,6 +418,25 @@ TEST(MenuScene, UnlockAllOpensEveryCarAndLevel) {
   }
 }
 
+// The menu animator's states move the camera: closer to the turntable for the carousel, up and
+// back for the unlock page, and home again when each ends.
+TEST(MenuScene, TheCameraMovesInForTheCarouselAndUpForTheUnlockPage) {
+  MenuWorld w;
+  auto camera = [&] { return w.world.Find("MainCamera")->transform()->position(); };
+  auto distance = [&] { return glm::length(camera() - w.world.Find("Turntable")->transform()->position()); };
+  const glm::vec3 home = camera();
+  const float far = distance();
+  w.OpenCarousel();
+  EXPECT_LT(distance(), far - 1.f);
+  w.ClickAndSettle("CarBackButton");
+  EXPECT_NEAR(glm::length(camera() - home), 0.f, 1e-3f);
+  w.ClickAndSettle("UnlockCarsButton");
+  EXPECT_GT(camera().y, home.y + 1.f);
+  EXPECT_GT(distance(), far);
+  w.ClickAndSettle("UnlockCloseButton");
+  EXPECT_NEAR(glm::length(camera() - home), 0.f, 1e-3f);
+}
+
 // Keyboard and pad: the first press focuses the page's main control, arrows move between the
 // visible ones, Enter or A presses.
 TEST(MenuScene, ArrowsAndThePadMoveTheFocusAndPressTheFocusedControl) {
