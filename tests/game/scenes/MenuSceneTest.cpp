@@ -285,6 +285,17 @@ TEST(MenuScene, EscapeAndPadBackCloseTheDialogsOverTheMainMenu) {
       w.ClickAndSettle(c.opener);
       EXPECT_TRUE(w.Reachable(c.control));
       EXPECT_FALSE(w.Reachable("PlayButton")) << "the dialog's shade covers the menu";
+      // The focus goes only to what the dialog shows.
+      for (const char* key : {"down", "left", "right"}) {
+        w.input.SetKey(key, true);
+        w.Frames(1);
+        w.input.SetKey(key, false);
+        w.Frames(1);
+        auto* f = w.ui.focused();
+        ASSERT_NE(f, nullptr) << key;
+        EXPECT_TRUE(f->gameObject()->transform()->parent()->gameObject()->name().find("Panel") != std::string::npos)
+            << key << " focused " << f->gameObject()->name();
+      }
       if (pad) {
         w.input.ConnectController(0);
         w.input.SetControllerButton("b", true);
