@@ -18,6 +18,7 @@
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Textures.h"
 
 namespace engine {
 
@@ -65,6 +66,19 @@ struct GpuMesh : GpuResource {
   }
 };
 
+// A frame-buffer texture: no mipmaps, linear, clamped at the edges; left bound.
+GLuint TargetTexture(int w, int h, GLint internalFormat, GLenum format, GLenum type) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, type, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
 void SetMat4(GLint loc, const glm::mat4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -90,7 +104,7 @@ GlBackend::~GlBackend() {
   window_.MakeCurrent();
   FreeTargets();
   for (auto& [k, p] : scenePrograms_) glDeleteProgram(p.id);
-  for (auto* p : {&depth_, &sky_, &overlay_}) {
+  for (auto* p : {&depth_, &sky_, &overlay_, &glowDown_, &glowBlur_, &glowAdd_}) {
     if (p->id) glDeleteProgram(p->id);
   }
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -149,6 +163,17 @@ bool GlBackend::Init() {
   sky_.id = Compile("", glsl::kSkyVertex, glsl::kSkyFragment);
   overlay_.id = Compile("", glsl::kOverlayVertex, glsl::kOverlayFragment);
   if (!depth_.id || !sky_.id || !overlay_.id || !SceneProgram(kLit | kSpecular)) return false;
+  // The glow is an extra: without its programs the frame is drawn without it.
+  glowDown_.id = Compile("", glsl::kPostVertex, glsl::kGlowDownFragment);
+  glowBlur_.id = Compile("", glsl::kPostVertex, glsl::kGlowBlurFragment);
+  glowAdd_.id = Compile("", glsl::kPostVertex, glsl::kGlowAddFragment);
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    GLfloat most = 1.f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    maxAnisotropy_ = std::clamp(most, 1.f, 8.f);
+  }
+  softSprite_ = Textures::RadialGlow();
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &overlayVao_);
   glGenBuffers(1, &overlayVbo_);
@@ -190,16 +215,19 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
 }
 
 void GlBackend::FreeTargets() {
-  for (GLuint* f : {&sceneFbo_, &resolveFbo_, &finalFbo_, &shadowFbo_}) {
+  for (GLuint* f : {&sceneFbo_, &resolveFbo_, &finalFbo_, &shadowFbo_, &glowFbo_[0], &glowFbo_[1]}) {
     if (*f) glDeleteFramebuffers(1, f);
     *f = 0;
   }
-  for (GLuint* r : {&sceneColor_, &sceneDepth_, &resolveColor_, &finalColor_}) {
+  for (GLuint* r : {&sceneColor_, &sceneDepth_, &resolveColor_}) {
     if (*r) glDeleteRenderbuffers(1, r);
     *r = 0;
   }
-  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-  shadowTex_ = 0;
+  for (GLuint* t : {&shadowTex_, &finalTex_, &glowTex_[0], &glowTex_[1]}) {
+    if (*t) glDeleteTextures(1, t);
+    *t = 0;
+  }
+  glowW_ = glowH_ = 0;
   sceneW_ = sceneH_ = finalW_ = finalH_ = shadowSize_ = 0;
   samples_ = -1;
 }
@@ -236,16 +264,10 @@ void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, i
   }
   glGenFramebuffers(1, &finalFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-  colourBuffer(finalColor_, 0, finalW, finalH, GL_RGBA8);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, finalColor_);
+  finalTex_ = TargetTexture(finalW, finalH, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalTex_, 0);
   if (shadowSize > 0) {
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    shadowTex_ = TargetTexture(shadowSize, shadowSize, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
@@ -283,6 +305,8 @@ uint32_t GlBackend::TextureId(const Texture* t) {
   const GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  // Ground and road paint seen at a glancing angle stay sharp instead of smearing.
+  if (mips && maxAnisotropy_ > 1.f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy_);
   const GLint wrap = t->wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -450,10 +474,11 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
 
     if (transparent) {
       glEnable(GL_BLEND);
+      // Alpha holds what glows: a veil in front hides it by its cover, light added keeps it.
       if (blend == BlendMode::Additive) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
       } else {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
       }
     }
     if (item.worldSpace || m.doubleSided()) {
@@ -467,13 +492,22 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     glUniform4fv(p->Loc("uColor"), 1, glm::value_ptr(m.color()));
     glUniform4fv(p->Loc("uTint"), 1, glm::value_ptr(m.GetColor("_TintColor")));
     glUniform3fv(p->Loc("uEmission"), 1, glm::value_ptr(glm::vec3(m.GetColor("_EmissionColor"))));
-    glUniform1f(p->Loc("uIntensity"), m.GetFloat("_Intensity"));
+    const float intensity = m.GetFloat("_Intensity");
+    glUniform1f(p->Loc("uIntensity"), intensity);
+    {
+      // Self-lit surfaces glow by their emission, more when turned up (brake lights).
+      const glm::vec4 e = m.GetColor("_EmissionColor");
+      const float emission = std::max(e.r, std::max(e.g, e.b));
+      glUniform1f(p->Loc("uGlow"), std::clamp(emission * (0.35f + intensity), 0.f, 1.f));
+    }
     glUniform1f(p->Loc("uShininess"), m.specular() ? 48.f : 0.f);
     glUniform1i(p->Loc("uReceiveShadows"), item.receiveShadows ? 1 : 0);
     const glm::vec2 s0 = m.GetTextureScale("_MainTex"), o0 = m.GetTextureOffset("_MainTex");
     glUniform4f(p->Loc("uMainST"), s0.x, s0.y, o0.x, o0.y);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureId(m.GetTexture("_MainTex").get()));
+    auto mainTex = m.GetTexture("_MainTex");
+    if (!mainTex && particle) mainTex = softSprite_;  // soft round puffs, never hard squares
+    glBindTexture(GL_TEXTURE_2D, TextureId(mainTex.get()));
     auto second = m.GetTexture("_SpecTex");
     glUniform1i(p->Loc("uHasSecond"), second ? 1 : 0);
     if (second) {
@@ -506,7 +540,7 @@ void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
   glDepthMask(GL_TRUE);
   const auto flags = static_cast<CameraClearFlags>(view.clearFlags);
   if (flags == CameraClearFlags::SolidColor) {
-    glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+    glClearColor(view.background.r, view.background.g, view.background.b, 0.f);  // alpha: nothing glows
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (flags != CameraClearFlags::Nothing) {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -581,7 +615,7 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glViewport(0, 0, sw, sh);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClearColor(0.f, 0.f, 0.f, 0.f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (auto& v : frame.views) DrawView(frame, v, sw, sh);
@@ -599,8 +633,14 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
   glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                     (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
+  if (frame.night && frame.preset.glow) DrawGlow(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
   DrawOverlay(frame, width, height);
+  // The frame's alpha held the glow; the window gets an opaque picture.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -613,6 +653,62 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
     if (!told) Log::Error("GL error after frame: " + std::to_string(static_cast<unsigned>(err)));
     told = true;
   }
+}
+
+void GlBackend::EnsureGlowTargets(int w, int h) {
+  const int gw = std::max(1, w / 4), gh = std::max(1, h / 4);
+  if (gw == glowW_ && gh == glowH_ && glowFbo_[0]) return;
+  for (int i = 0; i < 2; ++i) {
+    if (glowTex_[i]) glDeleteTextures(1, &glowTex_[i]);
+    glowTex_[i] = TargetTexture(gw, gh, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    if (!glowFbo_[i]) glGenFramebuffers(1, &glowFbo_[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glowTex_[i], 0);
+  }
+  glowW_ = gw;
+  glowH_ = gh;
+}
+
+void GlBackend::DrawGlow(int w, int h) {
+  if (!glowDown_.id || !glowBlur_.id || !glowAdd_.id) return;
+  EnsureGlowTargets(w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao_);
+  glActiveTexture(GL_TEXTURE0);
+  glViewport(0, 0, glowW_, glowH_);
+  // Source: the frame's glowing parts at a quarter size.
+  glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
+  glUseProgram(glowDown_.id);
+  glUniform1i(glowDown_.Loc("uTex"), 0);
+  glUniform2f(glowDown_.Loc("uTexel"), 1.f / static_cast<float>(w), 1.f / static_cast<float>(h));
+  glBindTexture(GL_TEXTURE_2D, finalTex_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // Blur across, then down.
+  glUseProgram(glowBlur_.id);
+  glUniform1i(glowBlur_.Loc("uTex"), 0);
+  const GLint stepLoc = glowBlur_.Loc("uStep");
+  glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[1]);
+  glUniform2f(stepLoc, 1.f / static_cast<float>(glowW_), 0.f);
+  glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
+  glUniform2f(stepLoc, 0.f, 1.f / static_cast<float>(glowH_));
+  glBindTexture(GL_TEXTURE_2D, glowTex_[1]);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // Added over the frame, its alpha (the glow mask) left alone.
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glViewport(0, 0, w, h);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+  glUseProgram(glowAdd_.id);
+  glUniform1i(glowAdd_.Loc("uTex"), 0);
+  glUniform1f(glowAdd_.Loc("uStrength"), 2.4f);
+  glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_BLEND);
 }
 
 bool GlBackend::ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) {

@@ -1,6 +1,7 @@
 #pragma once
 // OpenGL 3.3 core back-end: shadow map, scene frame buffer (scaled, optionally multisampled),
-// sky, lit forward shading, transparent pass, overlay at full size, present. Internal.
+// sky, lit forward shading with a tone curve, transparent pass, the night glow, overlay at full
+// size, present. Internal.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +41,9 @@ class GlBackend : public RenderBackendImpl {
   void DrawView(FrameData& frame, ViewData& view, int w, int h);
   void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
   void DrawOverlay(const FrameData& frame, int w, int h);
+  // Night glow over the full-size frame: what glows (alpha) blurred at a quarter size, added.
+  void DrawGlow(int w, int h);
+  void EnsureGlowTargets(int w, int h);
   void SetFrameUniforms(Program& p, const FrameData& frame, const ViewData& view);
   // The lights of the item's mask, at most the variant's slots; skipped when unchanged.
   void SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots);
@@ -47,13 +51,17 @@ class GlBackend : public RenderBackendImpl {
   Window& window_;
   std::shared_ptr<bool> alive_;
   std::map<int, Program> scenePrograms_;
-  Program depth_, sky_, overlay_;
+  Program depth_, sky_, overlay_, glowDown_, glowBlur_, glowAdd_;
   uint32_t emptyVao_ = 0;
   uint32_t overlayVao_ = 0, overlayVbo_ = 0;
   // Targets: scene (scaled, maybe MSAA), resolve (scaled, when MSAA and scaled), final (full).
   uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   uint32_t resolveFbo_ = 0, resolveColor_ = 0;
-  uint32_t finalFbo_ = 0, finalColor_ = 0;
+  uint32_t finalFbo_ = 0, finalTex_ = 0;  // a texture, so the glow pass can read it
+  uint32_t glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0};
+  int glowW_ = 0, glowH_ = 0;
+  float maxAnisotropy_ = 1.f;  // 1: the GL offers no anisotropic filtering
+  std::shared_ptr<Texture> softSprite_;  // particles drawn without a texture of their own
   uint32_t shadowFbo_ = 0, shadowTex_ = 0;
   int sceneW_ = 0, sceneH_ = 0, samples_ = -1, finalW_ = 0, finalH_ = 0, shadowSize_ = 0;
   uint64_t frameStamp_ = 0;

@@ -98,6 +98,7 @@ const char* const kSceneFragment =
     "uniform vec3 uEmission;\n"
     "uniform float uIntensity;\n"
     "uniform float uShininess;\n"
+    "uniform float uGlow;\n"
     "uniform sampler2D uMainTex;\n"
     "uniform vec4 uMainST;\n"
     "uniform int uHasSecond;\n"
@@ -111,6 +112,22 @@ const char* const kSceneFragment =
     "uniform float uShadowTexel;\n"
     "#if defined(LIT) && !defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
     "#endif\n"
+    // Lit surfaces: a soft shoulder on the brightest channel, hue kept: colours up to the knee
+    // are untouched; above it they approach 1 without clipping, so a surface in the head
+    // lights keeps its paint instead of turning white. Unlit colours are shown as they are.
+    "vec3 ToneMap(vec3 c) {\n"
+    "#ifndef LIT\n"
+    "  return c;\n"
+    "#endif\n"
+    "  const float knee = 0.8;\n"
+    "  float m = max(c.r, max(c.g, c.b));\n"
+    "  if (m <= knee) return c;\n"
+    "  float t = knee + (1.0 - knee) * (1.0 - exp(-(m - knee) / (1.0 - knee)));\n"
+    "  vec3 mapped = c * (t / m);\n"
+    // Very bright light loses some of its colour, as film and eyes do.
+    "  float l = dot(mapped, vec3(0.299, 0.587, 0.114));\n"
+    "  return mix(mapped, vec3(l), clamp((m - 1.0) * 0.1, 0.0, 0.2));\n"
+    "}\n"
     "float SunShadow(vec3 N) {\n"
     "#ifdef SHADOWS\n"
     "  if (uReceiveShadows == 0) return 1.0;\n"
@@ -166,7 +183,13 @@ const char* const kSceneFragment =
     "    float f = clamp((distance(uEye, vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);\n"
     "    colour = mix(colour, uFogColor, f);\n"
     "  }\n"
+    "  colour = ToneMap(colour);\n"
+    // Opaque surfaces leave their glow (self-lit lamps) in alpha for the night glow pass.
+    "#ifdef TRANSPARENT\n"
     "  fragColor = vec4(colour, alpha);\n"
+    "#else\n"
+    "  fragColor = vec4(colour, uGlow);\n"
+    "#endif\n"
     "#endif\n"
     "}\n";
 
@@ -212,8 +235,56 @@ const char* const kSkyFragment =
     "    float h = fract(sin(dot(q, vec3(12.9898, 78.233, 37.719))) * 43758.5453);\n"
     "    if (h > 0.996) c += vec3(0.8) * (h - 0.996) * 250.0 * dir.y;\n"
     "  }\n"
+    "  fragColor = vec4(c, 0.0);\n"
+    "}\n";
+
+const char* const kPostVertex =
+    "out vec2 vUV;\n"
+    "void main() {\n"
+    "  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);\n"
+    "  vUV = p;\n"
+    "  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
+    "}\n";
+
+// Glow source at a quarter of the frame: the colour weighted by its glow (alpha), four
+// bilinear taps so a lamp a few pixels wide is never skipped.
+const char* const kGlowDownFragment =
+    "in vec2 vUV;\n"
+    "out vec4 fragColor;\n"
+    "uniform sampler2D uTex;\n"
+    "uniform vec2 uTexel;\n"
+    "void main() {\n"
+    "  vec3 sum = vec3(0.0);\n"
+    "  for (int i = 0; i < 4; ++i) {\n"
+    "    vec2 o = vec2((i & 1) == 0 ? -1.0 : 1.0, (i & 2) == 0 ? -1.0 : 1.0) * uTexel;\n"
+    "    vec4 c = texture(uTex, vUV + o);\n"
+    "    sum += c.rgb * c.a;\n"
+    "  }\n"
+    "  fragColor = vec4(sum * 0.25, 1.0);\n"
+    "}\n";
+
+// One direction of a separable blur (uStep: one texel along x or y).
+const char* const kGlowBlurFragment =
+    "in vec2 vUV;\n"
+    "out vec4 fragColor;\n"
+    "uniform sampler2D uTex;\n"
+    "uniform vec2 uStep;\n"
+    "void main() {\n"
+    "  const float w[5] = float[](0.227, 0.194, 0.122, 0.054, 0.016);\n"
+    "  vec3 c = texture(uTex, vUV).rgb * w[0];\n"
+    "  for (int i = 1; i < 5; ++i) {\n"
+    "    c += texture(uTex, vUV + uStep * float(i) * 1.5).rgb * w[i];\n"
+    "    c += texture(uTex, vUV - uStep * float(i) * 1.5).rgb * w[i];\n"
+    "  }\n"
     "  fragColor = vec4(c, 1.0);\n"
     "}\n";
+
+const char* const kGlowAddFragment =
+    "in vec2 vUV;\n"
+    "out vec4 fragColor;\n"
+    "uniform sampler2D uTex;\n"
+    "uniform float uStrength;\n"
+    "void main() { fragColor = vec4(texture(uTex, vUV).rgb * uStrength, 1.0); }\n";
 
 const char* const kOverlayVertex =
     "layout(location = 0) in vec2 aPos;\n"

@@ -12,6 +12,11 @@ extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// Night glow: a full-frame triangle, the glow source at a quarter size, a blur, the sum.
+extern const char* const kPostVertex;
+extern const char* const kGlowDownFragment;
+extern const char* const kGlowBlurFragment;
+extern const char* const kGlowAddFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
 

@@ -6,7 +6,8 @@
 // Shaders: "Standard" (lit, specular), "Mobile/Diffuse" (cheap lit, no specular), "Unlit",
 // "Transparent" (alpha blended, lit), "Unlit/Transparent", "Particles/Additive",
 // "Particles/Alpha Blended". Transparent and particle shaders multiply by "_TintColor"
-// (default white; its alpha is clamped to 0..1 when drawn). A second texture "_SpecTex",
+// (default white; its alpha is clamped to 0..1 when drawn); a particle material without a
+// "_MainTex" draws soft round puffs. A second texture "_SpecTex",
 // when set, is averaged with "_MainTex" (each with its own offset): scrolling water.
 #include <glm/glm.hpp>
 #include <map>

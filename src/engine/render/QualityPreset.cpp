@@ -9,22 +9,22 @@ QualityPreset QualityPreset::ForLevel(int level) {
   p.level = std::clamp(level, 0, 5);
   switch (p.level) {
     case 0:  // phones of the low end: smaller frame, no shadows, per-vertex light
-      p = {0, "Fastest", 0.6f, 0, 0, 4, false, false, 0.f};
+      p = {0, "Fastest", 0.6f, 0, 0, 4, false, false, 0.f, false};
       break;
     case 1:
-      p = {1, "Fast", 0.75f, 0, 0, 8, false, false, 0.f};
+      p = {1, "Fast", 0.75f, 0, 0, 8, false, false, 0.f, false};
       break;
     case 2:
-      p = {2, "Simple", 1.f, 512, 0, 8, true, false, 40.f};
+      p = {2, "Simple", 1.f, 512, 0, 8, true, false, 40.f, true};
       break;
     case 3:
-      p = {3, "Good", 1.f, 1024, 0, 16, true, false, 60.f};
+      p = {3, "Good", 1.f, 1024, 4, 16, true, false, 60.f, true};
       break;
     case 4:
-      p = {4, "Beautiful", 1.f, 2048, 2, 16, true, true, 80.f};
+      p = {4, "Beautiful", 1.f, 2048, 4, 16, true, true, 80.f, true};
       break;
     default:
-      p = {5, "Fantastic", 1.f, 2048, 4, 16, true, true, 100.f};
+      p = {5, "Fantastic", 1.f, 2048, 4, 16, true, true, 100.f, true};
       break;
   }
   return p;

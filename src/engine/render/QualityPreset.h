@@ -14,6 +14,7 @@ struct QualityPreset {
   bool perPixelLighting = true; // false: lights evaluated per vertex, no specular
   bool softShadows = false;
   float shadowDistance = 60.f;  // metres from the camera covered by the shadow map
+  bool glow = true;             // at night, lamps and vehicle lights bleed light round them
 
   static QualityPreset ForLevel(int level);
 };

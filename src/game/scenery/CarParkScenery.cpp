@@ -1,5 +1,6 @@
 #include "game/scenery/CarParkScenery.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/World.h"
@@ -9,8 +10,12 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Textures.h"
+#include "game/scenery/FlareLookAt.h"
 #include "game/scenery/PropMeshes.h"
+#include "game/scenery/ShaftVolume.h"
+#include "game/scenery/SimpleFlare.h"
 #include "game/vehicle/VehicleMeshes.h"
 #include "game/vehicle/VehicleTuning.h"
 
@@ -69,6 +74,57 @@ GameObject* Drawn(engine::World& world, GameObject* parent, const char* name, st
   auto* r = go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
   r->setCastShadows(shadows);
   return go;
+}
+
+// A glow sprite at a lamp's head that faces the camera, hides behind what stands between and
+// widens a little with distance so far lamps still read; and the cone of light below it,
+// faint close up so it never fogs the view of a car driving under it.
+struct LampEffectLooks {
+  std::shared_ptr<Mesh> flareMesh = engine::Meshes::Quad(2.6f, 2.6f);
+  std::shared_ptr<engine::Material> flare;
+  std::shared_ptr<Mesh> shaftMesh;
+  std::shared_ptr<engine::Material> shaft;
+  LampEffectLooks() {
+    flare = engine::Material::Create("Particles/Additive", glm::vec4(1.f, 0.86f, 0.6f, 0.9f));
+    flare->setName("LampFlare");
+    flare->setMainTexture(engine::Textures::RadialGlow());
+    flare->setDoubleSided(true);
+    // The cone from the head down to the ground, brighter at the top.
+    shaftMesh = engine::Meshes::Cone(2.4f, kLampHeight - 0.3f, 14);
+    std::vector<glm::vec4> colours;
+    for (const glm::vec3& v : shaftMesh->vertices()) {
+      const float up = std::clamp(v.y / (kLampHeight - 0.3f), 0.f, 1.f);
+      colours.emplace_back(1.f, 1.f, 1.f, 0.1f + 0.9f * up * up);
+    }
+    shaftMesh->setColors(std::move(colours));
+    shaft = engine::Material::Create("Particles/Additive", glm::vec4(0.2f, 0.17f, 0.11f, 1.f));
+    shaft->setName("LampShaft");
+    shaft->setMainTexture(engine::Texture::White());  // even light, no sprite
+    shaft->SetColor("_TintColor", glm::vec4(1.f, 1.f, 1.f, 0.f));
+    shaft->setDoubleSided(true);
+  }
+};
+
+void AddLampEffects(engine::World& world, GameObject* parent, const LampEffectLooks& looks, const glm::vec3& head,
+                    std::vector<engine::Ref<GameObject>>& nightEffects) {
+  GameObject* flare = world.CreateGameObject("LampFlare", parent->transform());
+  flare->transform()->setPosition(head - glm::vec3(0.f, 0.12f, 0.f));
+  auto* fr = flare->AddComponent<engine::MeshRenderer>(looks.flareMesh, looks.flare);
+  fr->setCastShadows(false);
+  fr->setReceiveShadows(false);
+  flare->AddComponent<game::FlareLookAt>();
+  flare->AddComponent<game::SimpleFlare>()->multiplier = 1.5f;
+  flare->SetActive(false);
+  nightEffects.push_back(flare);
+
+  GameObject* shaft = world.CreateGameObject("LampShaft", parent->transform());
+  shaft->transform()->setPosition({head.x, 0.f, head.z});
+  auto* sr = shaft->AddComponent<engine::MeshRenderer>(looks.shaftMesh, looks.shaft);
+  sr->setCastShadows(false);
+  sr->setReceiveShadows(false);
+  shaft->AddComponent<game::ShaftVolume>()->multiplier = 60.f;
+  shaft->SetActive(false);
+  nightEffects.push_back(shaft);
 }
 
 // A car parked in a decorative bay: one of the body styles (by the bay), its paint, four
@@ -189,14 +245,16 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   // Lamp posts: round the kerb, arms reaching in, and on islands at the edge of the play area.
   auto post = PropMeshes::LampPost(kLampHeight);
   auto head = PropMeshes::LampHead(kLampHeight);
+  const LampEffectLooks lampLooks;
   auto addLamp = [&](float x, float z, float yaw, float range) {
     const glm::mat4 m = Place({x, 0.f, z}, yaw);
     posts->Append(*post, m);
     heads->Append(*head, m);
     solids.Add({x, 1.f, z}, {0.4f, 2.f, 0.4f});
     GameObject* lamp = world.CreateGameObject("LampLight", root->transform());
-    lamp->transform()->setPosition(glm::vec3(m * glm::vec4(PropMeshes::LampHeadOffset(kLampHeight), 1.f)) -
-                                   glm::vec3(0.f, 0.3f, 0.f));
+    const glm::vec3 headAt(m * glm::vec4(PropMeshes::LampHeadOffset(kLampHeight), 1.f));
+    lamp->transform()->setPosition(headAt - glm::vec3(0.f, 0.3f, 0.f));
+    AddLampEffects(world, root, lampLooks, headAt, parts.nightEffects);
     auto* light = lamp->AddComponent<engine::Light>(engine::LightType::Point);
     light->setColor({1.f, 0.85f, 0.6f, 1.f});
     light->setRange(range);
@@ -251,11 +309,14 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
       {{40.f, 0.f, south - 28.f}, {20.f, 6.f, 12.f}, 0.f},
   };
   uint32_t buildingSeed = plan.seed * 7u;
+  auto windows = std::make_shared<Mesh>();  // lit at night
   for (const Block& b : blocks) {
     // The yaw turns the door toward the car park; the mesh is made with the size it will show.
     const bool turned = std::abs(std::sin(glm::radians(b.yaw))) > 0.5f;
     const glm::vec3 meshSize = turned ? glm::vec3(b.size.z, b.size.y, b.size.x) : b.size;
-    props->Append(*PropMeshes::Building(meshSize, buildingSeed++), Place(b.centre, b.yaw));
+    props->Append(*PropMeshes::Building(meshSize, buildingSeed), Place(b.centre, b.yaw));
+    windows->Append(*PropMeshes::LitWindows(meshSize, buildingSeed), Place(b.centre, b.yaw));
+    ++buildingSeed;
     solids.Add(b.centre + glm::vec3(0.f, b.size.y * 0.5f, 0.f), b.size);
     ++parts.buildingCount;
   }
@@ -275,6 +336,12 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   parts.lampGlass->SetColor("_EmissionColor", glm::vec4(0.f, 0.f, 0.f, 1.f));
   parts.lampGlass->SetFloat("_Intensity", 0.f);
   Drawn(world, root, "LampHeads", heads, parts.lampGlass, false);
+  auto windowLight = engine::Material::Create("Unlit", glm::vec4(1.f, 0.82f, 0.5f, 1.f));
+  windowLight->setName("LitWindows");
+  windowLight->SetColor("_EmissionColor", glm::vec4(0.5f, 0.4f, 0.22f, 1.f));
+  GameObject* litWindows = Drawn(world, root, "LitWindows", windows, windowLight, false);
+  litWindows->SetActive(false);
+  parts.nightEffects.push_back(litWindows);
 
   // Grass: verges over the edge of the level's ground and a field out to the horizon.
   auto grass = engine::Material::Create("Mobile/Diffuse", glm::vec4(0.75f, 0.9f, 0.7f, 1.f));

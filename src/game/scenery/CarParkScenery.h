@@ -36,6 +36,8 @@ struct SceneryParts {
   engine::GameObject* root = nullptr;
   std::vector<engine::Ref<engine::Light>> lampLights;  // lit only at night
   std::shared_ptr<engine::Material> lampGlass;        // glows at night
+  // Shown only at night: each lamp's flare and light shaft, the lit windows of the buildings.
+  std::vector<engine::Ref<engine::GameObject>> nightEffects;
   int lampCount = 0;
   int treeCount = 0;
   int buildingCount = 0;

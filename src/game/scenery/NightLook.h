@@ -16,6 +16,7 @@ class NightLook : public engine::Component {
  public:
   std::vector<engine::Ref<engine::Light>> lampLights;
   std::shared_ptr<engine::Material> lampGlass;
+  std::vector<engine::Ref<engine::GameObject>> nightEffects;  // active only at night
   engine::Ref<engine::Light> sun;  // the scene's first directional light when left empty
   float lampIntensity = 5.f;
   float moonIntensity = 0.22f;

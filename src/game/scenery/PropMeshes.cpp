@@ -107,6 +107,28 @@ std::shared_ptr<Mesh> PropMeshes::Building(const glm::vec3& size, uint32_t seed)
   return Named(m, "Building");
 }
 
+std::shared_ptr<Mesh> PropMeshes::LitWindows(const glm::vec3& size, uint32_t seed) {
+  auto m = std::make_shared<Mesh>();
+  // The window cells of Building: storeys 3 m apart, mullions every 1.6 m along the bands.
+  const int storeys = std::max(1, static_cast<int>(size.y / 3.f));
+  const float x0 = -size.x * 0.43f, x1 = size.x * 0.43f;
+  uint32_t salt = 100;
+  for (int i = 0; i < storeys; ++i) {
+    const float y = 1.7f + 3.f * static_cast<float>(i);
+    if (y + 0.6f > size.y) break;
+    for (float a = x0; a < x1 - 0.3f; a += 1.6f) {
+      const float b = std::min(a + 1.6f, x1);
+      for (float side : {1.f, -1.f}) {
+        if (Hash01(seed, salt++) > 0.34f) continue;
+        const float warm = 0.8f + 0.2f * Hash01(seed, salt++);
+        AddBox(*m, {(a + b) * 0.5f, y - 0.05f, side * (size.z * 0.5f + 0.048f)}, {b - a - 0.2f, 0.95f, 0.02f},
+               glm::vec4(warm, warm, warm, 1.f));
+      }
+    }
+  }
+  return Named(m, "LitWindows");
+}
+
 std::shared_ptr<Mesh> PropMeshes::Kerb(float length) {
   auto m = std::make_shared<Mesh>();
   AddBox(*m, {0.f, 0.075f, 0.f}, {0.3f, 0.15f, length}, kConcrete);

@@ -25,6 +25,9 @@ class PropMeshes {
   // A low flat-roofed building of width x, depth z and height y, with window bands on
   // every side, a roof edge and a door in the +Z face; seed picks the wall colour.
   static std::shared_ptr<engine::Mesh> Building(const glm::vec3& size, uint32_t seed);
+  // The panes of a Building of the same size that are lit at night: about a third of the
+  // windows on its front and back, chosen by the seed; white, to be tinted by the material.
+  static std::shared_ptr<engine::Mesh> LitWindows(const glm::vec3& size, uint32_t seed);
   // A concrete kerb stone along +Z.
   static std::shared_ptr<engine::Mesh> Kerb(float length);
   // Concrete road barrier (the kind put end to end) along +X.

@@ -200,3 +200,51 @@ TEST_F(GlRender, SampleScenePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlRender, StrongLightKeepsTheSurfacesPaint) {
+  AddCamera({0, 0, -6}, {0, 0, 0});
+  GameObject* sun = world_.CreateGameObject("Sun");
+  sun->transform()->setEulerAngles({0.f, 0.f, 0.f});  // shining along +Z, onto the face the camera sees
+  auto* light = sun->AddComponent<Light>(LightType::Directional);
+  light->setIntensity(4.f);
+  GameObject* box = world_.CreateGameObject("Barrier");
+  box->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(2.f)),
+                                  Material::Create("Mobile/Diffuse", glm::vec4(0.8f, 0.15f, 0.1f, 1.f)));
+  world_.Step(1.f / 60.f);
+  const auto c = Pixel(160, 120);
+  EXPECT_GT(c.r, 200) << "bright";
+  EXPECT_LT(c.g, 150) << "still red, not blown to white";
+  EXPECT_LT(c.b, 150);
+  EXPECT_GT(c.r, c.g + 100);
+}
+
+// A small self-lit lamp on black: at night light bleeds round it, by day the edge stays dark.
+TEST_F(GlRender, SelfLitSurfacesGlowAtNightOnly) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  GameObject* lamp = world_.CreateGameObject("Lamp");
+  auto glass = Material::Create("Standard", glm::vec4(1.f, 0.9f, 0.6f, 1.f));
+  glass->SetColor("_EmissionColor", {1.f, 0.85f, 0.55f, 1.f});
+  glass->SetFloat("_Intensity", 1.f);
+  lamp->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(0.6f)), glass);
+  renderer_->setQuality(3);
+  const struct {
+    bool night;
+    bool glows;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.night ? "night" : "day");
+    renderer_->SetNight(k.night);
+    world_.Step(1.f / 60.f);
+    EXPECT_GT(Pixel(160, 120).r, 200) << "the lamp itself";
+    const auto beside = Pixel(160 + 20, 120);  // a little past the lamp's edge
+    if (k.glows) {
+      EXPECT_GT(beside.r, 12);
+    } else {
+      EXPECT_LT(beside.r, 3);
+    }
+  }
+}
+
+}  // namespace

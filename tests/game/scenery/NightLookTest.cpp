@@ -28,6 +28,7 @@ class Night : public ::testing::Test {
     auto* look = parts_.root->AddComponent<NightLook>();
     look->lampLights = parts_.lampLights;
     look->lampGlass = parts_.lampGlass;
+    look->nightEffects = parts_.nightEffects;
     return look;
   }
   int LitLamps() const {
@@ -63,6 +64,10 @@ TEST_F(Night, StoredNightModeThreeDarkensTheSkyAndLightsTheLamps) {
     EXPECT_EQ(parts_.lampGlass->GetFloat("_Intensity") > 0.f, c.night);
     EXPECT_EQ(parts_.lampGlass->GetColor("_EmissionColor").r > 0.f, c.night) << "lamp heads do not glow by day";
     EXPECT_EQ(sun_->intensity() < 0.5f, c.night);
+    ASSERT_FALSE(parts_.nightEffects.empty());
+    for (const auto& e : parts_.nightEffects) {
+      EXPECT_EQ(e->activeSelf(), c.night) << e->name() << ": flares, shafts and lit windows only at night";
+    }
     w_->Destroy(parts_.root);
     w_.Frames(1);
   }
