@@ -1,12 +1,16 @@
 #pragma once
-// Mounts the four vehicle cameras on a spawned vehicle: "Camera1" dashboard, "Camera2" top
-// view, "Camera3" front (bumper) view and "Camera4" orbit with its CameraMove. They are made
-// switched off; the level's CameraManager decides which one shows.
+// Mounts the four vehicle cameras on a spawned vehicle: "Camera1" dashboard (from the driver's
+// seat, with a cabin round it), "Camera2" top view (framing the bay too), "Camera3" front view
+// (over the bonnet at the nose and the ground ahead) and "Camera4" orbit with its CameraMove.
+// They are made switched off; the level's CameraManager decides which one shows.
+#include <memory>
+
 #include <glm/glm.hpp>
 
 namespace engine {
 class GameObject;
-}
+class Mesh;
+}  // namespace engine
 
 namespace game {
 
@@ -16,6 +20,9 @@ struct VehicleCameraPlacement {
   glm::vec3 dashboard{0.f};       // local position of the driver's eyes
   glm::vec3 topView{0.f};
   glm::vec3 frontView{0.f};
+  float frontPitch = 18.f;        // [deg] down from level
+  float cabinWidth = 1.8f;        // inside width for the cabin round the dashboard view [m]
+  glm::vec2 footprint{2.f, 4.5f}; // width and overall length, for the top view's framing [m]
   float orbitDistance = 0.f;      // start distance of the orbit [m]
   float orbitMinDistance = 0.f;
   float orbitMaxDistance = 0.f;
@@ -29,6 +36,9 @@ class VehicleCameraRig {
   // ground; `overallLength` counts a trailer too (the top and orbit views take it in).
   static VehicleCameraPlacement PlacementFor(const glm::vec3& bodySize, float clearance, float overallLength = 0.f);
   static VehicleCameraPlacement PlacementFor(const BodyTuning& body, float overallLength = 0.f);
+
+  // The cabin seen from the driver's eyes at `eye` (vehicle space) in a body `width` wide.
+  static std::shared_ptr<engine::Mesh> CabinMesh(const glm::vec3& eye, float width);
 
   // Adds the cameras as children of vehicle (the object tagged "Player").
   static void Mount(engine::GameObject& vehicle, const VehicleCameraPlacement& placement);

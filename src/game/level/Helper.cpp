@@ -35,7 +35,9 @@ void Helper::Update() {
   if (glm::distance(transform()->position(), to) <= DistanceToHide) {
     if (auto* r = gameObject()->GetComponentInChildren<engine::MeshRenderer>()) r->setEnabled(false);
   } else {
-    transform()->LookAt(to, {0.f, 1.f, 0.f});
+    // Level with itself: the pointer (and the arrow it carries on the ground) only turns.
+    const glm::vec3 level{to.x, transform()->position().y, to.z};
+    if (glm::distance(level, transform()->position()) > 1e-4f) transform()->LookAt(level, {0.f, 1.f, 0.f});
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The guide pointer: turns about the vertical axis to face the bay ("ParkPlace") and hides
+// The guide pointer: turns about the vertical axis only to face the bay ("ParkPlace") and hides
 // for good once it comes within DistanceToHide of it. Removes itself in the garage.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

@@ -27,6 +27,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/Health.h"
 #include "game/level/Helper.h"
+#include "game/level/BayPointer.h"
 #include "game/level/CompletionShow.h"
 #include "game/level/HitFeedback.h"
 #include "game/level/LevelLoader.h"
@@ -270,6 +271,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content, 
   hud->AddComponent<BestTimeLabel>();
   hud->AddComponent<HudControls>();
   hud->AddComponent<HitFeedback>();
+  hud->AddComponent<BayPointer>();
   auto* countdown = hud->AddComponent<StartCountdown>();
   countdown->beeps = SceneKit::Source(*hud, "CountdownSound", "countBeep", false);
   auto* completion = hud->AddComponent<CompletionShow>();

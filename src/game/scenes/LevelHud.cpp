@@ -12,6 +12,7 @@
 #include "game/camera/DragCamera.h"
 #include "game/camera/FullScreenKey.h"
 #include "game/level/GameManager.h"
+#include "game/level/BayPointer.h"
 #include "game/level/CompletionShow.h"
 #include "game/level/Health.h"
 #include "game/level/HitFeedback.h"
@@ -66,6 +67,7 @@ void LevelHud::Awake() {
   auto* hits = GetComponent<HitFeedback>();
   auto* countdown = GetComponent<StartCountdown>();
   auto* completion = GetComponent<CompletionShow>();
+  auto* pointer = GetComponent<BayPointer>();
 
   UiPage* hud = UiPage::Of(w, "LevelHud");
   UiPage* complete = UiPage::Of(w, "LevelCompletePage");
@@ -87,6 +89,7 @@ void LevelHud::Awake() {
       hits->banner = hud->Element("HitBanner");
       hits->message = hud->Find<engine::Text>("HitMessage");
     }
+    if (pointer) pointer->arrow = hud->Find<engine::RectTransform>("BayPointer");
     if (countdown) {
       countdown->parking = parking;
       countdown->text = hud->Find<engine::Text>("CountdownText");

@@ -15,6 +15,13 @@ namespace {
 
 double Now(size_t i) { return static_cast<double>(i) / kRate; }
 
+// A short cue's end: a fade to silence over its last `fade` seconds, then the level.
+AudioClipPtr Finished(Track& t, double fade, float peak) {
+  FadeOut(t.data, fade);
+  Normalise(t.data, peak);
+  return MakeClip(std::move(t.data));
+}
+
 }  // namespace
 
 AudioClipPtr EngineLoop() {
@@ -181,9 +188,7 @@ AudioClipPtr CountBeep() {
   // One count of the start: a short clear tone.
   Track t(0.25);
   Beep(t, 0.01, 0.16, 880.0, 0.6f);
-  FadeOut(t.data, 0.05);
-  Normalise(t.data, 0.7f);
-  return MakeClip(std::move(t.data));
+  return Finished(t, 0.05, 0.7f);
 }
 
 AudioClipPtr Go() {
@@ -191,9 +196,7 @@ AudioClipPtr Go() {
   Track t(0.6);
   Beep(t, 0.01, 0.4, 1760.0, 0.5f);
   Beep(t, 0.01, 0.4, 1318.5, 0.35f);
-  FadeOut(t.data, 0.15);
-  Normalise(t.data, 0.7f);
-  return MakeClip(std::move(t.data));
+  return Finished(t, 0.15, 0.7f);
 }
 
 AudioClipPtr Star() {
@@ -201,9 +204,7 @@ AudioClipPtr Star() {
   Track t(0.7);
   Bell(t, 0.0, 0.6, NoteHz(84), 0.55f);  // C7
   Bell(t, 0.03, 0.5, NoteHz(91), 0.25f);  // G7
-  FadeOut(t.data, 0.15);
-  Normalise(t.data, 0.75f);
-  return MakeClip(std::move(t.data));
+  return Finished(t, 0.15, 0.75f);
 }
 
 AudioClipPtr CoinTick() {
@@ -214,9 +215,7 @@ AudioClipPtr CoinTick() {
     t.data[i] = static_cast<float>(std::sin(2.0 * kPi * 2637.0 * time) * std::exp(-time * 90.0) *
                                    std::min(1.0, time * 2000.0));
   }
-  FadeOut(t.data, 0.01);
-  Normalise(t.data, 0.5f);
-  return MakeClip(std::move(t.data));
+  return Finished(t, 0.01, 0.5f);
 }
 
 }  // namespace game::sounds

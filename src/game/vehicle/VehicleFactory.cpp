@@ -12,6 +12,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/ParticleSystem.h"
@@ -199,12 +200,29 @@ void MakeAudio(GameObject& root, CarAudio& audio) {
   audio.reverseAlarm = alarmSource;
 }
 
+// The guide's arrow: flat, pointing along +Z, seen from above and below.
+std::shared_ptr<engine::Mesh> GuideArrowMesh() {
+  engine::MeshBuilder b;
+  const glm::vec4 fill{1.f, 1.f, 1.f, 1.f};
+  auto at = [](float across, float along) { return glm::vec3(across, 0.f, along); };
+  for (float side : {1.f, -1.f}) {
+    const glm::vec3 normal{0.f, side, 0.f};
+    b.Triangle(at(0.f, 1.1f), at(-0.6f, 0.2f), at(0.6f, 0.2f), normal, fill);
+    b.Quad(at(-0.22f, 0.2f), at(0.22f, 0.2f), at(0.22f, -0.9f), at(-0.22f, -0.9f), normal, fill);
+  }
+  return b.Build("GuideArrow");
+}
+
 GameObject* MakeHelper(GameObject& root, const VehicleTuning& tuning) {
   const BodyTuning& b = tuning.body;
-  GameObject* helper = Child(root, "Helper", {0.f, b.clearance + b.size.y + 1.f, 0.f});
+  const float lift = b.clearance + b.size.y + 1.2f;
+  GameObject* helper = Child(root, "Helper", {0.f, lift, 0.f});
   helper->setTag("Helper");
-  auto arrow = engine::Meshes::Cone(0.35f, 1.2f, 12, engine::Axis::Z);
-  Draw(*helper, arrow, engine::Material::Create("Unlit", glm::vec4(1.f, 0.85f, 0.1f, 1.f)));
+  // The helper turns about the vertical to face the bay; its arrow lies on the ground a car
+  // length out that way, where the view from behind and above reads which way it points.
+  GameObject* arrow = Child(*helper, "GuideArrow", {0.f, 0.07f - lift, b.size.z * 0.5f + 2.2f});
+  arrow->transform()->setLocalScale(glm::vec3(1.4f));
+  Draw(*arrow, GuideArrowMesh(), engine::Material::Create("Unlit", glm::vec4(1.f, 0.85f, 0.1f, 1.f)))->setCastShadows(false);
   return helper;
 }
 

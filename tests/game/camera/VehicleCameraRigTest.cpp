@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/render/Camera.h"
 #include "game/camera/CameraMove.h"
 #include "game/camera/VehicleCameraRig.h"
@@ -63,9 +65,15 @@ TEST(VehicleCameraRigTest, MountsFourSwitchedOffCamerasThatSeeWhatTheirNamesProm
     }
     EXPECT_GT(top->WorldToViewportPoint(car->TransformPoint({0.f, 0.f, half})).y, 0.5f);
 
-    // Front view: at the nose, looking ahead and down at the ground in front.
+    // Front view: from above, the nose's front edge in the lower half of the view and the
+    // ground in front of it in view.
     engine::Camera* front = Tagged(w.world(), "Camera3");
-    EXPECT_GT(car->InverseTransformPoint(front->transform()->position()).z, b.size.z * 0.5f);
+    const glm::vec3 nose =
+        front->WorldToViewportPoint(car->TransformPoint({0.f, b.clearance + b.size.y * 0.9f, b.size.z * 0.5f}));
+    EXPECT_GT(nose.z, 0.f);
+    EXPECT_GT(nose.y, 0.f);
+    EXPECT_LT(nose.y, 0.5f);
+    EXPECT_NEAR(nose.x, 0.5f, 1e-3f);
     const glm::vec3 ahead = front->WorldToViewportPoint(car->TransformPoint({0.f, 0.f, b.size.z * 0.5f + 3.f}));
     EXPECT_GT(ahead.z, 0.f);
     EXPECT_GT(ahead.y, 0.f);
@@ -79,6 +87,49 @@ TEST(VehicleCameraRigTest, MountsFourSwitchedOffCamerasThatSeeWhatTheirNamesProm
     EXPECT_GE(move->distance, move->minDistance);
     EXPECT_GT(move->pinchSpeed, 0.f);
   }
+}
+
+// The top view takes in the vehicle and the bay wherever the bay lies, nose up the screen,
+// and comes down as the two come together.
+TEST(VehicleCameraRigTest, TopViewFramesTheVehicleAndTheBay) {
+  const struct {
+    const char* where;
+    glm::vec3 bay;  // in the vehicle's frame
+  } cases[] = {{"far ahead", {0.f, 0.f, 40.f}}, {"behind", {0.f, 0.f, -30.f}}, {"to the side", {25.f, 0.f, 5.f}},
+               {"close", {0.f, 0.f, 6.f}}};
+  float closeHeight = 0.f, farHeight = 0.f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    testsupport::TestWorld w;
+    auto* v = w->CreateGameObject("Vehicle");
+    v->setTag("Player");
+    v->transform()->SetPositionAndRotation({4.f, 0.f, -3.f}, engine::Transform::Euler({0.f, 120.f, 0.f}));
+    auto* bay = w->CreateGameObject("Bay");
+    bay->setTag("ParkPlace");
+    bay->transform()->setPosition(v->transform()->TransformPoint(c.bay));
+    VehicleCameraRig::Mount(*v, VehicleCameraRig::PlacementFor({1.8f, 1.45f, 4.3f}, 0.12f));
+    engine::Camera* top = Tagged(w.world(), "Camera2");
+    top->setAspect(16.f / 9.f);
+    top->setEnabled(true);
+    w.Frames(2);
+    const engine::Transform* car = v->transform();
+    for (const glm::vec3& p : {car->TransformPoint({0.f, 0.f, 2.15f}), car->TransformPoint({0.f, 0.f, -2.15f}),
+                               bay->transform()->position()}) {
+      const glm::vec3 vp = top->WorldToViewportPoint(p);
+      EXPECT_GT(vp.z, 0.f);
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(vp[i], 0.03f);
+        EXPECT_LT(vp[i], 0.97f);
+      }
+    }
+    EXPECT_GT(top->WorldToViewportPoint(car->TransformPoint({0.f, 0.f, 2.15f})).y,
+              top->WorldToViewportPoint(car->TransformPoint({0.f, 0.f, -2.15f})).y)
+        << "nose up the screen";
+    const float height = top->transform()->position().y;
+    if (std::string(c.where) == "close") closeHeight = height;
+    if (std::string(c.where) == "far ahead") farHeight = height;
+  }
+  EXPECT_LT(closeHeight, farHeight);
 }
 
 TEST(VehicleCameraRigTest, OrbitDoesNotJumpWhenTheFirstDragStarts) {

@@ -37,6 +37,8 @@ struct Pointer {
 
 TEST(GuidePointer, FindsTheBayAfterAMomentAndTurnsToIt) {
   Pointer p;
+  // Riding above the car, it still turns about the vertical only.
+  p.helper->transform()->setPosition({0.f, 3.f, 0.f});
   p.tw.Frames(1);
   EXPECT_FALSE(p.helper->Started);
   EXPECT_FALSE(p.helper->Target);
