@@ -172,7 +172,6 @@ AdNetwork::~AdNetwork() {
   thread_.join();
   AdNetwork* self = this;
   g_installed.compare_exchange_strong(self, nullptr);
-  for (auto& [id, view] : bannerViews_) view->destroyed_ = true;
 }
 
 void AdNetwork::Install(AdNetwork* network) { g_installed = network; }
@@ -375,6 +374,7 @@ bool AdNetwork::WatchToEnd() {
 
 void AdNetwork::RegisterBanner(BannerView& view) {
   view.id_ = NextId();
+  view.network_ = this;
   Banner b;
   b.id = view.id_;
   b.unitId = view.unitId();

@@ -106,9 +106,14 @@ BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
 
 BannerView::~BannerView() { Destroy(); }
 
+AdNetwork* BannerView::network() const {
+  AdNetwork* n = AdNetwork::installed();
+  return n && n == network_ ? n : nullptr;
+}
+
 void BannerView::LoadAd(const AdRequest& request) {
   if (destroyed_) return;
-  if (AdNetwork* n = AdNetwork::installed()) {
+  if (AdNetwork* n = network()) {
     n->LoadBanner(*this, request);
     return;
   }
@@ -119,17 +124,17 @@ void BannerView::LoadAd(const AdRequest& request) {
 }
 
 void BannerView::Show() {
-  if (AdNetwork* n = AdNetwork::installed(); n && !destroyed_) n->SetBannerVisible(*this, true);
+  if (AdNetwork* n = network(); n && !destroyed_) n->SetBannerVisible(*this, true);
 }
 
 void BannerView::Hide() {
-  if (AdNetwork* n = AdNetwork::installed(); n && !destroyed_) n->SetBannerVisible(*this, false);
+  if (AdNetwork* n = network(); n && !destroyed_) n->SetBannerVisible(*this, false);
 }
 
 void BannerView::Destroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  if (AdNetwork* n = AdNetwork::installed()) n->ForgetBanner(*this);
+  if (AdNetwork* n = network()) n->ForgetBanner(*this);
 }
 
 // ---------------------------------------------------------------- start and consent

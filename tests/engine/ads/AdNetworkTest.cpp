@@ -391,3 +391,18 @@ TEST(AdsWithoutANetwork, LoadsFailAndNothingShows) {
   EXPECT_FALSE(withStatus);
   EXPECT_TRUE(ads::ConsentInformation::CanRequestAds());
 }
+
+// A view that outlives its network touches neither it nor the network installed after it.
+TEST(AdBanners, AViewOutlivingItsNetworkLeavesTheNextOneAlone) {
+  std::unique_ptr<ads::BannerView> old;
+  {
+    Net first;
+    old = std::make_unique<ads::BannerView>(ads::TestUnits::kBanner, ads::AdSize::Banner(), ads::AdPosition::Top);
+  }
+  Net second;
+  ads::BannerView fresh(ads::TestUnits::kBanner, ads::AdSize::Banner(), ads::AdPosition::Top);
+  old->LoadAd({});
+  old.reset();
+  EXPECT_EQ(second.network.banners().size(), 1u);
+  EXPECT_EQ(second.network.loadsRequested(ads::AdFormat::Banner), 0);
+}
