@@ -13,6 +13,7 @@ namespace engine::ads {
 namespace {
 
 std::atomic<AdNetwork*> g_installed{nullptr};
+std::atomic<uint64_t> g_networks{0};
 
 // What a test impression pays, in micro-units of US dollars.
 constexpr int64_t kTestImpressionValue = 1200;
@@ -159,7 +160,7 @@ AdNetworkSettings AdNetworkSettings::FromFile(const std::filesystem::path& file)
 // ---------------------------------------------------------------- the network
 
 AdNetwork::AdNetwork(AdNetworkSettings settings, const AdClock& clock)
-    : settings_(std::move(settings)), clock_(clock), rng_(settings_.seed) {
+    : settings_(std::move(settings)), clock_(clock), rng_(settings_.seed), serial_(++g_networks) {
   thread_ = std::thread([this] { Worker(); });
 }
 
@@ -374,7 +375,7 @@ bool AdNetwork::WatchToEnd() {
 
 void AdNetwork::RegisterBanner(BannerView& view) {
   view.id_ = NextId();
-  view.network_ = this;
+  view.network_ = serial_;
   Banner b;
   b.id = view.id_;
   b.unitId = view.unitId();

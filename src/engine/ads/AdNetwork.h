@@ -77,6 +77,8 @@ class AdNetwork {
   // The network the SDK calls go to (one per process; nullptr: none).
   static void Install(AdNetwork* network);
   static AdNetwork* installed();
+  // Different for every network of the process, even one made where an earlier one was.
+  uint64_t serial() const { return serial_; }
 
   // Main thread, once a frame: delivers the answers that are due and runs the countdown of
   // the ad on screen (the reward of a video watched to its end).
@@ -179,6 +181,7 @@ class AdNetwork {
   RequestConfiguration config_;
   std::mt19937 rng_;
   uint64_t nextId_ = 1;
+  uint64_t serial_;
   uint64_t nextOrder_ = 0;
   std::vector<Answer> pending_;
   std::map<AdFormat, int> loads_;

@@ -108,7 +108,7 @@ BannerView::~BannerView() { Destroy(); }
 
 AdNetwork* BannerView::network() const {
   AdNetwork* n = AdNetwork::installed();
-  return n && n == network_ ? n : nullptr;
+  return n && n->serial() == network_ ? n : nullptr;
 }
 
 void BannerView::LoadAd(const AdRequest& request) {

@@ -198,7 +198,7 @@ class BannerView : public AdEvents {
   bool destroyed_ = false;
   std::optional<ResponseInfo> response_;
   std::shared_ptr<bool> alive_;
-  AdNetwork* network_ = nullptr;  // the network it was made on; calls go there while it is installed
+  uint64_t network_ = 0;  // serial of the network it was made on; calls go there while it is installed
   AdNetwork* network() const;
 };
 

@@ -132,10 +132,12 @@ void AdsSystem::PresentFullScreen(World& world, GameObject* layer, InputSystem* 
     screen = Element(world, "AdScreen", layer);
     screen->GetComponent<RectTransform>()->Stretch();
     screen->AddComponent<Image>()->setColor(kShade);
-    Label(world, "AdLabel", screen, 22, TextAnchor::UpperLeft, kAccent)->gameObject()->GetComponent<RectTransform>()->Stretch({24, 0, 0, 20});
-    Text* title = Label(world, "AdTitle", screen, 54, TextAnchor::MiddleCenter);
-    title->setBold(true);
-    Label(world, "AdCountdown", screen, 28, TextAnchor::LowerCenter)->gameObject()->GetComponent<RectTransform>()->Stretch({0, 120, 0, 0});
+    parts_.label = Label(world, "AdLabel", screen, 22, TextAnchor::UpperLeft, kAccent);
+    parts_.label->gameObject()->GetComponent<RectTransform>()->Stretch({24, 0, 0, 20});
+    parts_.title = Label(world, "AdTitle", screen, 54, TextAnchor::MiddleCenter);
+    parts_.title->setBold(true);
+    parts_.countdown = Label(world, "AdCountdown", screen, 28, TextAnchor::LowerCenter);
+    parts_.countdown->gameObject()->GetComponent<RectTransform>()->Stretch({0, 120, 0, 0});
     GameObject* track = Element(world, "AdProgressTrack", screen);
     track->GetComponent<RectTransform>()->Place({0.5f, 0.f}, {640, 14}, {0, 80});
     track->AddComponent<Image>()->setColor({1.f, 1.f, 1.f, 0.15f});
@@ -145,30 +147,31 @@ void AdsSystem::PresentFullScreen(World& world, GameObject* layer, InputSystem* 
     fill->setColor(kAccent);
     fill->type = ImageType::Filled;
     fill->raycastTarget = false;
+    parts_.progress = fill;
     Button* close = MakeButton(world, "AdCloseButton", screen, "X", kWhite);
     close->GetComponent<RectTransform>()->Place({1.f, 1.f}, {64, 64}, {-24, -24}, {1.f, 1.f});
     close->onClick.AddListener([this, &world] {
       if (network_.CloseShowing()) Present(world);  // the game under it takes the next touch
     });
+    parts_.close = close->gameObject();
     screen_ = screen;
   }
   const bool rewarded = showing->format == AdFormat::Rewarded || showing->format == AdFormat::RewardedInterstitial;
   const double total = rewarded ? network_.settings().videoSeconds : network_.settings().closeAfterSeconds;
   const int left = static_cast<int>(std::ceil(showing->secondsLeft - 1e-9));
-  auto text = [&](const char* name) { return world.FindIncludingInactive(name)->GetComponent<Text>(); };
-  text("AdLabel")->setText(showing->label + " \xC2\xB7 " + Title(showing->format));
-  text("AdTitle")->setText(rewarded ? "BAYMARK TEST VIDEO" : "BAYMARK TEST AD");
+  if (Text* t = parts_.label.get()) t->setText(showing->label + " \xC2\xB7 " + Title(showing->format));
+  if (Text* t = parts_.title.get()) t->setText(rewarded ? "BAYMARK TEST VIDEO" : "BAYMARK TEST AD");
   std::string countdown;
   if (rewarded) {
     countdown = showing->rewardEarned ? "Reward earned: close the video" : "Reward in " + std::to_string(left) + " s";
   } else {
     countdown = showing->closable ? "You can close this ad" : "Close in " + std::to_string(left) + " s";
   }
-  text("AdCountdown")->setText(countdown);
-  if (auto* fill = world.FindIncludingInactive("AdProgress")->GetComponent<Image>()) {
+  if (Text* t = parts_.countdown.get()) t->setText(countdown);
+  if (Image* fill = parts_.progress.get()) {
     fill->setFillAmount(total > 0 ? static_cast<float>(1.0 - showing->secondsLeft / total) : 1.f);
   }
-  if (GameObject* close = world.FindIncludingInactive("AdCloseButton")) close->SetActive(showing->closable);
+  if (GameObject* close = parts_.close.get()) close->SetActive(showing->closable);
   if (input && showing->closable &&
       (input->TakerKeyDown("escape") || input->TakerKeyDown("return") || input->TakerKeyDown("space"))) {
     network_.CloseShowing();
@@ -204,7 +207,9 @@ void AdsSystem::PresentBanners(World& world, GameObject* layer) {
     std::string label = network_.LabelFor(b.unitId);
     label += " \xC2\xB7 " + std::to_string(w) + "x" + std::to_string(h) + (b.size.adaptive ? " adaptive" : "") + " banner";
     if (b.extras.count("collapsible")) label += " (collapsible)";
-    if (GameObject* l = world.FindIncludingInactive(o->name() + "Label")) l->GetComponent<Text>()->setText(label);
+    for (Transform* child : o->transform()->children()) {
+      if (Text* t = child->gameObject()->GetComponent<Text>()) t->setText(label);
+    }
     o->SetActive(b.visible());
   }
   for (auto it = banners_.begin(); it != banners_.end();) {

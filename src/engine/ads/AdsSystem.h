@@ -20,7 +20,9 @@
 
 namespace engine {
 class GameObject;
+class Image;
 class InputSystem;
+class Text;
 }  // namespace engine
 
 namespace engine::ads {
@@ -50,6 +52,12 @@ class AdsSystem : public System {
   ManualClock* frameClock_;
   Ref<GameObject> layer_;
   Ref<GameObject> screen_;
+  // The parts of the full-screen ad that change as it plays.
+  struct ScreenParts {
+    Ref<Text> label, title, countdown;
+    Ref<Image> progress;
+    Ref<GameObject> close;
+  } parts_;
   Ref<GameObject> consent_;
   std::map<uint64_t, Ref<GameObject>> banners_;
   bool took_ = false;
