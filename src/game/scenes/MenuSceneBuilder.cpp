@@ -81,9 +81,11 @@ GameObject* BuildGarage(World& w) {
   Part(w, garage, "GarageFloor", engine::Meshes::Plane(60.f, 60.f, 8), floor, {0.f, 0.f, 0.f});
   auto wall = Material::Create("Standard", glm::vec4(0.16f, 0.2f, 0.28f, 1.f));
   Part(w, garage, "GarageBackWall", engine::Meshes::Box({90.f, 14.f, 0.4f}), wall, {20.f, 7.f, -9.f});
-  Part(w, garage, "GarageSideWall", engine::Meshes::Box({0.4f, 12.f, 40.f}), wall, {-10.f, 6.f, 6.f});
+  Part(w, garage, "GarageSideWall", engine::Meshes::Box({0.4f, 14.f, 60.f}), wall, {-14.f, 7.f, 20.f});
+  // A band of the game's orange round the walls at eye height.
   auto stripe = Material::Create("Unlit", glm::vec4(1.f, 0.56f, 0.1f, 1.f));
-  Part(w, garage, "GarageStripe", engine::Meshes::Box({90.f, 0.25f, 0.05f}), stripe, {20.f, 2.2f, -8.78f});
+  Part(w, garage, "GarageStripe", engine::Meshes::Box({90.f, 0.25f, 0.05f}), stripe, {20.f, 2.2f, -8.77f});
+  Part(w, garage, "GarageSideStripe", engine::Meshes::Box({0.05f, 0.25f, 60.f}), stripe, {-13.77f, 2.2f, 20.f});
   auto plinth = Material::Create("Standard", glm::vec4(0.1f, 0.11f, 0.13f, 1.f));
   Part(w, garage, "TurntableBase", engine::Meshes::Cylinder(3.6f, 0.16f, 48), plinth, kTurntable + glm::vec3(0.f, 0.08f, 0.f));
   auto top = Material::Create("Standard", glm::vec4(0.7f, 0.72f, 0.76f, 1.f));
