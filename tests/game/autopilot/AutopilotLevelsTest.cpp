@@ -23,11 +23,17 @@ using scenetest::Shipped;
 struct LevelRun {
   game::LevelSceneKind kind;
   int level;
+  int vehicle = 0;  // the class's vehicle, by catalogue index
 };
 
 std::string Name(const LevelRun& r) {
   const char* cls = r.kind.type == game::VehicleType::Bus ? "Bus" : r.kind.type == game::VehicleType::Truck ? "Truck" : "";
-  return std::string(cls) + "Level" + std::to_string(r.level);
+  std::string name = std::string(cls) + "Level" + std::to_string(r.level);
+  if (r.vehicle > 0) {
+    Shipped();  // the shipped catalogue names the vehicle
+    name += "With" + game::VehicleCatalogue::Get().Entry(r.kind.type, r.vehicle).name;
+  }
+  return name;
 }
 
 void PrintTo(const LevelRun& r, std::ostream* os) { *os << Name(r); }
@@ -39,6 +45,9 @@ class AutopilotLevel : public ::testing::TestWithParam<LevelRun> {
     const LevelRun& r = GetParam();
     if (r.kind.garageFlow) {
       engine::Prefs::SetInt(game::Keys::LevelID(r.kind.type), r.level);
+      Shipped();
+      game::VehicleCatalogue::Get().MarkOwned(r.kind.type, r.vehicle);
+      ASSERT_TRUE(game::VehicleCatalogue::Get().Select(r.kind.type, r.vehicle));
     } else {
       engine::Prefs::SetInt("currentLevel", r.level);
     }
@@ -84,9 +93,11 @@ TEST_P(AutopilotLevel, ParksWithoutACollisionInTime) {
             << " collisions, " << pilot->gearChanges() << " gear changes, " << pilot->plans() << " plans\n";
 }
 
-std::vector<LevelRun> Levels(const game::LevelSceneKind& kind) {
+std::vector<LevelRun> Levels(const game::LevelSceneKind& kind, std::vector<int> vehicles = {0}) {
   std::vector<LevelRun> out;
-  for (int n = 0; n < game::LevelRules::For(kind.type).levelCount; ++n) out.push_back({kind, n});
+  for (int v : vehicles) {
+    for (int n = 0; n < game::LevelRules::For(kind.type).levelCount; ++n) out.push_back({kind, n, v});
+  }
   return out;
 }
 
@@ -98,5 +109,10 @@ INSTANTIATE_TEST_SUITE_P(BusLevels, AutopilotLevel, ::testing::ValuesIn(Levels(g
                          TestName);
 INSTANTIATE_TEST_SUITE_P(TruckLevels, AutopilotLevel,
                          ::testing::ValuesIn(Levels(game::GameSceneBuilder::kTruckLevel)), TestName);
+// The other buses and trucks, shorter and longer, heavier and lighter, win every level too.
+INSTANTIATE_TEST_SUITE_P(OtherBuses, AutopilotLevel,
+                         ::testing::ValuesIn(Levels(game::GameSceneBuilder::kBusLevel, {1, 2})), TestName);
+INSTANTIATE_TEST_SUITE_P(OtherTrucks, AutopilotLevel,
+                         ::testing::ValuesIn(Levels(game::GameSceneBuilder::kTruckLevel, {1, 2})), TestName);
 
 }  // namespace
