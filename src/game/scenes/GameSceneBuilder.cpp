@@ -75,13 +75,26 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
   GameObject* ground = world.CreateGameObject("Ground");
   ground->setTag("Road");
   ground->AddComponent<engine::PlaneCollider>();
+  // Drawn as tiles of 20 m, each lit only by the lamps that reach it: one sheet would take
+  // every lamp of the car park at every pixel by night. The asphalt repeats every 5 m, so the
+  // tiles meet without a seam.
+  constexpr float kTile = 20.f;
+  constexpr int kTiles = static_cast<int>(kGroundSize / kTile);
+  static_assert(kTiles * kTile == kGroundSize);
   auto asphalt = engine::Material::Create("Standard", glm::vec4(0.55f, 0.55f, 0.57f, 1.f));
   asphalt->setMainTexture(engine::Textures::Asphalt());
-  asphalt->setMainTextureScale({kGroundSize / 5.f, kGroundSize / 5.f});
+  asphalt->setMainTextureScale({kTile / 5.f, kTile / 5.f});
   // Cells of 2 m: on the cheap presets light is worked out per vertex, and lamp and head
   // light pools need vertices to land on.
-  ground->AddComponent<engine::MeshRenderer>(engine::Meshes::Plane(kGroundSize, kGroundSize, 60), asphalt)
-      ->setCastShadows(false);
+  auto tile = engine::Meshes::Plane(kTile, kTile, static_cast<int>(kTile / 2.f));
+  for (int j = 0; j < kTiles; ++j) {
+    for (int i = 0; i < kTiles; ++i) {
+      GameObject* part = world.CreateGameObject("GroundTile", ground->transform());
+      part->transform()->setLocalPosition({(static_cast<float>(i) + 0.5f) * kTile - kGroundSize * 0.5f, 0.f,
+                                           (static_cast<float>(j) + 0.5f) * kTile - kGroundSize * 0.5f});
+      part->AddComponent<engine::MeshRenderer>(tile, asphalt)->setCastShadows(false);
+    }
+  }
 
   auto* light = SceneKit::Sun(world, {{52.f, -35.f, 0.f}, {1.f, 0.96f, 0.9f, 1.f}, 1.1f});
 
