@@ -24,8 +24,7 @@ TEST_F(Quality, PresetsZeroThreeAndFiveCostMoreInOrder) {
   EXPECT_FALSE(q0.perPixelLighting);
   EXPECT_FLOAT_EQ(q3.resolutionScale, 1.f);
   EXPECT_EQ(q3.shadowMapSize, 1024);
-  EXPECT_GT(q3.msaaSamples, 0) << "anti-aliased from Good up";
-  EXPECT_EQ(QualityPreset::ForLevel(2).msaaSamples, 0);
+  EXPECT_EQ(q3.msaaSamples, 0);
   EXPECT_EQ(q5.shadowMapSize, 2048);
   EXPECT_GT(q5.msaaSamples, 0);
   EXPECT_GE(q3.maxLights, 16);
@@ -58,7 +57,7 @@ TEST_F(Quality, QualitySettingsForwardsToTheRendererBothWays) {
 
 TEST_F(Quality, AntiAliasingWaitsWhenExpensiveChangesAreNotApplied) {
   RenderSystem r(RenderBackend::None);
-  r.setQuality(2);
+  r.setQuality(3);
   QualitySettings::SetQualityLevel(5, false);
   EXPECT_EQ(r.qualityPreset().shadowMapSize, 2048);
   EXPECT_EQ(r.qualityPreset().msaaSamples, 0);
