@@ -21,7 +21,11 @@ engine::Routine PlateLoader::Load() {
   if (auto tex = request->texture()) {
     for (engine::GameObject* target : {target1.get(), target2.get()}) {
       if (!target) continue;
-      if (auto* r = target->GetComponent<engine::Renderer>()) r->material()->setMainTexture(tex);
+      if (auto* r = target->GetComponent<engine::Renderer>()) {
+        auto m = r->material();
+        m->setMainTexture(tex);
+        m->setColor(glm::vec4(1.f));  // the picture as it is, not tinted by the plain plate's colour
+      }
     }
   } else {
     engine::Log::Info("Plate pictures: " + request->error());

@@ -24,6 +24,7 @@
 #include "game/camera/SmoothFollow.h"
 #include "game/camera/VehicleCameraRig.h"
 #include "game/garage/CarLoader.h"
+#include "game/garage/PlateLoader.h"
 #include "game/level/GameManager.h"
 #include "game/level/Health.h"
 #include "game/level/Helper.h"
@@ -58,6 +59,7 @@
 #include "game/scenery/SoundMix.h"
 #include "game/sounds/AudioClips.h"
 #include "game/state/GameData.h"
+#include "game/state/Keys.h"
 #include "game/vehicle/CarInput.h"
 #include "game/vehicle/VehicleFactory.h"
 
@@ -136,7 +138,8 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
 }
 
 // The catalogue's vehicles of the class as the loader's templates. Each copy also gets the
-// cameras that ride on it and the guide pointer's behaviour on its pointer.
+// cameras that ride on it, the guide pointer's behaviour on its pointer and the player's
+// plate picture on its plates.
 std::vector<engine::Prefab> CarTemplates(VehicleType type, float distanceToHide) {
   return CarLoader::Templates(
       VehicleCatalogue::Get(),
@@ -147,6 +150,12 @@ std::vector<engine::Prefab> CarTemplates(VehicleType type, float distanceToHide)
           if (!child->gameObject()->CompareTag("Helper")) continue;
           child->gameObject()->AddComponent<Helper>()->DistanceToHide = distanceToHide;
           break;
+        }
+        if (auto* front = root.transform()->Find("Body/PlateFront")) {
+          auto* plates = root.AddComponent<PlateLoader>();
+          plates->target1 = front->gameObject();
+          if (auto* back = root.transform()->Find("Body/PlateBack")) plates->target2 = back->gameObject();
+          plates->FileIndex = engine::Prefs::GetInt(Keys::kPlateIndex, 0);
         }
       },
       type);

@@ -2,6 +2,7 @@
 #include "game/vehicle/VehicleFactory.h"
 
 #include <algorithm>
+#include <glm/gtc/constants.hpp>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -93,7 +94,23 @@ std::shared_ptr<engine::Mesh> BodyMesh(const VehicleTuning& tuning, const BodyTu
     return VehicleMeshes::TruckCab(cab);
   }
   if (body.mesh == "TrailerBody") return VehicleMeshes::TrailerBody(size);
-  return VehicleMeshes::CarBody(CarShape::Of(tuning));
+  CarShape car = CarShape::Of(tuning);
+  car.plates = false;  // MakePlates adds them as their own objects
+  return VehicleMeshes::CarBody(car);
+}
+
+// The number plates as objects of their own under the body ("PlateFront", "PlateBack"), each
+// a plain plate whose material can take a picture without touching the paint.
+void MakePlates(GameObject& shell, const VehicleTuning& tuning) {
+  const CarPlates at = VehicleMeshes::Plates(CarShape::Of(tuning));
+  auto mesh = VehicleMeshes::Plate(at.size);
+  auto plain = engine::Material::Create("Standard", glm::vec4(0.92f, 0.92f, 0.9f, 1.f));
+  // A hair off the bumper's face, so the two do not fight for the same depth.
+  constexpr float kProud = 0.006f;
+  Draw(*Child(shell, "PlateFront", {0.f, at.frontY, at.frontZ + kProud}), mesh, plain);
+  GameObject* back = Child(shell, "PlateBack", {0.f, at.backY, at.backZ - kProud});
+  back->transform()->setLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.f, 1.f, 0.f)));
+  Draw(*back, mesh, plain);
 }
 
 std::shared_ptr<engine::Material> Emissive(const glm::vec4& colour, float intensity) {
@@ -129,6 +146,7 @@ void MakeBody(GameObject& root, const VehicleTuning& tuning) {
     Box(*colliders, frameSize, frame->transform()->localPosition() + glm::vec3(0.f, b.clearance, 0.f));
   } else {
     Draw(*shell, BodyMesh(tuning, b, b.size), paint);
+    if (b.mesh == "CarBody") MakePlates(*shell, tuning);
     Box(*colliders, {b.size.x, b.size.y - lift, b.size.z}, {0.f, b.clearance + lift + (b.size.y - lift) * 0.5f, 0.f});
   }
   // End colliders the bay's end sensors look for.

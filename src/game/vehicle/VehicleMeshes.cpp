@@ -199,7 +199,33 @@ class CarBodyModel {
     return out;
   }
 
+  CarPlates Plates() const {
+    CarPlates out;
+    for (bool front : {true, false}) {
+      const Rect r = PlateRect(front);
+      out.size = {r.x1 - r.x0, r.y1 - r.y0};
+      (front ? out.frontY : out.backY) = (r.y0 + r.y1) * 0.5f;
+      (front ? out.frontZ : out.backZ) = r.face;
+    }
+    return out;
+  }
+
  private:
+  struct Rect {
+    float x0, x1, y0, y1, face;  // face: z of the bumper's face it lies on
+  };
+  // The bumper's rise at an end: from b0 to b1 above the ground line.
+  void BumperSpan(float end, float& b0, float& b1) const {
+    const float ze = end * l_, yb = Bottom(ze), top = Top(ze);
+    b0 = yb + 0.02f;
+    b1 = yb + std::min(0.22f, (top - yb) * 0.45f);
+  }
+  Rect PlateRect(bool front) const {
+    const float end = front ? 1.f : -1.f;
+    float b0 = 0.f, b1 = 0.f;
+    BumperSpan(end, b0, b1);
+    return {-0.26f, 0.26f, b0 + 0.03f, std::min(b1 - 0.02f, b0 + 0.14f), end * l_ + end * 0.07f};
+  }
   float Z(float u) const { return u * l_; }
   float U(float z) const { return z / l_; }
   // Plan view: the corners are rounded off toward both ends.
@@ -406,9 +432,10 @@ class CarBodyModel {
     for (float end : {1.f, -1.f}) {
       const bool front = end > 0.f;
       const float ze = end * l_, t = Taper(ze);
-      const float yb = Bottom(ze), top = Top(ze);
+      const float yb = Bottom(ze);
       // Bumper: a bar across the end and round the corners, a dark lip under it.
-      const float b0 = yb + 0.02f, b1 = yb + std::min(0.22f, (top - yb) * 0.45f);
+      float b0 = 0.f, b1 = 0.f;
+      BumperSpan(end, b0, b1);
       const float zIn = ze - end * 0.25f, zOut = ze + end * 0.07f;
       b_.Box({-w_ * t * 0.99f, b0, std::min(zIn, zOut)}, {w_ * t * 0.99f, b1, std::max(zIn, zOut)}, bumper);
       b_.Box({-w_ * t * 0.9f, yb, std::min(ze, zOut - end * 0.02f)}, {w_ * t * 0.9f, b0, std::max(ze, zOut - end * 0.02f)}, kTrim);
@@ -417,8 +444,10 @@ class CarBodyModel {
         const float za = front ? face - 0.005f : face - proud, zb = front ? face + proud : face + 0.005f;
         b_.Box({x0, y0, za}, {x1, y1, zb}, c);
       };
-      // Number plate on the bumper.
-      part(-0.26f, 0.26f, b0 + 0.03f, std::min(b1 - 0.02f, b0 + 0.14f), front ? kPlateFront : kPlateRear);
+      if (s_.plates) {
+        const Rect plate = PlateRect(front);
+        part(plate.x0, plate.x1, plate.y0, plate.y1, front ? kPlateFront : kPlateRear);
+      }
       // Lamps high on the face, and the grille between the head lamps.
       const CarLamps lamps = Lamps();
       const float ly = front ? lamps.headY : lamps.tailY;
@@ -588,6 +617,21 @@ std::shared_ptr<Mesh> VehicleMeshes::CarBody(const CarShape& shape) {
 CarLamps VehicleMeshes::Lamps(const CarShape& shape) {
   MeshBuilder unused;
   return CarBodyModel(shape, unused).Lamps();
+}
+
+CarPlates VehicleMeshes::Plates(const CarShape& shape) {
+  MeshBuilder unused;
+  return CarBodyModel(shape, unused).Plates();
+}
+
+std::shared_ptr<Mesh> VehicleMeshes::Plate(const glm::vec2& size) {
+  MeshBuilder b;
+  const float x = size.x * 0.5f, y = size.y * 0.5f;
+  const glm::vec3 out(0.f, 0.f, 1.f);
+  // Seen from +Z the viewer's right is +X: u runs that way, v upward.
+  b.Triangle({-x, -y, 0}, {x, -y, 0}, {x, y, 0}, out, kPaint, {0, 0}, {1, 0}, {1, 1});
+  b.Triangle({-x, -y, 0}, {x, y, 0}, {-x, y, 0}, out, kPaint, {0, 0}, {1, 1}, {0, 1});
+  return b.Build("Plate");
 }
 
 namespace {

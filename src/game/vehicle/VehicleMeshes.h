@@ -23,6 +23,7 @@ struct CarShape {
   float wheelRadius = 0.34f;
   float wheelCentre = 0.2f;           // height of the wheel centres above the body's lowest point
   bool far = false;                   // fewer points round the arches, for cars seen from afar
+  bool plates = true;                 // number plates modelled on the bumpers; off where they are their own objects
 
   // A car of that size and style with wheels where most cars have them.
   static CarShape Typical(const glm::vec3& size, const std::string& style = "Hatchback");
@@ -40,6 +41,14 @@ struct CarLamps {
   float tailY = 0.6f;
 };
 
+// Where a car's number plates are, in the body mesh's frame: centred at (0, y, z) on the
+// bumper's face, the front one facing +Z, the back one -Z.
+struct CarPlates {
+  glm::vec2 size{0.52f, 0.11f};  // width, height
+  float frontY = 0.2f, frontZ = 2.2f;
+  float backY = 0.2f, backZ = -2.2f;
+};
+
 class VehicleMeshes {
  public:
   static std::shared_ptr<engine::Mesh> CarBody(const CarShape& shape);
@@ -47,6 +56,10 @@ class VehicleMeshes {
     return CarBody(CarShape::Typical(size));
   }
   static CarLamps Lamps(const CarShape& shape);
+  static CarPlates Plates(const CarShape& shape);
+  // A plate surface of that size facing +Z, white, its texture coordinates 0..1 over it so a
+  // picture reads the right way round from in front.
+  static std::shared_ptr<engine::Mesh> Plate(const glm::vec2& size);
   // A bus and a truck's cab open round the wheels of the shape (its style is not used).
   static std::shared_ptr<engine::Mesh> BusBody(const CarShape& shape);
   static std::shared_ptr<engine::Mesh> TruckCab(const CarShape& shape);
