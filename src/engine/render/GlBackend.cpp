@@ -167,8 +167,16 @@ bool GlBackend::Init() {
   glowDown_.id = Compile("", glsl::kPostVertex, glsl::kGlowDownFragment);
   glowBlur_.id = Compile("", glsl::kPostVertex, glsl::kGlowBlurFragment);
   glowAdd_.id = Compile("", glsl::kPostVertex, glsl::kGlowAddFragment);
-  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+  // A rasteriser in software pays for every extra texture sample on the processor:
+  // anisotropic filtering there costs two to four times the whole frame, so it is left to
+  // graphics cards, where it is nearly free.
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string rendererName = renderer ? renderer : "";
+  const bool software = rendererName.find("llvmpipe") != std::string::npos ||
+                        rendererName.find("softpipe") != std::string::npos ||
+                        rendererName.find("swrast") != std::string::npos;
+  if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                    epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
     GLfloat most = 1.f;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
     maxAnisotropy_ = std::clamp(most, 1.f, 8.f);
