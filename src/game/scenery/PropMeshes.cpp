@@ -1,5 +1,7 @@
 #include "game/scenery/PropMeshes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Mesh.h"
@@ -54,9 +56,16 @@ glm::vec3 PropMeshes::LampHeadOffset(float height) { return {0.f, height - 0.1f,
 
 std::shared_ptr<Mesh> PropMeshes::LampPost(float height) {
   auto m = std::make_shared<Mesh>();
-  m->Append(*Meshes::Cylinder(0.25f, 0.5f, 12), At({0.f, 0.25f, 0.f}), kConcrete);  // footing
-  m->Append(*Meshes::Cylinder(0.09f, height, 10), At({0.f, height * 0.5f, 0.f}), kSteel);
-  AddBox(*m, {0.f, height - 0.05f, 0.65f}, {0.08f, 0.08f, 1.3f}, kSteel);
+  m->Append(*Meshes::Cylinder(0.28f, 0.4f, 12), At({0.f, 0.2f, 0.f}), kConcrete);  // footing
+  m->Append(*Meshes::Cylinder(0.17f, 0.06f, 10), At({0.f, 0.43f, 0.f}), kDarkSteel);  // flange
+  // A pole that steps in once, as the tall ones do, then the arm out to the head.
+  const float lower = height * 0.45f;
+  m->Append(*Meshes::Cylinder(0.11f, lower, 10), At({0.f, 0.4f + lower * 0.5f, 0.f}), kSteel);
+  m->Append(*Meshes::Cylinder(0.075f, height - lower - 0.4f, 10), At({0.f, 0.4f + lower + (height - lower - 0.4f) * 0.5f, 0.f}),
+            kSteel);
+  m->Append(*Meshes::Cylinder(0.095f, 0.12f, 10), At({0.f, 0.4f + lower, 0.f}), kSteel);  // the step
+  AddBox(*m, {0.f, height - 0.05f, 0.65f}, {0.07f, 0.07f, 1.3f}, kSteel);
+  AddBox(*m, {0.f, height - 0.2f, 0.25f}, {0.05f, 0.3f, 0.05f}, kSteel);  // brace under the arm
   return Named(m, "LampPost");
 }
 
@@ -71,11 +80,24 @@ std::shared_ptr<Mesh> PropMeshes::LampHead(float height) {
 std::shared_ptr<Mesh> PropMeshes::Tree(uint32_t seed) {
   auto m = std::make_shared<Mesh>();
   const float s = 0.8f + 0.5f * Hash01(seed, 1);
-  const glm::vec4 green{0.16f + 0.1f * Hash01(seed, 2), 0.38f + 0.15f * Hash01(seed, 3), 0.12f, 1.f};
-  const glm::vec4 dark = green * glm::vec4(0.75f, 0.8f, 0.75f, 1.f);
-  m->Append(*Meshes::Cylinder(0.16f * s, 2.2f * s, 8), At({0.f, 1.1f * s, 0.f}), glm::vec4(0.36f, 0.24f, 0.14f, 1.f));
-  m->Append(*Meshes::Sphere(1.6f * s, 10, 7), At({0.f, 2.9f * s, 0.f}), dark);
-  m->Append(*Meshes::Sphere(1.15f * s, 10, 7), At({0.25f * s, 3.9f * s, -0.15f * s}), green);
+  // Muted leaf greens, from olive to deep green, never the bright green of a lawn.
+  const glm::vec4 green{0.17f + 0.08f * Hash01(seed, 2), 0.3f + 0.1f * Hash01(seed, 3), 0.12f + 0.04f * Hash01(seed, 5), 1.f};
+  const glm::vec4 dark = green * glm::vec4(0.72f, 0.78f, 0.75f, 1.f);
+  const glm::vec4 bark{0.33f, 0.24f, 0.16f, 1.f};
+  if (Hash01(seed, 4) < 0.3f) {
+    // A conifer: three stacked cones on a short trunk.
+    m->Append(*Meshes::Cylinder(0.14f * s, 1.2f * s, 7), At({0.f, 0.6f * s, 0.f}), bark);
+    for (int i = 0; i < 3; ++i) {
+      const float k = static_cast<float>(i);
+      m->Append(*Meshes::Cone((1.5f - 0.38f * k) * s, (2.2f - 0.3f * k) * s, 9), At({0.f, (0.9f + 1.15f * k) * s, 0.f}),
+                i % 2 ? green : dark);
+    }
+    return Named(m, "Tree");
+  }
+  m->Append(*Meshes::Cylinder(0.16f * s, 2.2f * s, 8), At({0.f, 1.1f * s, 0.f}), bark);
+  m->Append(*Meshes::Sphere(1.55f * s, 9, 6), At({0.f, 2.9f * s, 0.f}), dark);
+  m->Append(*Meshes::Sphere(1.1f * s, 9, 6), At({0.35f * s, 3.85f * s, -0.2f * s}), green);
+  m->Append(*Meshes::Sphere(0.95f * s, 8, 6), At({-0.6f * s, 3.4f * s, 0.4f * s}), green * glm::vec4(0.9f, 0.95f, 0.9f, 1.f));
   return Named(m, "Tree");
 }
 
@@ -166,6 +188,55 @@ std::shared_ptr<Mesh> PropMeshes::Cone(float height) {
   m->Append(*Meshes::Cone(height * 0.22f, height, 12), At({0.f, 0.f, 0.f}), kOrange);
   m->Append(*Meshes::Cylinder(height * 0.135f, height * 0.12f, 12), At({0.f, height * 0.55f, 0.f}), kWhite);
   return Named(m, "Cone");
+}
+
+std::shared_ptr<Mesh> PropMeshes::UnitCone() {
+  auto m = std::make_shared<Mesh>();
+  constexpr glm::vec4 kRubber{0.12f, 0.12f, 0.13f, 1.f};
+  AddBox(*m, {0.f, 0.03f, 0.f}, {0.95f, 0.06f, 0.95f}, kRubber);
+  m->Append(*Meshes::Cylinder(0.4f, 0.05f, 16), At({0.f, 0.085f, 0.f}), kOrange);
+  m->Append(*Meshes::Cone(0.36f, 0.94f, 16), At({0.f, 0.06f, 0.f}), kOrange);
+  // Bands a hair proud of the cone where its radius is that of the band.
+  for (float y : {0.42f, 0.64f}) {
+    const float r = 0.36f * (1.f - (y - 0.06f) / 0.94f) + 0.012f;
+    m->Append(*Meshes::Cylinder(r, 0.1f, 16), At({0.f, y, 0.f}), kWhite);
+  }
+  return Named(m, "Cone");
+}
+
+std::shared_ptr<Mesh> PropMeshes::RoadBarrier(const glm::vec3& size) {
+  auto m = std::make_shared<Mesh>();
+  const float half = size.x * 0.5f, railY = size.y * 0.92f;
+  const int panels = std::max(1, static_cast<int>(std::round(size.x / 1.2f)));
+  const float panel = size.x / static_cast<float>(panels);
+  for (int i = 0; i < panels; ++i) {
+    const float x = -half + panel * (static_cast<float>(i) + 0.5f);
+    // Panel on two feet, red and white in turn.
+    AddBox(*m, {x, size.y * 0.5f, 0.f}, {panel - 0.06f, size.y * 0.62f, size.z * 0.3f}, i % 2 ? kWhite : kRed);
+    for (float fx : {-0.35f, 0.35f}) {
+      AddBox(*m, {x + fx * panel, 0.04f, 0.f}, {0.14f, 0.08f, size.z}, kDarkSteel);
+      AddBox(*m, {x + fx * panel, size.y * 0.12f, 0.f}, {0.06f, size.y * 0.2f, 0.06f}, kDarkSteel);
+    }
+  }
+  AddBox(*m, {0.f, railY, 0.f}, {size.x, size.y * 0.08f, size.z * 0.4f}, kWhite);
+  return Named(m, "RoadBarrier");
+}
+
+std::shared_ptr<Mesh> PropMeshes::Wall(const glm::vec3& size) {
+  auto m = std::make_shared<Mesh>();
+  constexpr glm::vec4 kJoint{0.42f, 0.42f, 0.4f, 1.f};
+  const float coping = 0.1f, plinth = 0.15f;
+  AddBox(*m, {0.f, plinth * 0.5f, 0.f}, {size.x, plinth, size.z + 0.08f}, kJoint);
+  AddBox(*m, {0.f, plinth + (size.y - plinth - coping) * 0.5f, 0.f}, {size.x, size.y - plinth - coping, size.z},
+         glm::vec4(1.f));
+  AddBox(*m, {0.f, size.y - coping * 0.5f, 0.f}, {size.x + 0.04f, coping, size.z + 0.1f}, kConcrete);
+  // A joint every three metres on both faces.
+  const int panels = std::max(1, static_cast<int>(std::round(size.x / 3.f)));
+  for (int i = 1; i < panels; ++i) {
+    const float x = -size.x * 0.5f + size.x * static_cast<float>(i) / static_cast<float>(panels);
+    AddBox(*m, {x, size.y * 0.5f, 0.f}, {0.04f, size.y - coping, size.z + 0.01f}, kJoint);
+  }
+  return Named(m, "Wall");
 }
 
 std::shared_ptr<Mesh> PropMeshes::GroundArrow(float length, float width) {

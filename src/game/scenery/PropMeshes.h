@@ -36,6 +36,15 @@ class PropMeshes {
   static std::shared_ptr<engine::Mesh> BoomGate(float armLength = 6.f);
   // Traffic cone with a white band.
   static std::shared_ptr<engine::Mesh> Cone(float height = 0.75f);
+  // A traffic cone filling the unit box (1 wide, 1 high, 1 deep), so that a scale gives its
+  // size: square rubber foot, orange cone, two reflective bands.
+  static std::shared_ptr<engine::Mesh> UnitCone();
+  // A plastic road barrier of width x (along X), height y and depth z, standing on y = 0:
+  // red and white panels on feet under a top rail.
+  static std::shared_ptr<engine::Mesh> RoadBarrier(const glm::vec3& size);
+  // A concrete wall of that size standing on y = 0: a plinth, panels with their joints, and a
+  // coping along the top.
+  static std::shared_ptr<engine::Mesh> Wall(const glm::vec3& size);
   // Flat painted arrow lying on the ground (y a hair above 0), pointing +Z.
   static std::shared_ptr<engine::Mesh> GroundArrow(float length = 4.f, float width = 1.2f);
   // A bay outline on the ground: two side lines and the end line at +Z, open toward -Z.

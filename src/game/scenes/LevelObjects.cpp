@@ -1,4 +1,5 @@
 #include "game/scenery/Markings.h"
+#include "game/scenery/PropMeshes.h"
 #include "game/scenes/LevelObjects.h"
 
 #include <algorithm>
@@ -101,9 +102,13 @@ void BuildObstacle(GameObject& root, const LayoutObstacle& o, size_t index, cons
     Draw(*mesh, kit.cone, kit.cone_);
     return;
   }
-  GameObject* mesh = Child(*ob, "Mesh", {0.f, o.size.y * 0.5f, 0.f});
-  mesh->transform()->setLocalScale(o.size);
-  Draw(*mesh, kit.box, o.type == ObstacleType::Wall ? kit.wall : kit.barrier);
+  // Walls and barriers are modelled at their own length, so their panels keep their size.
+  GameObject* mesh = Child(*ob, "Mesh", glm::vec3(0.f));
+  if (o.type == ObstacleType::Wall) {
+    Draw(*mesh, PropMeshes::Wall(o.size), kit.wall);
+  } else {
+    Draw(*mesh, PropMeshes::RoadBarrier(o.size), kit.barrier);
+  }
 }
 
 void BuildParkedCar(GameObject& root, const LayoutParkedCar& c, size_t index, const LevelKit& kit) {
@@ -138,7 +143,7 @@ void BuildParkedCar(GameObject& root, const LayoutParkedCar& c, size_t index, co
 LevelKit LevelKit::Make() {
   LevelKit k;
   k.box = engine::Meshes::Box(glm::vec3(1.f));
-  k.cone = engine::Meshes::Cone(0.5f, 1.f, 16);
+  k.cone = PropMeshes::UnitCone();
   // The parked cars' box (1.8 × 1.45 × 4.3 m) in every style, with their wheels.
   for (const char* style : game::kCarStyles) {
     const game::CarShape shape = game::CarShape::Typical({1.8f, 1.45f, 4.3f}, style);
@@ -153,10 +158,9 @@ LevelKit LevelKit::Make() {
   }
   k.marking = engine::Meshes::Plane(1.f, 1.f);
   k.lamp = engine::Meshes::Box({0.18f, 0.1f, 0.04f});
-  k.cone_ = engine::Material::Create("Standard", {1.f, 0.45f, 0.05f, 1.f});
+  // Cones and barriers carry their colours in their meshes.
+  k.cone_ = engine::Material::Create("Standard", {1.f, 1.f, 1.f, 1.f});
   k.barrier = engine::Material::Create("Standard", {1.f, 1.f, 1.f, 1.f});
-  k.barrier->setMainTexture(
-      engine::Textures::Checker(64, 4, glm::vec4(0.85f, 0.1f, 0.08f, 1.f), glm::vec4(0.95f, 0.95f, 0.95f, 1.f)));
   k.wall = engine::Material::Create("Mobile/Diffuse", {0.75f, 0.74f, 0.72f, 1.f});
   k.wall->setMainTexture(engine::Textures::Concrete());
   k.lampOff = engine::Material::Create("Unlit", {1.f, 0.55f, 0.1f, 1.f});

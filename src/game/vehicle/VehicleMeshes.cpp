@@ -234,6 +234,17 @@ class CarBodyModel {
     return 1.f - 0.09f * t * t;
   }
   float Top(float z) const { return LineAt(def_.lower, U(z)) * h_; }
+  // The top of the sides: the profile, raised into a round wing over each wheel where the
+  // bonnet or boot lid is lower than the wheel (a low sports car's wings stand above it).
+  float EdgeTop(float z) const {
+    float y = Top(z);
+    const float r = archR_ + 0.1f;
+    for (float axle : {s_.frontAxle, s_.rearAxle}) {
+      const float d = z - axle;
+      if (std::abs(d) < r) y = std::max(y, s_.wheelCentre + std::sqrt(r * r - d * d));
+    }
+    return y;
+  }
   // Underside: the sill, lifted toward the ends and cut round each wheel.
   float Bottom(float z) const {
     const float end = std::max(0.f, (std::abs(U(z)) - 0.8f) / 0.2f);
@@ -242,7 +253,7 @@ class CarBodyModel {
       const float d = z - axle;
       if (std::abs(d) < archR_) y = std::max(y, s_.wheelCentre + std::sqrt(archR_ * archR_ - d * d));
     }
-    return std::min(y, Top(z) - 0.05f);
+    return std::min(y, EdgeTop(z) - 0.05f);
   }
 
   // Lengthwise stations: the profiles' corners and points round each arch.
@@ -270,7 +281,7 @@ class CarBodyModel {
   // The four rows of the lower body's side at a station: tucked-under sill, side, shoulder,
   // top edge. x is the right side's.
   std::array<glm::vec2, 4> Rows(float z) const {
-    const float yb = Bottom(z), yt = Top(z), t = Taper(z);
+    const float yb = Bottom(z), yt = EdgeTop(z), t = Taper(z);
     const float crease = std::clamp(yt - 0.1f * h_, yb, yt);
     const float side = std::clamp(0.16f * h_, yb, crease);
     return {glm::vec2(w_ * 0.94f * t, yb), glm::vec2(w_ * t, side), glm::vec2(w_ * t, crease),
@@ -298,7 +309,7 @@ class CarBodyModel {
         }
         // The top, crowned to the middle.
         if (!UnderCabin(z[i], z[i + 1])) {
-          const glm::vec3 m0(0.f, a[3].y + crown, z[i]), m1(0.f, c[3].y + crown, z[i + 1]);
+          const glm::vec3 m0(0.f, Top(z[i]) + crown, z[i]), m1(0.f, Top(z[i + 1]) + crown, z[i + 1]);
           const glm::vec3 mid = (At(a[3], side, z[i]) + m1) * 0.5f;
           b_.Quad(At(a[3], side, z[i]), m0, m1, At(c[3], side, z[i + 1]), mid,
                   (def_.extras & kBed) && U(z[i]) < -0.16f ? kBedFloor : kPaint);
@@ -484,7 +495,9 @@ class CarBodyModel {
         const glm::vec2 p0 = c + d0 * archR_, p1 = c + d1 * archR_, q0 = c + d0 * (archR_ + lip), q1 = c + d1 * (archR_ + lip);
         if (std::min(p0.y, p1.y) < 0.f) continue;
         for (float side : {-1.f, 1.f}) {
-          auto v = [&](glm::vec2 p) { return glm::vec3(side * (w_ * Taper(p.x) + 0.012f), std::min(p.y, Top(p.x) - 0.02f), p.x); };
+          auto v = [&](glm::vec2 p) {
+            return glm::vec3(side * (w_ * Taper(p.x) + 0.012f), std::min(p.y, EdgeTop(p.x) - 0.02f), p.x);
+          };
           b_.Quad(v(p0), v(q0), v(q1), v(p1), {side, 0.f, 0.f}, kTrim);
         }
       }
@@ -511,7 +524,7 @@ class CarBodyModel {
     }
     if (e & kSpareWheel) {
       const float y = (Top(-l_) + Bottom(-l_)) * 0.5f + 0.08f;
-      spare_ = glm::vec3(0.f, y, -l_ - 0.1f);
+      spare_ = glm::vec3(0.f, y, -l_ - 0.02f);
     }
     if (e & kBed) {
       // Open load bed: walls along the sides, a tailgate, the front wall behind the cab.
@@ -608,7 +621,7 @@ std::shared_ptr<Mesh> VehicleMeshes::CarBody(const CarShape& shape) {
   auto out = b.Build("CarBody");
   if (model.spare_) {
     // A spare wheel on the tailgate.
-    out->Append(*Tyre(0.3f, 0.2f), glm::translate(glm::mat4(1.f), *model.spare_) *
+    out->Append(*Tyre(0.3f, 0.16f), glm::translate(glm::mat4(1.f), *model.spare_) *
                                        glm::rotate(glm::mat4(1.f), glm::half_pi<float>(), glm::vec3(0, 1, 0)));
   }
   return out;

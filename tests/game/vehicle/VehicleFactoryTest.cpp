@@ -59,7 +59,14 @@ TEST_P(VehicleFactoryTest, BuildsACompleteDrivableVehicle) {
     EXPECT_EQ(local.x < 0.f, i % 2 == 0) << "wheel " << i;
     EXPECT_FLOAT_EQ(w->radius, tuning.wheel.radius);
     ASSERT_TRUE(car->Wheel_Transforms[static_cast<size_t>(i)]);
-    EXPECT_NE(car->Wheel_Transforms[static_cast<size_t>(i)]->GetComponent<engine::MeshRenderer>(), nullptr);
+    auto* tyre = car->Wheel_Transforms[static_cast<size_t>(i)]->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(tyre, nullptr);
+    // The rim turns with the tyre but is drawn on its own, so it can be swapped or painted alone.
+    engine::Transform* rim = car->Wheel_Transforms[static_cast<size_t>(i)]->transform()->Find("Rim");
+    ASSERT_NE(rim, nullptr) << "wheel " << i;
+    auto* rimRenderer = rim->gameObject()->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(rimRenderer, nullptr);
+    EXPECT_NE(rimRenderer->sharedMaterial(), tyre->sharedMaterial());
   }
   car->Move(1.f, 0.f, 0.f, 0.f, false);
   EXPECT_GT(car->Wheel_Colliders[0]->steerAngle, 0.f);

@@ -3,6 +3,8 @@
 #include "engine/render/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "game/vehicle/VehicleMeshes.h"
+#include "game/vehicle/VehicleTuning.h"
+#include "VehicleTestKit.h"
 
 using engine::Bounds;
 using engine::Mesh;
@@ -23,12 +25,15 @@ TEST(VehicleMeshes, VehicleBodiesStandOnTheGroundFacingPlusZ) {
     std::shared_ptr<Mesh> mesh;
     glm::vec3 size;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"car", VehicleMeshes::CarBody({1.8f, 1.45f, 4.3f}), {1.8f, 1.45f, 4.3f}},
       {"bus", VehicleMeshes::BusBody({2.5f, 3.1f, 11.f}), {2.5f, 3.1f, 11.f}},
       {"truck", VehicleMeshes::TruckCab({2.5f, 3.1f, 2.6f}), {2.5f, 3.1f, 2.6f}},
       {"trailer", VehicleMeshes::TrailerBody({2.5f, 3.4f, 10.f}), {2.5f, 3.4f, 10.f}},
   };
+  for (const char* style : game::kCarStyles) {
+    cases.push_back({style, VehicleMeshes::CarBody(game::CarShape::Typical({1.85f, 1.5f, 4.5f}, style)), {1.85f, 1.5f, 4.5f}});
+  }
   for (const auto& c : cases) {
     const Mesh& m = *c.mesh;
     const Bounds b = m.bounds();
@@ -67,13 +72,42 @@ TEST(VehicleMeshes, VehicleBodiesStandOnTheGroundFacingPlusZ) {
             cases[2].mesh->bounds().size().z / cases[2].mesh->bounds().size().y * 2.f);
 }
 
-TEST(VehicleMeshes, WheelTurnsAboutX) {
-  auto w = VehicleMeshes::Wheel(0.35f, 0.25f);
-  const Bounds b = w->bounds();
-  EXPECT_NEAR(b.extents.y, 0.35f, 0.01f);
-  EXPECT_NEAR(b.extents.z, 0.35f, 0.01f);
-  EXPECT_LT(b.extents.x, 0.2f);
-  EXPECT_NEAR(glm::length(b.center), 0.f, 1e-3f);
+TEST(VehicleMeshes, WheelsTurnAboutXAndEveryRimFitsInsideTheTyre) {
+  const Bounds tyre = VehicleMeshes::Tyre(0.35f, 0.25f)->bounds();
+  EXPECT_NEAR(tyre.extents.y, 0.35f, 0.01f);
+  EXPECT_NEAR(tyre.extents.z, 0.35f, 0.01f);
+  EXPECT_LT(tyre.extents.x, 0.2f);
+  EXPECT_NEAR(glm::length(tyre.center), 0.f, 1e-3f);
+  for (int style = 0; style < VehicleMeshes::kRimStyles; ++style) {
+    SCOPED_TRACE(style);
+    const Bounds rim = VehicleMeshes::Rim(0.35f, 0.25f, style)->bounds();
+    EXPECT_NEAR(glm::length(rim.center), 0.f, 1e-3f);
+    EXPECT_LT(rim.extents.y, 0.35f * 0.7f) << "the rim shows inside the tyre's sidewall";
+    EXPECT_LE(rim.extents.x, tyre.extents.x);
+  }
+}
+
+// Every shipped car's body leaves room for its wheels: no part of the body reaches into the
+// space a wheel sweeps as it turns, so the wheels show in their arches and never poke through.
+TEST(VehicleMeshes, ShippedCarBodiesClearTheirWheels) {
+  const auto all = game::VehicleDataLoader::LoadDirectory(std::filesystem::path(BAYMARK_SOURCE_DATA_DIR) / "vehicles");
+  for (const auto& tuning : all) {
+    if (tuning.body.mesh != "CarBody") continue;
+    SCOPED_TRACE(tuning.name);
+    const game::CarShape shape = game::CarShape::Of(tuning);
+    const auto body = VehicleMeshes::CarBody(shape);
+    const float halfWidth = tuning.wheel.width * 0.5f;
+    for (int w = 0; w < 4; ++w) {
+      const glm::vec3 p = tuning.wheelPositions[static_cast<size_t>(w)];
+      const glm::vec2 centre(shape.wheelCentre, w < 2 ? shape.frontAxle : shape.rearAxle);
+      int inside = 0;
+      for (const glm::vec3& v : body->vertices()) {
+        if (std::abs(std::abs(v.x) - std::abs(p.x)) > halfWidth) continue;
+        if (glm::distance(glm::vec2(v.y, v.z), centre) < tuning.wheel.radius + 0.02f) ++inside;
+      }
+      EXPECT_EQ(inside, 0) << "wheel " << w;
+    }
+  }
 }
 
 }  // namespace
