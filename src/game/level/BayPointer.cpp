@@ -31,8 +31,7 @@ BayPointer::Placement BayPointer::Place(const glm::vec3& screen, glm::vec2 size,
 
 engine::Camera* BayPointer::InUse() const {
   engine::Camera* best = nullptr;
-  for (engine::Camera* c : world().FindObjectsOfType<engine::Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (engine::Camera* c : world().EnabledComponents<engine::Camera>()) {
     if (!best || c->depth() > best->depth()) best = c;
   }
   return best;
