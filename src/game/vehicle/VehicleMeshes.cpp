@@ -641,9 +641,9 @@ std::shared_ptr<Mesh> VehicleMeshes::Plate(const glm::vec2& size) {
   MeshBuilder b;
   const float x = size.x * 0.5f, y = size.y * 0.5f;
   const glm::vec3 out(0.f, 0.f, 1.f);
-  // Seen from +Z the viewer's right is +X: u runs that way, v upward.
-  b.Triangle({-x, -y, 0}, {x, -y, 0}, {x, y, 0}, out, kPaint, {0, 0}, {1, 0}, {1, 1});
-  b.Triangle({-x, -y, 0}, {x, y, 0}, {-x, y, 0}, out, kPaint, {0, 0}, {1, 1}, {0, 1});
+  // u runs toward -X, which is the viewer's right as the camera draws it from +Z; v upward.
+  b.Triangle({-x, -y, 0}, {x, -y, 0}, {x, y, 0}, out, kPaint, {1, 0}, {0, 0}, {0, 1});
+  b.Triangle({-x, -y, 0}, {x, y, 0}, {-x, y, 0}, out, kPaint, {1, 0}, {0, 1}, {1, 1});
   return b.Build("Plate");
 }
 
