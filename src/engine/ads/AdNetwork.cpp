@@ -109,7 +109,9 @@ AdNetworkSettings AdNetworkSettings::FromFile(const std::filesystem::path& file)
     if (!body.is_object()) fail(entry, "", "must be an object");
   }
   if (root.contains("network")) {
-    for (const auto& [field, v] : root["network"].items()) {
+    for (const auto& item : root["network"].items()) {
+      const std::string field = item.key();
+      const auto& v = item.value();
       auto num = [&](double lo, double hi) {
         if (!v.is_number() || v.get<double>() < lo || v.get<double>() > hi) {
           fail("network", field, "must be a number from " + Short(lo) + " to " + Short(hi));
@@ -143,7 +145,9 @@ AdNetworkSettings AdNetworkSettings::FromFile(const std::filesystem::path& file)
     }
   }
   if (root.contains("units")) {
-    for (const auto& [field, v] : root["units"].items()) {
+    for (const auto& item : root["units"].items()) {
+      const std::string field = item.key();
+      const auto& v = item.value();
       if (field != "live") fail("units", field, "unknown field (expected live)");
       if (!v.is_array()) fail("units", field, "must be a list of unit ids");
       for (size_t i = 0; i < v.size(); ++i) {

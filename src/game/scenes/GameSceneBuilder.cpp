@@ -235,8 +235,8 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content, 
   game->vehicleType = type;
   game->classLevels = kind.garageFlow;
   gameObject->AddComponent<LevelLoader>()->vehicleType = type;
-  auto* health = gameObject->AddComponent<Health>();
-  auto* pause = gameObject->AddComponent<PauseMen>();
+  gameObject->AddComponent<Health>();
+  gameObject->AddComponent<PauseMen>();
   auto* success = gameObject->AddComponent<Success>();
   success->vehicleType = type;
 
