@@ -15,30 +15,28 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
-TARGETS=$(sed -n 's/^ *baymark_fuzz(\([a-z_]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
+# Configure again so the list of targets and their corpus folders is current.
+cmake "$BUILD_DIR" >/dev/null
+LIST="$BUILD_DIR/tests/fuzz/targets.txt"
+TARGETS=$(cut -d' ' -f1 "$LIST")
 # shellcheck disable=SC2086
 cmake --build "$BUILD_DIR" -j "${BAYMARK_JOBS:-4}" --target $TARGETS
 grep -q '^BAYMARK_HAS_LIBFUZZER:INTERNAL=1' "$BUILD_DIR/CMakeCache.txt" ||
   echo "fuzz: this compiler has no libFuzzer; the targets run with the plain driver"
 cd "$BUILD_DIR/tests/fuzz"
-SRC=../../../tests
 export BAYMARK_QUIET_LOG=1 ASAN_OPTIONS=detect_leaks=0
 status=0
-for t in $TARGETS; do
-  case "$t" in
-    fuzz_script) corpus="$SRC/fuzz/corpus/script $SRC/app $SRC/e2e" ;;
-    *) name=${t#fuzz_}; corpus="$SRC/fuzz/corpus/${name//_/-}"; [ -d "$corpus" ] || corpus="" ;;
-  esac
+while read -r t corpus; do
   mkdir -p "$t-found"
   echo "== $t, $SECONDS_EACH s"
   rc=0
   # shellcheck disable=SC2086
   ./"$t" -max_total_time="$SECONDS_EACH" -seed="$RANDOM" -max_len=65536 -print_final_stats=1 "$t-found" $corpus \
-    >"$t.log" 2>&1 || rc=$?
+    </dev/null >"$t.log" 2>&1 || rc=$?
   grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY)' "$t.log" || true
   if [ "$rc" -ne 0 ]; then
     echo "fuzz: $t failed (exit $rc); its log and the crashing input are in $BUILD_DIR/tests/fuzz"
     status=1
   fi
-done
+done <"targets.txt"
 exit $status
