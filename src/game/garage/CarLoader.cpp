@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/Prefs.h"
+#include "game/garage/CarRings.h"
+#include "game/garage/ColorLoader.h"
 #include "game/state/Keys.h"
 #include "game/vehicle/VehicleFactory.h"
 
@@ -13,11 +15,22 @@ std::vector<engine::Prefab> CarLoader::Templates(const VehicleCatalogue& catalog
   std::vector<engine::Prefab> out;
   for (const CatalogueEntry& car : catalogue.Entries(type)) {
     out.emplace_back(car.name, [car, dress](engine::GameObject& root) {
-      VehicleFactory::Build(root, car.tuning);
+      const BuiltVehicle built = VehicleFactory::Build(root, car.tuning);
+      Customise(root, car, built);
       if (dress) dress(root, car);
     });
   }
   return out;
+}
+
+void CarLoader::Customise(engine::GameObject& root, const CatalogueEntry& vehicle, const BuiltVehicle& built) {
+  // Cars change rims; every vehicle takes its paint.
+  if (vehicle.vehicleClass == VehicleType::Car) CarRings::Fit(root, vehicle.tuning.wheel, vehicle.index);
+  auto* paint = root.AddComponent<ColorLoader>();
+  paint->Colors = ColorLoader::Palette(vehicle.tuning.body.colour);
+  paint->mat = built.paint;
+  paint->CarID = vehicle.index;
+  paint->vehicleType = vehicle.vehicleClass;
 }
 
 void CarLoader::Awake() {

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
 #include "game/vehicle/VehicleCatalogue.h"
+#include "game/vehicle/VehicleFactory.h"
 
 namespace game {
 
@@ -24,11 +25,14 @@ class CarLoader : public engine::Component {
   // The copy made, or empty when there was no template to copy.
   engine::GameObject* spawned() const { return spawned_.get(); }
 
-  // One template per vehicle of the class in the catalogue, built by the vehicle factory;
-  // `dress` adds what the scene wants on every copy (cameras, pointers).
+  // One template per vehicle of the class in the catalogue, built by the vehicle factory and
+  // wearing the player's rims (cars) and paint for that vehicle (Customise); `dress` adds what the
+  // scene wants on every copy (cameras, pointers).
   using Dress = std::function<void(engine::GameObject& root, const CatalogueEntry& car)>;
   static std::vector<engine::Prefab> Templates(const VehicleCatalogue& catalogue, Dress dress = {},
                                                VehicleType type = VehicleType::Car);
+  // The rim styles (cars) and the paint of a built vehicle: CarRings and ColorLoader for it.
+  static void Customise(engine::GameObject& root, const CatalogueEntry& vehicle, const BuiltVehicle& built);
 
  private:
   engine::Ref<engine::GameObject> spawned_;

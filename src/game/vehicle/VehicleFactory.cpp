@@ -121,8 +121,8 @@ std::shared_ptr<engine::Material> Emissive(const glm::vec4& colour, float intens
 }
 
 // Body mesh and colliders. A truck's cab takes the front of its length; a frame runs behind it
-// to the rear axle, where the trailer rides.
-void MakeBody(GameObject& root, const VehicleTuning& tuning) {
+// to the rear axle, where the trailer rides. Returns the paint, this copy's own material.
+std::shared_ptr<engine::Material> MakeBody(GameObject& root, const VehicleTuning& tuning) {
   const BodyTuning& b = tuning.body;
   auto paint = engine::Material::Create("Standard", glm::vec4(b.colour, 1.f));
   GameObject* shell = Child(root, "Body", {0.f, b.clearance, 0.f});
@@ -156,10 +156,11 @@ void MakeBody(GameObject& root, const VehicleTuning& tuning) {
   front->setTag("Front");
   Box(*front, endSize, glm::vec3(0.f));
   // A truck's back is its trailer's tail (see MakeTrailer).
-  if (tuning.trailer) return;
+  if (tuning.trailer) return paint;
   GameObject* back = Child(root, "Back", {0.f, endY, -b.size.z * 0.5f + 0.1f});
   back->setTag("Back");
   Box(*back, endSize, glm::vec3(0.f));
+  return paint;
 }
 
 void MakeLights(GameObject& root, const VehicleTuning& tuning, CarController& car) {
@@ -319,7 +320,7 @@ BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleTuning& tuning
   body->setDrag(tuning.drag);
   body->setAngularDrag(tuning.angularDrag);
   body->setInterpolate(true);
-  MakeBody(root, tuning);
+  auto paint = MakeBody(root, tuning);
 
   GameObject* com = Child(root, "CentreOfMass", tuning.centreOfMass);
 
@@ -367,6 +368,7 @@ BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleTuning& tuning
 
   BuiltVehicle out;
   out.body = &root;
+  out.paint = std::move(paint);
   if (tuning.trailer) {
     out.trailer = MakeTrailer(root, tuning);
     root.AddComponent<TrailerHitch>()->trailer = out.trailer;

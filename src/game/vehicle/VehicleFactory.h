@@ -3,11 +3,14 @@
 // body, colliders, "Front" and "Back" end colliders, four physics wheels (0,1 front, 2,3 rear)
 // with visible wheels and skid marks, head, rear and brake lights, CarController, CarAudio and
 // EasySuspension; a truck also gets its trailer (tag "Trailer") on a hinge at the hitch.
+#include <memory>
+
 #include "engine/core/Prefab.h"
 #include "game/vehicle/VehicleTuning.h"
 
 namespace engine {
 class GameObject;
+class Material;
 }
 
 namespace game {
@@ -15,6 +18,9 @@ namespace game {
 struct BuiltVehicle {
   engine::GameObject* body = nullptr;
   engine::GameObject* trailer = nullptr;  // a scene root of its own, or nullptr
+  // The body's paint: made for this copy alone and shared by its painted parts (a truck's cab,
+  // a car's shell), so recolouring it touches no other vehicle.
+  std::shared_ptr<engine::Material> paint;
 };
 
 class VehicleFactory {
