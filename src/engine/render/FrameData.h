@@ -57,6 +57,13 @@ struct ShadowData {
   std::vector<DrawItem> casters;
 };
 
+// What the post pass does to the full-size frame before the overlay goes on. The pass runs
+// only when one of these is on; each is a define of the one post shader.
+struct PostEffects {
+  bool antiAlias = false;  // luminance-edge smoothing
+  bool any() const { return antiAlias; }
+};
+
 struct FrameData {
   std::vector<ViewData> views;
   bool hasSun = false;
@@ -68,6 +75,7 @@ struct FrameData {
   const FogSettings* fog = nullptr;
   bool night = false;
   QualityPreset preset;
+  PostEffects post;
   const Overlay* overlay = nullptr;
 };
 

@@ -79,6 +79,9 @@ GLuint TargetTexture(int w, int h, GLint internalFormat, GLenum format, GLenum t
   return t;
 }
 
+// One bit per post step; the key of a compiled post program.
+int PostKey(const PostEffects& post) { return post.antiAlias ? 1 : 0; }
+
 void SetMat4(GLint loc, const glm::mat4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -104,6 +107,9 @@ GlBackend::~GlBackend() {
   window_.MakeCurrent();
   FreeTargets();
   for (auto& [k, p] : scenePrograms_) glDeleteProgram(p.id);
+  for (auto& [k, p] : postPrograms_) {
+    if (p.id) glDeleteProgram(p.id);
+  }
   for (auto* p : {&depth_, &sky_, &overlay_, &glowDown_, &glowBlur_, &glowAdd_}) {
     if (p->id) glDeleteProgram(p->id);
   }
@@ -222,8 +228,19 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   return &slot;
 }
 
+GlBackend::Program* GlBackend::PostProgram(const PostEffects& post) {
+  const int key = PostKey(post);
+  auto it = postPrograms_.find(key);
+  if (it != postPrograms_.end()) return it->second.id ? &it->second : nullptr;
+  std::string defs;
+  if (post.antiAlias) defs += "#define ANTIALIAS\n";
+  auto& slot = postPrograms_[key];
+  slot.id = Compile(defs, glsl::kPostVertex, glsl::kPostFragment);
+  return slot.id ? &slot : nullptr;
+}
+
 void GlBackend::FreeTargets() {
-  for (GLuint* f : {&sceneFbo_, &resolveFbo_, &finalFbo_, &shadowFbo_, &glowFbo_[0], &glowFbo_[1]}) {
+  for (GLuint* f : {&sceneFbo_, &resolveFbo_, &finalFbo_, &postFbo_, &shadowFbo_, &glowFbo_[0], &glowFbo_[1]}) {
     if (*f) glDeleteFramebuffers(1, f);
     *f = 0;
   }
@@ -231,7 +248,7 @@ void GlBackend::FreeTargets() {
     if (*r) glDeleteRenderbuffers(1, r);
     *r = 0;
   }
-  for (GLuint* t : {&shadowTex_, &finalTex_, &glowTex_[0], &glowTex_[1]}) {
+  for (GLuint* t : {&shadowTex_, &sceneTex_, &finalTex_, &postTex_, &glowTex_[0], &glowTex_[1]}) {
     if (*t) glDeleteTextures(1, t);
     *t = 0;
   }
@@ -260,8 +277,14 @@ void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, i
   };
   glGenFramebuffers(1, &sceneFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  colourBuffer(sceneColor_, samples, sceneW, sceneH, GL_RGBA8);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  if (samples > 0) {
+    colourBuffer(sceneColor_, samples, sceneW, sceneH, GL_RGBA8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  } else {
+    // A texture, so a full-size scene can be the post pass's source without a copy.
+    sceneTex_ = TargetTexture(sceneW, sceneH, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
+  }
   colourBuffer(sceneDepth_, samples, sceneW, sceneH, GL_DEPTH_COMPONENT24);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
   if (samples > 0 && (sceneW != finalW || sceneH != finalH)) {
@@ -291,6 +314,14 @@ void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, i
   finalW_ = finalW;
   finalH_ = finalH;
   shadowSize_ = shadowSize;
+}
+
+void GlBackend::EnsurePostTarget() {
+  if (postFbo_) return;
+  glGenFramebuffers(1, &postFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, postFbo_);
+  postTex_ = TargetTexture(finalW_, finalH_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postTex_, 0);
 }
 
 uint32_t GlBackend::TextureId(const Texture* t) {
@@ -629,19 +660,31 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   for (auto& v : frame.views) DrawView(frame, v, sw, sh);
   glDisable(GL_SCISSOR_TEST);
 
-  // Resolve and scale into the full-size frame, then the overlay on top, then present.
+  // Resolve and scale into the full-size frame (the post pass's source when it runs), the glow,
+  // the post pass into the final frame, then the overlay on top, then present.
+  // A full-size scene without multisampling is that source itself.
+  Program* post = frame.post.any() ? PostProgram(frame.post) : nullptr;
+  const bool sceneIsImage = post && sceneTex_ && sw == width && sh == height;
+  if (post && !sceneIsImage) EnsurePostTarget();
+  const GLuint imageFbo = !post ? finalFbo_ : sceneIsImage ? sceneFbo_ : postFbo_;
+  const GLuint imageTex = !post ? finalTex_ : sceneIsImage ? sceneTex_ : postTex_;
   GLuint src = sceneFbo_;
-  if (resolveFbo_) {
+  if (sceneIsImage) {
+    // drawn in place
+  } else if (resolveFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     src = resolveFbo_;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
-  glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                    (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
-  if (frame.night && frame.preset.glow) DrawGlow(width, height);
+  if (!sceneIsImage) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, imageFbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
+  }
+  if (frame.night && frame.preset.glow) DrawGlow(imageFbo, imageTex, width, height);
+  if (post) DrawPost(*post, imageTex, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
   DrawOverlay(frame, width, height);
   // The frame's alpha held the glow; the window gets an opaque picture.
@@ -677,7 +720,22 @@ void GlBackend::EnsureGlowTargets(int w, int h) {
   glowH_ = gh;
 }
 
-void GlBackend::DrawGlow(int w, int h) {
+void GlBackend::DrawPost(Program& p, uint32_t source, int w, int h) {
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glViewport(0, 0, w, h);
+  glBindVertexArray(emptyVao_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glUseProgram(p.id);
+  glUniform1i(p.Loc("uTex"), 0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlBackend::DrawGlow(uint32_t fbo, uint32_t tex, int w, int h) {
   if (!glowDown_.id || !glowBlur_.id || !glowAdd_.id) return;
   EnsureGlowTargets(w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -692,7 +750,7 @@ void GlBackend::DrawGlow(int w, int h) {
   glUseProgram(glowDown_.id);
   glUniform1i(glowDown_.Loc("uTex"), 0);
   glUniform2f(glowDown_.Loc("uTexel"), 1.f / static_cast<float>(w), 1.f / static_cast<float>(h));
-  glBindTexture(GL_TEXTURE_2D, finalTex_);
+  glBindTexture(GL_TEXTURE_2D, tex);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   // Blur across, then down.
   glUseProgram(glowBlur_.id);
@@ -707,7 +765,7 @@ void GlBackend::DrawGlow(int w, int h) {
   glBindTexture(GL_TEXTURE_2D, glowTex_[1]);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   // Added over the frame, its alpha (the glow mask) left alone.
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, w, h);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);

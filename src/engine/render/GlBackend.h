@@ -1,7 +1,7 @@
 #pragma once
 // OpenGL 3.3 core back-end: shadow map, scene frame buffer (scaled, optionally multisampled),
-// sky, lit forward shading with a tone curve, transparent pass, the night glow, overlay at full
-// size, present. Internal.
+// sky, lit forward shading with a tone curve, transparent pass, the night glow, the post pass
+// (edge smoothing), overlay at full size, present. Internal.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +34,8 @@ class GlBackend : public RenderBackendImpl {
   Program* SceneProgram(int variant);
   uint32_t Compile(const std::string& defines, const char* vs, const char* fs);
   void EnsureTargets(int sceneW, int sceneH, int samples, int finalW, int finalH, int shadowSize);
+  // The post pass's source: the full-size frame before the pass, made when first needed.
+  void EnsurePostTarget();
   void FreeTargets();
   uint32_t TextureId(const Texture* t);
   void BindMesh(const class Mesh& m, uint32_t& indexCount);
@@ -42,7 +44,11 @@ class GlBackend : public RenderBackendImpl {
   void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
   void DrawOverlay(const FrameData& frame, int w, int h);
   // Night glow over the full-size frame: what glows (alpha) blurred at a quarter size, added.
-  void DrawGlow(int w, int h);
+  // Reads and adds to the given full-size target.
+  void DrawGlow(uint32_t fbo, uint32_t tex, int w, int h);
+  // The post pass program for a set of PostEffects (built once per set); null when it failed.
+  Program* PostProgram(const PostEffects& post);
+  void DrawPost(Program& program, uint32_t source, int w, int h);
   void EnsureGlowTargets(int w, int h);
   void SetFrameUniforms(Program& p, const FrameData& frame, const ViewData& view);
   // The lights of the item's mask, at most the variant's slots; skipped when unchanged.
@@ -51,13 +57,17 @@ class GlBackend : public RenderBackendImpl {
   Window& window_;
   std::shared_ptr<bool> alive_;
   std::map<int, Program> scenePrograms_;
+  std::map<int, Program> postPrograms_;  // by PostKey
   Program depth_, sky_, overlay_, glowDown_, glowBlur_, glowAdd_;
   uint32_t emptyVao_ = 0;
   uint32_t overlayVao_ = 0, overlayVbo_ = 0;
-  // Targets: scene (scaled, maybe MSAA), resolve (scaled, when MSAA and scaled), final (full).
-  uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  // Targets: scene (scaled, maybe MSAA), resolve (scaled, when MSAA and scaled), final (full),
+  // post (full, the post pass's source when the scene cannot be).
+  // Scene colour: a multisampled render buffer, or a texture without multisampling.
+  uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
   uint32_t resolveFbo_ = 0, resolveColor_ = 0;
   uint32_t finalFbo_ = 0, finalTex_ = 0;  // a texture, so the glow pass can read it
+  uint32_t postFbo_ = 0, postTex_ = 0;    // full size: the frame the post pass reads
   uint32_t glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0};
   int glowW_ = 0, glowH_ = 0;
   float maxAnisotropy_ = 1.f;  // 1: the GL offers no anisotropic filtering

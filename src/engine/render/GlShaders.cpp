@@ -286,6 +286,40 @@ const char* const kGlowAddFragment =
     "uniform float uStrength;\n"
     "void main() { fragColor = vec4(texture(uTex, vUV).rgb * uStrength, 1.0); }\n";
 
+// Edge smoothing on luminance, from the pixel and its four neighbours (exact texel reads,
+// the cheapest a software rasteriser does). Where their contrast is low the pixel stays as it
+// is. Elsewhere the edge is horizontal when the vertical change is the stronger; the pixel
+// leans towards the neighbour across the edge on its steeper side, by how far it stands out
+// from the neighbours' mean: a stair step's corner is blended most, a long straight edge and a
+// thin line least.
+const char* const kPostFragment =
+    "in vec2 vUV;\n"
+    "out vec4 fragColor;\n"
+    "uniform sampler2D uTex;\n"
+    "float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }\n"
+    "void main() {\n"
+    "  ivec2 q = ivec2(gl_FragCoord.xy);\n"
+    "  vec4 centre = texelFetch(uTex, q, 0);\n"
+    "  vec3 c = centre.rgb;\n"
+    "#ifdef ANTIALIAS\n"
+    "  ivec2 last = textureSize(uTex, 0) - 1;\n"
+    "  vec3 cn = texelFetch(uTex, min(q + ivec2(0, 1), last), 0).rgb;\n"
+    "  vec3 cs = texelFetch(uTex, max(q - ivec2(0, 1), ivec2(0)), 0).rgb;\n"
+    "  vec3 ce = texelFetch(uTex, min(q + ivec2(1, 0), last), 0).rgb;\n"
+    "  vec3 cw = texelFetch(uTex, max(q - ivec2(1, 0), ivec2(0)), 0).rgb;\n"
+    "  float m = Luma(c), ln = Luma(cn), ls = Luma(cs), le = Luma(ce), lw = Luma(cw);\n"
+    "  float lo = min(m, min(min(ln, ls), min(le, lw)));\n"
+    "  float hi = max(m, max(max(ln, ls), max(le, lw)));\n"
+    "  float w = clamp(abs((ln + ls + le + lw) * 0.25 - m) / max(hi - lo, 1e-4), 0.0, 1.0);\n"
+    "  w = w * w * (3.0 - 2.0 * w);\n"
+    "  bool horizontal = abs(ln + ls - 2.0 * m) >= abs(le + lw - 2.0 * m);\n"
+    "  vec3 across = horizontal ? (abs(ln - m) >= abs(ls - m) ? cn : cs)\n"
+    "                           : (abs(le - m) >= abs(lw - m) ? ce : cw);\n"
+    "  if (hi - lo > max(0.04, hi * 0.125)) c = mix(c, across, 0.5 * w);\n"
+    "#endif\n"
+    "  fragColor = vec4(c, centre.a);\n"
+    "}\n";
+
 const char* const kOverlayVertex =
     "layout(location = 0) in vec2 aPos;\n"
     "layout(location = 1) in vec2 aUV;\n"

@@ -18,7 +18,7 @@ QualityPreset QualityPreset::ForLevel(int level) {
       p = {2, "Simple", 1.f, 512, 0, 8, true, false, 40.f, true};
       break;
     case 3:
-      p = {3, "Good", 1.f, 1024, 0, 16, true, false, 60.f, true};
+      p = {3, "Good", 1.f, 1024, 0, 16, true, false, 60.f, true, true};
       break;
     case 4:
       p = {4, "Beautiful", 1.f, 2048, 2, 16, true, true, 80.f, true};

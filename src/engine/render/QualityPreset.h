@@ -15,6 +15,7 @@ struct QualityPreset {
   bool softShadows = false;
   float shadowDistance = 60.f;  // metres from the camera covered by the shadow map
   bool glow = true;             // at night, lamps and vehicle lights bleed light round them
+  bool postAntiAlias = false;   // edges smoothed in the post pass (where multisampling is too dear)
 
   static QualityPreset ForLevel(int level);
 };

@@ -143,6 +143,7 @@ glm::mat4 SunMatrix(const glm::vec3& sunDir, const glm::vec3& centre, float radi
 void RenderSystem::Render(World& world) {
   FrameData frame;
   frame.preset = preset_;
+  frame.post.antiAlias = preset_.postAntiAlias;
   frame.ambient = ambient_;
   frame.sky = &sky_;
   frame.fog = &fog_;

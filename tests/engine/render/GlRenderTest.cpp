@@ -248,3 +248,42 @@ TEST_F(GlRender, SelfLitSurfacesGlowAtNightOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A white square turned on black: without smoothing its slanted edges are a stair of pure
+// black and white; smoothed, the edge pixels take grey between them, while the flat inside and
+// outside keep their colour and the square stays where it was.
+TEST_F(GlRender, EdgesAreSmoothedOnlyWhereTheQualityAsksForIt) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  GameObject* box = world_.CreateGameObject("Box");
+  box->transform()->setEulerAngles({0.f, 0.f, 20.f});
+  box->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(4.f)), Material::Create("Unlit", {1.f, 1.f, 1.f, 1.f}));
+  const struct {
+    int quality;
+    bool smooth;
+  } cases[] = {{2, false}, {3, true}, {5, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE("quality " + std::to_string(k.quality));
+    renderer_->setQuality(k.quality);
+    world_.Step(1.f / 60.f);
+    std::vector<glm::u8vec4> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer_->ReadPixels(px, w, h));
+    int grey = 0, white = 0;
+    for (const auto& p : px) {
+      if (p.g > 40 && p.g < 215) ++grey;
+      if (p.g >= 250) ++white;
+    }
+    if (k.smooth) {
+      EXPECT_GT(grey, 150) << "the four edges are blended";
+    } else {
+      EXPECT_EQ(grey, 0);
+    }
+    EXPECT_GT(white, 6000) << "the inside stays white";
+    EXPECT_GT(Pixel(160, 120).g, 250);
+    EXPECT_LT(Pixel(5, 5).g, 5) << "the background stays black";
+  }
+}
+
+}  // namespace
