@@ -9,7 +9,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config ninja-build python3
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev libopenal1
-  libsqlite3-dev libstb-dev nlohmann-json3-dev libtweeny-dev libspdlog-dev libfmt-dev
+  libsqlite3-dev libstb-dev libpng-dev libjpeg62-turbo-dev nlohmann-json3-dev libtweeny-dev libspdlog-dev libfmt-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libgles2
   dpkg-dev file desktop-file-utils

@@ -1,11 +1,12 @@
 #include "engine/render/ImageFile.h"
 
-#include <array>
-#include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "engine/render/PictureCodec.h"
 
 namespace engine {
 
@@ -13,12 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<unsigned char, 8> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::array<unsigned char, 3> kJpeg = {0xFF, 0xD8, 0xFF};
-
-bool StartsWith(const std::vector<unsigned char>& bytes, const unsigned char* sig, size_t n) {
-  return bytes.size() >= n && std::memcmp(bytes.data(), sig, n) == 0;
-}
+constexpr size_t kHeadBytes = 64 * 1024;
 
 // Whether `path` lies directly or deeper inside `folder`, both made canonical first.
 bool Inside(const fs::path& path, const fs::path& folder) {
@@ -55,14 +51,22 @@ std::string CheckImageFile(const fs::path& file, const ImageLimits& limits, cons
   if (size > limits.maxBytes) return "larger than " + SizeText(limits.maxBytes) + " (" + SizeText(size) + ")";
   std::ifstream in(file, std::ios::binary);
   if (!in) return "unreadable";
-  // Enough of the file for the size fields of either format's header.
-  std::vector<unsigned char> head(static_cast<size_t>(std::min<uintmax_t>(size, 64 * 1024)));
+  // Enough of the file for either format's header, as a rule; a JPEG whose metadata comes
+  // first is read whole (it is within the size limit by now).
+  std::vector<unsigned char> head(static_cast<size_t>(std::min<uintmax_t>(size, kHeadBytes)));
   in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));
-  if (!StartsWith(head, kPng.data(), kPng.size()) && !StartsWith(head, kJpeg.data(), kJpeg.size()))
-    return "not a PNG or JPEG picture";
+  if (picture::Sniff(head.data(), head.size()) == picture::Format::Unknown) return "not a PNG or JPEG picture";
   int w = 0, h = 0;
-  if (!Texture::ProbeSize(head.data(), head.size(), w, h)) return "a damaged picture";
+  std::string why;
+  bool known = picture::ReadSize(head.data(), head.size(), w, h, why);
+  if (const size_t got = head.size(); !known && got == kHeadBytes && got < size) {
+    head.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(head.data() + got), static_cast<std::streamsize>(size - got));
+    head.resize(got + static_cast<size_t>(in.gcount()));
+    known = picture::ReadSize(head.data(), head.size(), w, h, why);
+  }
+  if (!known) return "a damaged picture (" + why + ")";
   if (w <= 0 || h <= 0 || w > limits.maxSide || h > limits.maxSide)
     return "larger than " + std::to_string(limits.maxSide) + " x " + std::to_string(limits.maxSide) + " pixels (" +
            std::to_string(w) + " x " + std::to_string(h) + ")";
@@ -107,7 +111,7 @@ void TextureRequest::Run(ImageLimits limits) {
         error = file.filename().string() + ": not a picture within the limits";
       } else {
         std::string why;
-        tex = Texture::Decode(bytes.data(), bytes.size(), why);
+        tex = Texture::Decode(bytes.data(), bytes.size(), why, limits.maxSide);
         if (!tex) error = file.filename().string() + ": " + why;
         else tex->setName(file.filename().string());
       }

@@ -26,11 +26,12 @@ class Texture {
   // nullptr (with a log line) when the file is missing or not a readable image.
   static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
   static std::shared_ptr<Texture> White();  // shared 1 x 1 white
-  // Decodes a PNG or JPEG (or another format the loader knows) held in memory; nullptr with
-  // `error` when it is not a readable image. Safe to call from any thread.
-  static std::shared_ptr<Texture> Decode(const unsigned char* bytes, size_t size, std::string& error);
-  // The size an encoded image declares, read from its header without decoding it; false when
-  // the bytes are not an image the loader knows. Safe to call from any thread.
+  // Decodes a PNG or JPEG held in memory; nullptr with `error` when it is not a readable one
+  // or is wider or taller than `maxSide`. Safe to call from any thread.
+  static std::shared_ptr<Texture> Decode(const unsigned char* bytes, size_t size, std::string& error,
+                                         int maxSide = 4096);
+  // The size a PNG or JPEG declares, read from its header without decoding it; false when the
+  // bytes are not one or its header is damaged or not all there. Safe to call from any thread.
   static bool ProbeSize(const unsigned char* bytes, size_t size, int& width, int& height);
 
   int width() const { return width_; }

@@ -41,8 +41,8 @@ void WriteJpeg(const fs::path& p, int w, int h) {
   ASSERT_TRUE(stbi_write_jpg(p.c_str(), w, h, 3, px.data(), 90));
 }
 
-// A JPEG whose Huffman table declares more codes than a table holds: the image loader wrote
-// past its table on it (found by fuzzing; also in the fuzz corpus).
+// A JPEG whose Huffman table declares more codes than a table holds (found by fuzzing; also
+// in the fuzz corpus): refused, never decoded past the table.
 const std::string kBadHuffmanJpeg(
     "\xff\xd8\xff\xe0\x00\x10\x4a\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xdb\x00\x43"
     "\x00\x03\x02\x02\x02\x02\x02\x03\x02\x02\x02\x03\x03\x03\x03\x04\x06\x04\x04\x04\x04\x04\x08\x06"
