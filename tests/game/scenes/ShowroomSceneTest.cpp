@@ -1,0 +1,115 @@
+// The showroom as its page files build it, played by pointer through the UI's hit test on a
+// small garage: a display point and the showroom of one class.
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "game/garage/CarRings.h"
+#include "game/garage/CarSelect.h"
+#include "game/garage/ColorLoader.h"
+#include "game/scenes/SceneKit.h"
+#include "game/scenes/Showroom.h"
+#include "game/state/FirstRun.h"
+#include "game/ui/PageBuilder.h"
+#include "game/ui/UiPage.h"
+
+namespace {
+
+using scenetest::SceneWorld;
+
+class ShowroomSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Prefs::DeleteAll();
+    scenetest::Shipped();
+  }
+  void TearDown() override { engine::Prefs::DeleteAll(); }
+
+  void Open(SceneWorld& w, game::VehicleType type) {
+    for (const char* level : {"MainLevel", "BusLevel"}) w.world.RegisterScene(level, level[0] == 'M' ? 3 : 4, [](engine::World&) {});
+    w.world.RegisterScene("Garage", 10, [type](engine::World& world) {
+      engine::World::BuildScope scope(world);
+      engine::GameObject* point = world.CreateGameObject("DisplayPoint");
+      game::ShowroomSetup setup;
+      setup.type = type;
+      setup.point = point;
+      game::Showroom::Build(world, scenetest::DataDir(), game::PageBuilder::LoadTheme(scenetest::DataDir()), setup);
+    });
+    w.world.LoadSceneNow("Garage");
+    w.Frames(2);
+  }
+  static void Click(SceneWorld& w, const std::string& name) {
+    std::string why;
+    ASSERT_TRUE(w.ui.Click(w.world.FindIncludingInactive(name), &why)) << name << ": " << why;
+    w.Frames(1);
+  }
+  static bool Active(SceneWorld& w, const char* name) {
+    auto* o = w.world.FindIncludingInactive(name);
+    return o && o->activeInHierarchy();
+  }
+  static std::string Text(SceneWorld& w, const char* name) {
+    return w.world.FindIncludingInactive(name)->GetComponent<engine::Text>()->text();
+  }
+  static engine::GameObject* Shown(SceneWorld& w) { return w.world.FindObjectOfType<game::CarSelect>()->tempG.get(); }
+};
+
+TEST_F(ShowroomSceneTest, EveryActionHasItsHandlerAndEveryElementIsFound) {
+  for (game::VehicleType type : {game::VehicleType::Car, game::VehicleType::Bus}) {
+    SceneWorld w;
+    game::FirstRun::Apply();
+    Open(w, type);
+    for (auto* page : w.world.FindObjectsOfType<game::UiPage>(true)) {
+      for (const auto& action : page->MissingActions()) ADD_FAILURE() << page->pageName() << ": " << action;
+    }
+    EXPECT_TRUE(engine::Log::CapturedErrors().empty()) << engine::Log::CapturedErrors().front();
+    // Rims are for cars only.
+    EXPECT_EQ(Active(w, "ShowroomRimPanel"), type == game::VehicleType::Car);
+  }
+}
+
+TEST_F(ShowroomSceneTest, APlayerBuysPaintsFitsRimsAndDrives) {
+  SceneWorld w;
+  game::FirstRun::Apply();
+  engine::Prefs::SetInt("Coins", 800 + game::Showroom::kRimPrices[2]);
+  Open(w, game::VehicleType::Car);
+  EXPECT_EQ(Text(w, "ShowroomCoinsText"), std::to_string(800 + game::Showroom::kRimPrices[2]));
+  EXPECT_FALSE(Active(w, "ShowroomBuyButton"));
+  Click(w, "ShowroomNextButton");
+  EXPECT_EQ(Text(w, "ShowroomNameText"), "Saloon");
+  EXPECT_EQ(Text(w, "ShowroomPriceText"), "800");
+  EXPECT_TRUE(Active(w, "ShowroomLockIcon"));
+  EXPECT_FALSE(Active(w, "ShowroomDriveButton"));
+  Click(w, "ShowroomBuyButton");
+  EXPECT_EQ(engine::Prefs::GetInt("Car1"), 3);
+  EXPECT_EQ(Text(w, "ShowroomCoinsText"), std::to_string(game::Showroom::kRimPrices[2]));
+  EXPECT_FALSE(Active(w, "ShowroomLockIcon"));
+  // Paint 3, and the swatch shows the colour the car takes.
+  Click(w, "ShowroomPaint3");
+  auto* paint = Shown(w)->GetComponent<game::ColorLoader>();
+  EXPECT_EQ(engine::Prefs::GetInt("CarColor1"), 3);
+  EXPECT_EQ(paint->mat->color(), paint->Colors[3]);
+  EXPECT_EQ(w.world.FindIncludingInactive("ShowroomSwatch3")->GetComponent<engine::Graphic>()->color(), paint->Colors[3]);
+  // Rim style 2 with the last coins, then style 3 is beyond them.
+  EXPECT_EQ(Text(w, "ShowroomRimPrice0"), "FITTED");
+  EXPECT_TRUE(Active(w, "ShowroomRimLock2"));
+  Click(w, "ShowroomRim2");
+  EXPECT_EQ(engine::Prefs::GetInt("Coins"), 0);
+  EXPECT_EQ(Text(w, "ShowroomCoinsText"), "0");
+  EXPECT_FALSE(Active(w, "ShowroomRimLock2"));
+  EXPECT_EQ(Text(w, "ShowroomRimPrice2"), "FITTED");
+  EXPECT_EQ(Text(w, "ShowroomRimPrice0"), "OWNED");
+  EXPECT_EQ(Shown(w)->GetComponent<game::CarRings>()->shown(), 2);
+  Click(w, "ShowroomRim3");
+  EXPECT_TRUE(Active(w, "ShowroomShortPage"));
+  Click(w, "ShowroomShortOkButton");
+  EXPECT_FALSE(Active(w, "ShowroomShortPage"));
+  EXPECT_EQ(engine::Prefs::GetInt("1RingID"), 2);
+  Click(w, "ShowroomDriveButton");
+  EXPECT_EQ(engine::Prefs::GetInt("CarID"), 1);
+  w.Frames(1);
+  EXPECT_EQ(w.world.activeSceneName(), "MainLevel");
+}
+
+}  // namespace
