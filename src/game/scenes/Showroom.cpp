@@ -47,7 +47,7 @@ CarSelect* Showroom::Build(engine::World& world, const std::filesystem::path& da
                            const ShowroomSetup& setup) {
   engine::World::BuildScope scope(world);
   for (const char* file : kPageFiles) PageBuilder::Load(world, dataDir, file, theme);
-  engine::GameObject* root = world.CreateGameObject("Showroom");
+  engine::GameObject* root = world.CreateGameObject("CarSelect");
   auto* select = root->AddComponent<CarSelect>();
   select->vType = setup.type;
   const VehicleCatalogue& catalogue = VehicleCatalogue::Get();
