@@ -15,6 +15,30 @@ Texture::Texture(int width, int height, Pixel fill)
     : width_(std::max(1, width)), height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::string name, Painter paint) {
+  auto t = std::make_shared<Texture>(1, 1);
+  t->width_ = std::max(1, width);
+  t->height_ = std::max(1, height);
+  t->pixels_.clear();
+  t->name_ = std::move(name);
+  t->painter_ = std::move(paint);
+  if (!t->painter_) t->PaintNow();
+  return t;
+}
+
+void Texture::PaintNow() const {
+  const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  Painter paint = std::move(painter_);
+  painter_ = nullptr;
+  std::vector<Pixel> px = paint ? paint() : std::vector<Pixel>{};
+  if (px.size() != n) {
+    Log::Error("Texture " + name_ + ": painted " + std::to_string(px.size()) + " pixels for " + std::to_string(width_) +
+               " x " + std::to_string(height_));
+    px.assign(n, Pixel(255));
+  }
+  pixels_ = std::move(px);
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -54,21 +78,24 @@ std::shared_ptr<Texture> Texture::White() {
 Texture::Pixel Texture::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
+  Paint();
   return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
 void Texture::SetPixel(int x, int y, Pixel p) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Paint();
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = p;
   ++version_;
 }
 
 void Texture::SetPixels(std::vector<Pixel> pixels) {
-  if (pixels.size() != pixels_.size()) {
+  if (pixels.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_)) {
     Log::Error("Texture::SetPixels: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(width_) +
                " x " + std::to_string(height_) + " texture");
     return;
   }
+  painter_ = nullptr;  // what is set replaces what would have been painted
   pixels_ = std::move(pixels);
   ++version_;
 }

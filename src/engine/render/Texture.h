@@ -1,8 +1,12 @@
 #pragma once
 // An RGBA8 image kept on the CPU. The OpenGL back-end uploads it when first drawn and again
 // after Apply(); with no GPU it is just pixels, so headless runs and tests can use it.
+// A texture made by code may be painted on demand (Deferred): its pixels are made the first
+// time anything reads or writes them, so a texture never drawn (every texture of a headless
+// run, the icons of a page never shown) costs neither the painting nor the memory.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -19,9 +23,19 @@ class Texture {
  public:
   using Pixel = glm::u8vec4;
 
+  // Makes the width * height pixels, row 0 at the bottom.
+  using Painter = std::function<std::vector<Pixel>()>;
+
   Texture(int width, int height, Pixel fill = Pixel(255));
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
+
+  // A texture whose pixels `paint` makes when they are first needed. `paint` is kept until then,
+  // so it must own what it reads (capture by value). Painting the wrong number of pixels leaves
+  // the texture white, with a log line.
+  static std::shared_ptr<Texture> Deferred(int width, int height, std::string name, Painter paint);
+  // False while a deferred texture's pixels have not been made yet.
+  bool painted() const { return !painter_; }
 
   // nullptr (with a log line) when the file is missing or not a readable image.
   static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
@@ -42,7 +56,10 @@ class Texture {
   // Row 0 is the bottom row, as texture coordinates count (v = 0 at the bottom).
   Pixel GetPixel(int x, int y) const;           // clamped into the image
   void SetPixel(int x, int y, Pixel p);         // ignored outside the image
-  const std::vector<Pixel>& pixels() const { return pixels_; }
+  const std::vector<Pixel>& pixels() const {
+    Paint();
+    return pixels_;
+  }
   void SetPixels(std::vector<Pixel> pixels);    // must hold width*height pixels, else ignored
   // Colour at texture coordinate uv with the texture's wrap mode, bilinear.
   glm::vec4 Sample(glm::vec2 uv) const;
@@ -59,10 +76,17 @@ class Texture {
   GpuSlot& gpu() const { return gpu_; }
 
  private:
+  // Makes a deferred texture's pixels; nothing once they exist.
+  void Paint() const {
+    if (painter_) PaintNow();
+  }
+  void PaintNow() const;
+
   int width_;
   int height_;
   std::string name_;
-  std::vector<Pixel> pixels_;
+  mutable std::vector<Pixel> pixels_;
+  mutable Painter painter_;
   FilterMode filter_ = FilterMode::Trilinear;
   TextureWrapMode wrap_ = TextureWrapMode::Repeat;
   uint64_t version_ = 1;

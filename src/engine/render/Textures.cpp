@@ -46,29 +46,30 @@ float Fractal(float u, float v, int baseCells, int octaves, uint32_t seed) {
   return sum / norm;
 }
 
+// Painted when first needed (Texture::Deferred): `colourAt` is kept till then, so it owns what
+// it reads.
 template <class F>
-std::shared_ptr<Texture> Paint(int w, int h, const char* name, F&& colourAt) {
+std::shared_ptr<Texture> Paint(int w, int h, const char* name, F colourAt) {
   w = std::max(1, w);
   h = std::max(1, h);
-  auto t = std::make_shared<Texture>(w, h);
-  std::vector<Texture::Pixel> px(static_cast<size_t>(w) * static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
-      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
-      px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = ToPixel(colourAt(u, v, x, y));
+  return Texture::Deferred(w, h, name, [w, h, colourAt = std::move(colourAt)] {
+    std::vector<Texture::Pixel> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+        px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = ToPixel(colourAt(u, v, x, y));
+      }
     }
-  }
-  t->SetPixels(std::move(px));
-  t->setName(name);
-  return t;
+    return px;
+  });
 }
 
 }  // namespace
 
 std::shared_ptr<Texture> Textures::Painted(int width, int height, const char* name,
-                                           const std::function<glm::vec4(float u, float v)>& colourAt) {
-  return Paint(width, height, name, [&](float u, float v, int, int) { return colourAt(u, v); });
+                                           std::function<glm::vec4(float u, float v)> colourAt) {
+  return Paint(width, height, name, [colourAt = std::move(colourAt)](float u, float v, int, int) { return colourAt(u, v); });
 }
 
 float Textures::Noise(float u, float v, int cells, int octaves, uint32_t seed) {
@@ -76,7 +77,7 @@ float Textures::Noise(float u, float v, int cells, int octaves, uint32_t seed) {
 }
 
 std::shared_ptr<Texture> Textures::Solid(const glm::vec4& colour, int size) {
-  return Paint(size, size, "Solid", [&](float, float, int, int) { return colour; });
+  return Paint(size, size, "Solid", [=](float, float, int, int) { return colour; });
 }
 
 std::shared_ptr<Texture> Textures::RoundedRect(const RoundedRectStyle& st) {
@@ -84,7 +85,7 @@ std::shared_ptr<Texture> Textures::RoundedRect(const RoundedRectStyle& st) {
   const int n = 2 * r + 2 + 2 * std::max(0, st.lip);
   const float half = static_cast<float>(n) * 0.5f;
   const float rf = static_cast<float>(r);
-  auto tex = Paint(n, n, "RoundedRect", [&](float, float, int x, int y) {
+  auto tex = Paint(n, n, "RoundedRect", [=](float, float, int x, int y) {
     const glm::vec2 p{static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half};
     // Signed distance to the rounded outline: negative inside.
     const glm::vec2 q = glm::abs(p) - glm::vec2(half - rf);
@@ -111,14 +112,14 @@ std::shared_ptr<Texture> Textures::RoundedRect(const RoundedRectStyle& st) {
 
 std::shared_ptr<Texture> Textures::Checker(int size, int cells, const glm::vec4& a, const glm::vec4& b) {
   cells = std::max(1, cells);
-  return Paint(size, size, "Checker", [&](float u, float v, int, int) {
+  return Paint(size, size, "Checker", [=](float u, float v, int, int) {
     int i = static_cast<int>(u * static_cast<float>(cells)), j = static_cast<int>(v * static_cast<float>(cells));
     return ((i + j) % 2 == 0) ? a : b;
   });
 }
 
 std::shared_ptr<Texture> Textures::Asphalt(int size, uint32_t seed) {
-  return Paint(size, size, "Asphalt", [&](float u, float v, int x, int y) {
+  return Paint(size, size, "Asphalt", [=](float u, float v, int x, int y) {
     float base = Fractal(u, v, 4, 4, seed);
     float grain = Rand(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 7u);
     float g = 0.25f + 0.1f * base + 0.08f * (grain - 0.5f);
@@ -133,7 +134,7 @@ std::shared_ptr<Texture> Textures::Asphalt(int size, uint32_t seed) {
 }
 
 std::shared_ptr<Texture> Textures::Concrete(int size, uint32_t seed) {
-  return Paint(size, size, "Concrete", [&](float u, float v, int x, int y) {
+  return Paint(size, size, "Concrete", [=](float u, float v, int x, int y) {
     float base = Fractal(u, v, 4, 4, seed);
     float grain = Rand(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 3u);
     float g = 0.58f + 0.12f * base + 0.05f * (grain - 0.5f);
@@ -144,7 +145,7 @@ std::shared_ptr<Texture> Textures::Concrete(int size, uint32_t seed) {
 }
 
 std::shared_ptr<Texture> Textures::Grass(int size, uint32_t seed) {
-  return Paint(size, size, "Grass", [&](float u, float v, int x, int y) {
+  return Paint(size, size, "Grass", [=](float u, float v, int x, int y) {
     float base = Fractal(u, v, 4, 4, seed);
     float blade = Rand(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 5u);
     float k = 0.75f + 0.35f * base + 0.15f * (blade - 0.5f);
@@ -154,7 +155,7 @@ std::shared_ptr<Texture> Textures::Grass(int size, uint32_t seed) {
 
 std::shared_ptr<Texture> Textures::SkyGradient(const glm::vec4& top, const glm::vec4& horizon, const glm::vec4& ground,
                                                int height) {
-  auto t = Paint(4, height, "SkyGradient", [&](float, float v, int, int) {
+  auto t = Paint(4, height, "SkyGradient", [=](float, float v, int, int) {
     if (v >= 0.5f) return glm::mix(horizon, top, std::pow((v - 0.5f) * 2.f, 0.6f));
     return glm::mix(horizon, ground, std::min(1.f, (0.5f - v) * 6.f));
   });
@@ -163,7 +164,7 @@ std::shared_ptr<Texture> Textures::SkyGradient(const glm::vec4& top, const glm::
 }
 
 std::shared_ptr<Texture> Textures::RadialGlow(int size) {
-  auto t = Paint(size, size, "RadialGlow", [&](float u, float v, int, int) {
+  auto t = Paint(size, size, "RadialGlow", [=](float u, float v, int, int) {
     float d = glm::length(glm::vec2(u, v) - 0.5f) * 2.f;
     float a = std::pow(std::max(0.f, 1.f - d), 2.f);
     return glm::vec4(1.f, 1.f, 1.f, a);
@@ -173,7 +174,7 @@ std::shared_ptr<Texture> Textures::RadialGlow(int size) {
 }
 
 std::shared_ptr<Texture> Textures::Water(int size, uint32_t seed) {
-  return Paint(size, size, "Water", [&](float u, float v, int, int) {
+  return Paint(size, size, "Water", [=](float u, float v, int, int) {
     float n = Fractal(u, v, 4, 4, seed);
     float ripple = 0.5f + 0.5f * std::sin((v + n * 0.35f) * 6.2831853f * 6.f);
     float k = 0.7f + 0.25f * n + 0.12f * ripple;

@@ -1,6 +1,6 @@
 #pragma once
-// Procedural textures, made at start-up so the repository carries no images. Deterministic:
-// the same arguments give the same pixels.
+// Procedural textures, made by code so the repository carries no images, and painted when
+// first drawn or read. Deterministic: the same arguments give the same pixels.
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
@@ -41,8 +41,10 @@ class Textures {
   static std::shared_ptr<Texture> Water(int size = 128, uint32_t seed = 4);
 
   // A texture of width x height painted by colourAt(u, v), u and v the pixel centre in 0..1.
+  // Every texture here is painted when its pixels are first needed (Texture::Deferred), so
+  // colourAt is kept till then and must own what it reads: capture by value.
   static std::shared_ptr<Texture> Painted(int width, int height, const char* name,
-                                          const std::function<glm::vec4(float u, float v)>& colourAt);
+                                          std::function<glm::vec4(float u, float v)> colourAt);
   // Value noise in 0..1 that tiles over u, v in 0..1: `octaves` layers from `cells` cells
   // across, each twice as fine and half as strong as the one before.
   static float Noise(float u, float v, int cells, int octaves, uint32_t seed);

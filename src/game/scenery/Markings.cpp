@@ -18,20 +18,20 @@ glm::vec4 Worn(const glm::vec4& paint, bool on, float u, float v, uint32_t seed)
 }  // namespace
 
 std::shared_ptr<engine::Texture> Markings::Bay(int size, const glm::vec4& paint) {
-  return engine::Textures::Painted(size, size, "MarkingsBay", [&](float u, float v) {
+  return engine::Textures::Painted(size, size, "MarkingsBay", [paint](float u, float v) {
     const float line = 0.06f;
     return Worn(paint, u < line || u > 1.f - line || v < line, u, v, 11u);
   });
 }
 
 std::shared_ptr<engine::Texture> Markings::Line(int size, const glm::vec4& paint) {
-  return engine::Textures::Painted(size, size, "MarkingsLine", [&](float u, float v) {
+  return engine::Textures::Painted(size, size, "MarkingsLine", [paint](float u, float v) {
     return Worn(paint, std::abs(u - 0.5f) < 0.12f, u, v, 12u);
   });
 }
 
 std::shared_ptr<engine::Texture> Markings::Dashed(int size, const glm::vec4& paint) {
-  return engine::Textures::Painted(size, size, "MarkingsDashed", [&](float u, float v) {
+  return engine::Textures::Painted(size, size, "MarkingsDashed", [paint](float u, float v) {
     return Worn(paint, std::abs(u - 0.5f) < 0.12f && v > 0.25f && v < 0.75f, u, v, 13u);
   });
 }

@@ -154,41 +154,43 @@ std::shared_ptr<engine::Texture> Icons::Make(const std::string& shape, glm::vec4
   auto it = Table().find(shape);
   if (it == Table().end()) return nullptr;
   size = std::clamp(size, 8, 512);
-  auto tex = std::make_shared<engine::Texture>(size, size, engine::Texture::Pixel(0));
-  constexpr int kSub = 4;  // samples per pixel and axis: smooth edges
-  const float tileRadius = 0.22f;
-  std::vector<engine::Texture::Pixel> px(static_cast<size_t>(size) * static_cast<size_t>(size));
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      float shapeCover = 0.f, tileCover = 0.f;
-      for (int j = 0; j < kSub; ++j) {
-        for (int i = 0; i < kSub; ++i) {
-          glm::vec2 p{(static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / kSub) / static_cast<float>(size) * 2.f - 1.f,
-                      (static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / kSub) / static_cast<float>(size) * 2.f - 1.f};
-          if (it->second(tile.a > 0.f ? p * 1.35f : p)) shapeCover += 1.f;
-          const glm::vec2 q = glm::max(glm::abs(p) - glm::vec2(1.f - tileRadius), glm::vec2(0.f));
-          if (glm::length(q) <= tileRadius) tileCover += 1.f;
+  // Painted when first drawn: a page never shown never pays for its icons.
+  const Inside* inside = &it->second;
+  auto tex = engine::Texture::Deferred(size, size, "Icon " + shape, [inside, colour, tile, size] {
+    constexpr int kSub = 4;  // samples per pixel and axis: smooth edges
+    const float tileRadius = 0.22f;
+    std::vector<engine::Texture::Pixel> px(static_cast<size_t>(size) * static_cast<size_t>(size));
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        float shapeCover = 0.f, tileCover = 0.f;
+        for (int j = 0; j < kSub; ++j) {
+          for (int i = 0; i < kSub; ++i) {
+            glm::vec2 p{(static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / kSub) / static_cast<float>(size) * 2.f - 1.f,
+                        (static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / kSub) / static_cast<float>(size) * 2.f - 1.f};
+            if ((*inside)(tile.a > 0.f ? p * 1.35f : p)) shapeCover += 1.f;
+            const glm::vec2 q = glm::max(glm::abs(p) - glm::vec2(1.f - tileRadius), glm::vec2(0.f));
+            if (glm::length(q) <= tileRadius) tileCover += 1.f;
+          }
         }
+        shapeCover /= kSub * kSub;
+        tileCover /= kSub * kSub;
+        glm::vec4 c;
+        if (tile.a > 0.f) {
+          c = glm::mix(tile, colour, shapeCover);
+          c.a = glm::mix(tile.a, colour.a, shapeCover) * tileCover;
+        } else {
+          c = glm::vec4(glm::vec3(colour), colour.a * shapeCover);
+        }
+        const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
+        px[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] =
+            engine::Texture::Pixel(static_cast<uint8_t>(k.r), static_cast<uint8_t>(k.g), static_cast<uint8_t>(k.b),
+                                   static_cast<uint8_t>(k.a));
       }
-      shapeCover /= kSub * kSub;
-      tileCover /= kSub * kSub;
-      glm::vec4 c;
-      if (tile.a > 0.f) {
-        c = glm::mix(tile, colour, shapeCover);
-        c.a = glm::mix(tile.a, colour.a, shapeCover) * tileCover;
-      } else {
-        c = glm::vec4(glm::vec3(colour), colour.a * shapeCover);
-      }
-      const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
-      px[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] =
-          engine::Texture::Pixel(static_cast<uint8_t>(k.r), static_cast<uint8_t>(k.g), static_cast<uint8_t>(k.b),
-                                 static_cast<uint8_t>(k.a));
     }
-  }
-  tex->SetPixels(std::move(px));
+    return px;
+  });
   tex->setFilterMode(engine::FilterMode::Bilinear);
   tex->setWrapMode(engine::TextureWrapMode::Clamp);
-  tex->setName("Icon " + shape);
   return tex;
 }
 

@@ -1,6 +1,7 @@
 // Trails, particles and textures: the parts that change over simulated frames.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Textures.h"
@@ -117,6 +118,37 @@ TEST(Texture, PixelsAreClampedOnReadAndIgnoredOutsideOnWrite) {
   EXPECT_EQ(Texture::Load("no/such/picture.png"), nullptr);
 }
 
+TEST(Texture, DeferredTextureIsPaintedOnceWhenItsPixelsAreFirstNeeded) {
+  int paints = 0;
+  auto red = [&paints] {
+    ++paints;
+    return std::vector<Texture::Pixel>(6, Texture::Pixel(255, 0, 0, 255));
+  };
+  // Reading a pixel, sampling, listing the pixels or writing one: each paints first, once.
+  auto t = Texture::Deferred(3, 2, "red", red);
+  EXPECT_FALSE(t->painted());
+  EXPECT_EQ(t->width(), 3);
+  EXPECT_EQ(t->name(), "red");
+  t->setWrapMode(TextureWrapMode::Clamp);
+  EXPECT_EQ(paints, 0) << "size, name and sampler settings need no pixels";
+  t->SetPixel(0, 0, {0, 0, 255, 255});
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(t->GetPixel(0, 0), Texture::Pixel(0, 0, 255, 255)) << "the write lands on the painted pixels";
+  EXPECT_EQ(t->GetPixel(2, 1), Texture::Pixel(255, 0, 0, 255));
+  EXPECT_EQ(t->Sample({0.9f, 0.9f}).r, 1.f);
+  EXPECT_EQ(t->pixels().size(), 6u);
+  EXPECT_EQ(paints, 1);
+  // Pixels set before painting replace it; a painter of the wrong size leaves white, logged.
+  auto replaced = Texture::Deferred(3, 2, "replaced", red);
+  replaced->SetPixels(std::vector<Texture::Pixel>(6, Texture::Pixel(0, 255, 0, 255)));
+  EXPECT_EQ(replaced->GetPixel(1, 1), Texture::Pixel(0, 255, 0, 255));
+  EXPECT_EQ(paints, 1);
+  Log::ClearCaptured();
+  auto wrong = Texture::Deferred(4, 4, "wrong", red);
+  EXPECT_EQ(wrong->GetPixel(3, 3), Texture::Pixel(255));
+  EXPECT_TRUE(Log::Contains("Texture wrong: painted 6 pixels for 4 x 4"));
+}
+
 TEST(Textures, ProceduralTexturesAreDeterministicAndLookTheirPart) {
   auto a = Textures::Asphalt(64, 7), b = Textures::Asphalt(64, 7), c = Textures::Asphalt(64, 8);
   EXPECT_EQ(a->pixels(), b->pixels());
@@ -141,7 +173,9 @@ TEST(Textures, ProceduralTexturesAreDeterministicAndLookTheirPart) {
     EXPECT_NEAR(Textures::Noise(t, 0.f, 8, 3, 5), Textures::Noise(t, 1.f, 8, 3, 5), 1e-5f);
   }
   // The sky is bright blue above and the colour given for the ground below.
+  // Painted later, from colours the caller no longer holds.
   auto sky = Textures::SkyGradient({0, 0, 1, 1}, {1, 1, 1, 1}, {0.2f, 0.2f, 0.2f, 1}, 64);
+  EXPECT_FALSE(sky->painted());
   EXPECT_GT(sky->GetPixel(0, 63).b, 240);
   EXPECT_LT(sky->GetPixel(0, 63).r, 40);
   EXPECT_EQ(sky->GetPixel(0, 0).r, 51);
