@@ -263,9 +263,9 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content, 
     recorder->car = catalogue.Selected(VehicleType::Car);
   }
 
-  // Every layout, each under its own root; only the one played is switched on, so the
-  // others never reach the physics.
-  const LevelKit kit = LevelKit::Make();
+  // Every layout, each under its own root; only the one played is built and switched on, the
+  // others are made if they are ever switched on.
+  const auto kit = std::make_shared<const LevelKit>(LevelKit::Make());
   BaySensorLayout sensors;
   sensors.vehicle = outline;
   if (vehicle) {

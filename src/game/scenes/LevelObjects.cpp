@@ -190,19 +190,48 @@ void SuffixNames(engine::Transform& t, const std::string& suffix) {
     SuffixNames(*child, suffix);
   }
 }
+
+void BuildContent(GameObject& root, const LevelLayout& l, const LevelKit& kit, const BaySensorLayout& sensors,
+                  BuiltLayout& out) {
+  BuildBay(root, l, kit, sensors, out);
+  for (size_t i = 0; i < l.obstacles.size(); ++i) BuildObstacle(root, l.obstacles[i], i, kit);
+  for (size_t i = 0; i < l.parkedCars.size(); ++i) BuildParkedCar(root, l.parkedCars[i], i, kit);
+}
+
+// On the root of a layout built switched off: makes its objects when the root first wakes,
+// that is when it is first switched on. They wake together once all exist, as in a scene build.
+class DeferredLayout : public engine::Component {
+ public:
+  LevelLayout layout;
+  std::shared_ptr<const LevelKit> kit;
+  BaySensorLayout sensors;
+
+  void Awake() override {
+    GameObject& root = *gameObject();
+    {
+      engine::World::BuildScope scope(root.world());
+      BuiltLayout unused;
+      BuildContent(root, layout, *kit, sensors, unused);
+      SuffixNames(*root.transform(), " (" + root.name() + ")");
+    }
+    kit.reset();
+  }
+};
 }  // namespace
 
-BuiltLayout LevelObjects::Build(engine::World& world, const LevelLayout& l, const LevelKit& kit,
+BuiltLayout LevelObjects::Build(engine::World& world, const LevelLayout& l, std::shared_ptr<const LevelKit> kit,
                                 const BaySensorLayout& sensors, bool live) {
   BuiltLayout out;
   out.root = world.CreateGameObject("Level " + std::to_string(l.level));
-  BuildBay(*out.root, l, kit, sensors, out);
-  for (size_t i = 0; i < l.obstacles.size(); ++i) BuildObstacle(*out.root, l.obstacles[i], i, kit);
-  for (size_t i = 0; i < l.parkedCars.size(); ++i) BuildParkedCar(*out.root, l.parkedCars[i], i, kit);
-  if (!live) {
-    SuffixNames(*out.root->transform(), " (" + out.root->name() + ")");
-    out.root->SetActive(false);
+  if (live) {
+    BuildContent(*out.root, l, *kit, sensors, out);
+    return out;
   }
+  out.root->SetActive(false);
+  auto* deferred = out.root->AddComponent<DeferredLayout>();
+  deferred->layout = l;
+  deferred->kit = std::move(kit);
+  deferred->sensors = sensors;
   return out;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The scene objects of one level layout: the bay (target, marking, four sensors and the two
 // end sensors), the obstacles and the parked cars with their alarm lights. Everything hangs
-// under one root, so the game manager can switch a whole layout on or off.
+// under one root, so the game manager can switch a whole layout on or off. A layout built
+// switched off is only its root until it is first switched on: then its objects are made, so
+// the fifty layouts not played cost neither the build nor the memory.
 #include <array>
 #include <glm/glm.hpp>
 #include <memory>
@@ -55,8 +57,9 @@ class LevelObjects {
  public:
   // A live layout's objects carry the names scripts and docs use ("Bay", "BaySensor1", ...);
   // a layout built switched off gets them suffixed with its root's name ("Bay (Level 3)"),
-  // so a name always finds the layout being played.
-  static BuiltLayout Build(engine::World& world, const LevelLayout& layout, const LevelKit& kit,
+  // so a name always finds the layout being played. Not live, only the root exists (switched
+  // off) until it is first switched on; `target` and `marking` are then null.
+  static BuiltLayout Build(engine::World& world, const LevelLayout& layout, std::shared_ptr<const LevelKit> kit,
                            const BaySensorLayout& sensors, bool live = true);
 };
 

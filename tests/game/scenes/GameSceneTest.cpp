@@ -12,6 +12,7 @@
 #include "game/scenes/Scenes.h"
 
 #include "SceneFixture.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/level/GameManager.h"
@@ -128,11 +129,42 @@ TEST_F(GameSceneTest, OnlyThePlayedLayoutCarriesItsObjectNames) {
   };
   const std::set<std::string> live = names(game->levels[12].get());
   EXPECT_TRUE(live.count("Cone 0") || live.count("Barrier 0") || live.count("Wall 0"));
+  // The other layouts are made when first switched on, and then too under names of their own.
+  EXPECT_EQ(w.world.FindIncludingInactive("Bay (Level 0)"), nullptr);
   for (size_t n = 0; n < game->levels.size(); ++n) {
     if (n == 12) continue;
+    game->levels[n]->SetActive(true);
+    game->levels[n]->SetActive(false);
+    EXPECT_FALSE(names(game->levels[n].get()).empty()) << "level " << n;
     for (const auto& name : names(game->levels[n].get())) EXPECT_EQ(live.count(name), 0u) << name << " in level " << n;
   }
   EXPECT_NE(w.world.FindIncludingInactive("Bay (Level 0)"), nullptr);
+  EXPECT_EQ(Named(w, "Bay"), 1);
+}
+
+// A layout switched on after the start (as the game manager does for another level) is the
+// whole layout: its bay where the layout puts it, tagged as the target, with its sensors.
+TEST_F(GameSceneTest, LayoutSwitchedOnLaterIsBuiltWhole) {
+  engine::Prefs::SetInt("currentLevel", 3);
+  SceneWorld w;
+  w.Load(Shipped());
+  w.Frames(2);
+  auto* game = w.world.FindObjectOfType<game::GameManager>();
+  ASSERT_NE(game, nullptr);
+  engine::Prefs::SetInt("currentLevel", 7);
+  game->SetLevel();
+  w.Frames(2);
+  EXPECT_FALSE(game->levels[3]->activeSelf());
+  auto* bay = w.world.Find("Bay (Level 7)");
+  ASSERT_NE(bay, nullptr);
+  EXPECT_EQ(w.world.FindWithTag("ParkPlace"), bay);
+  EXPECT_NEAR(glm::distance(bay->transform()->position(), Shipped().layouts[7].bay.position), 0.f, 1e-4f);
+  for (const char* sensor : {"BaySensor1 (Level 7)", "FrontSensor (Level 7)", "BackSensor (Level 7)"}) {
+    auto* o = w.world.Find(sensor);
+    ASSERT_NE(o, nullptr) << sensor;
+    EXPECT_NE(o->GetComponent<engine::BoxCollider>(), nullptr) << sensor;
+  }
+  EXPECT_EQ(game->levelText->text(), "LEVEL   7");
 }
 
 // A stored level with no layout is played as the nearest one, stored back, and said once.
