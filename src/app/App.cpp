@@ -34,6 +34,7 @@
 #include "engine/store/StoreSystem.h"
 #include "BuildInfo.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/menu/MainUtility.h"
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/scenes/Scenes.h"
@@ -199,6 +200,7 @@ int RunGame(const Options& o, std::string& lastLine) {
 
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);
   game::Autopilot::startOn = o.autopilot;
+  game::MainUtility::developerKeys = o.developerKeys;
   // The stored graphics quality ("Quality": 0, 3 or 5); a player who never chose gets "Good".
   const int stored = engine::Prefs::GetInt("Quality", -1);
   engine::QualitySettings::SetQualityLevel(stored >= 0 ? stored : (window ? 3 : 0));

@@ -23,6 +23,7 @@ struct Options {
   bool fullscreenGiven = false;   // --fullscreen: the stored window mode is not used
   std::string replay;              // a recorded run to play back
   bool autopilot = false;         // every level starts with the autopilot driving
+  bool developerKeys = false;     // H wipes the save and E adds coins in the garage scenes
   // The simulated ad network: on for a player's run, off for headless and scripted runs
   // unless --ads (or an --ad-* setting) asks for it.
   std::optional<bool> ads;

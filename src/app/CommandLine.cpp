@@ -135,6 +135,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                      ->check(WholeNumber(120, 4320));
   auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (default: as last time)");
   cli.add_flag("--autopilot", o.autopilot, "The autopilot drives every level (the pause page's SHOW ME does the same)");
+  cli.add_flag("--developer-keys", o.developerKeys,
+               "Developer keys in the garages: H wipes the saved game, E adds 14000 coins");
   cli.add_option("--replay", o.replay, "Play back a recorded run (P pauses, F fast-forwards); runs are kept in the data folder's replays/")
       ->check(kExistingFile);
   bool adsOnValue = false, adsOffValue = false;

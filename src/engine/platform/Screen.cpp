@@ -16,6 +16,9 @@ struct ScreenState {
   float pixelRatio = 1.f;
   Window* window = nullptr;
   uint64_t version = 1;
+  // Headless: the size leaving full screen gives back (none kept: the current size).
+  int windowedWidth = 0;
+  int windowedHeight = 0;
 };
 ScreenState& S() {
   static ScreenState s;
@@ -68,7 +71,31 @@ void Screen::setFullScreen(bool on) {
     s.height = s.window->height();
     s.fullscreen = s.window->fullscreen();
   } else {
+    if (!on && s.fullscreen && s.windowedWidth > 0) {
+      s.width = s.windowedWidth;
+      s.height = s.windowedHeight;
+    }
+    if (on && !s.fullscreen) {
+      s.windowedWidth = s.width;
+      s.windowedHeight = s.height;
+    }
     s.fullscreen = on;
+  }
+  ++s.version;
+}
+
+void Screen::SetWindowedSize(int width, int height) {
+  auto& s = S();
+  if (s.window) {
+    s.window->SetWindowedSize(width, height);
+    s.width = s.window->width();
+    s.height = s.window->height();
+  } else if (s.fullscreen) {
+    s.windowedWidth = std::max(1, width);
+    s.windowedHeight = std::max(1, height);
+  } else {
+    s.width = std::max(1, width);
+    s.height = std::max(1, height);
   }
   ++s.version;
 }

@@ -23,6 +23,10 @@ class Screen {
 
   static void SetResolution(int width, int height, bool fullscreen);
   static void setFullScreen(bool on);
+  // The size of the window when it is not full screen, fitted to its display (same shape,
+  // never larger than the display): applied now when windowed; while full screen, kept for
+  // leaving full screen. Headless runs record it the same way.
+  static void SetWindowedSize(int width, int height);
 
   // The window whose size the screen follows (set by Window itself; nullptr when closed).
   static void AttachWindow(Window* window);

@@ -55,6 +55,23 @@ WindowPlacement FitToDisplays(WindowPlacement p, const std::vector<DisplayBounds
   return p;
 }
 
+WindowSize FitSizeToDisplay(int width, int height, const DisplayBounds& display) {
+  WindowSize size{std::max(1, width), std::max(1, height)};
+  if (display.width <= 0 || display.height <= 0) return size;
+  if (size.width <= display.width && size.height <= display.height) return size;
+  // Shrink by the tighter of the two sides, so the shape is kept (whole numbers: the side
+  // that fits exactly is the display's own).
+  const int64_t w = size.width, h = size.height;
+  if (int64_t{display.width} * h <= int64_t{display.height} * w) {
+    size.width = display.width;
+    size.height = static_cast<int>(std::max<int64_t>(1, h * display.width / w));
+  } else {
+    size.height = display.height;
+    size.width = static_cast<int>(std::max<int64_t>(1, w * display.height / h));
+  }
+  return size;
+}
+
 std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   gFailure = {};
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(WindowFailure::Kind::NoDisplay, SDL_GetError());
@@ -208,6 +225,27 @@ void Window::SetSize(int width, int height) {
   SDL_SetWindowSize(AsSdl(window_), width, height);
   SDL_GetWindowSize(AsSdl(window_), &width_, &height_);
   if (gCurrent == this) Screen::OnWindowResized(width_, height_);
+}
+
+void Window::SetWindowedSize(int width, int height) {
+  const std::vector<DisplayBounds> displays = Displays();
+  const int display = SDL_GetWindowDisplayIndex(AsSdl(window_));
+  DisplayBounds bounds;
+  if (display >= 0 && display < static_cast<int>(displays.size())) bounds = displays[static_cast<size_t>(display)];
+  const WindowSize size = FitSizeToDisplay(width, height, bounds);
+  if (fullscreen_) {
+    windowed_.width = size.width;
+    windowed_.height = size.height;
+    // Centred on its display when full screen is left, so the new size lies on the screen.
+    windowed_.x.reset();
+    windowed_.y.reset();
+    return;
+  }
+  SetSize(size.width, size.height);
+  // A window grown near the display's edge is moved back onto it.
+  const WindowPlacement fit = FitToDisplays(placement(), displays);
+  if (fit.x && fit.y) SDL_SetWindowPosition(AsSdl(window_), *fit.x, *fit.y);
+  windowed_ = placement();
 }
 
 void Window::SetFullscreen(bool on) {

@@ -30,6 +30,15 @@ struct DisplayBounds {
 // larger or removed screen comes back whole and reachable). No displays: unchanged.
 WindowPlacement FitToDisplays(WindowPlacement wanted, const std::vector<DisplayBounds>& displays);
 
+// The largest size of the shape width x height that fits inside the display and is no larger
+// than asked: a window asked for on a smaller screen stays whole and keeps its proportions.
+// A display of no size leaves the size as asked (at least 1 x 1).
+struct WindowSize {
+  int width = 0, height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+WindowSize FitSizeToDisplay(int width, int height, const DisplayBounds& display);
+
 // The scale of a display of this density against a plain 96 dpi one, in quarter steps from 1
 // to 4; 1 when the density is not known (0, negative, not a number).
 float ScaleForDpi(float dpi);
@@ -84,6 +93,9 @@ class Window {
   float contentScale() const;
 
   void SetSize(int width, int height);
+  // The window's own size, fitted to its display by FitSizeToDisplay: applied now when the
+  // window is windowed; while it is full screen, kept for when it leaves full screen.
+  void SetWindowedSize(int width, int height);
   void SetFullscreen(bool on);
   // F11, Alt+Enter and the settings page all switch through this.
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }

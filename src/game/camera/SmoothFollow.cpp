@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Prefs.h"
+#include "game/menu/ResolutionChoice.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kWideAspect = 16.f / 9.f;
 
 // Shortest signed turn from `from` to `to`, degrees in (-180, 180].
 float YawDifference(float from, float to) {
@@ -24,37 +22,11 @@ float YawDifference(float from, float to) {
 
 }  // namespace
 
-bool SmoothFollow::ResolutionFor(int stored, int& width, int& height) {
-  switch (stored) {
-    case 506:
-      width = 900;
-      height = 506;
-      return true;
-    case 720:
-      width = 1280;
-      height = 720;
-      return true;
-    case 1080:
-      width = 1920;
-      height = 1080;
-      return true;
-    default:
-      return false;
-  }
-}
-
 void SmoothFollow::Start() { StartCoroutine(StartUp()); }
 
-void SmoothFollow::ApplyStoredResolution() {
-  int w = 0;
-  int h = 0;
-  if (!ResolutionFor(engine::Prefs::GetInt("Resolution"), w, h)) return;
-  engine::Screen::SetResolution(w, h, true);
-  if (auto* cam = GetComponent<engine::Camera>()) cam->setAspect(kWideAspect);
-}
-
 engine::Routine SmoothFollow::StartUp() {
-  ApplyStoredResolution();
+  // The player's chosen window size; a full-screen game stays full screen.
+  ResolutionChoice::ApplyStored();
   // The marker asks for the level to be loaded again unless it reads 3, so that the copy made
   // by that load finds 3, stores 7 and plays. This copy was built in this very frame, so the
   // load would only make the same level a second time: this one plays the second copy's part

@@ -1,6 +1,7 @@
 #pragma once
 // The level's main camera: follows the vehicle from behind, damping height always and yaw
-// only once the vehicle moves. Its start-up also applies the stored screen resolution and
+// only once the vehicle moves. Its start-up also applies the stored screen resolution
+// (ResolutionChoice: the window's size, the full-screen state left as the player set it) and
 // plays the level's reload marker: "Loaded" not 3 becomes 3, then 7 a frame later; 3 becomes 7.
 #include <glm/glm.hpp>
 
@@ -27,12 +28,8 @@ class SmoothFollow : public engine::Component {
   // Follows this vehicle (and its rigid body) from now on; nullptr stops following.
   void Follow(engine::GameObject* vehicle);
 
-  // Screen sizes the "Resolution" setting stands for; false for any other value.
-  static bool ResolutionFor(int stored, int& width, int& height);
-
  private:
   engine::Routine StartUp();
-  void ApplyStoredResolution();
 };
 
 }  // namespace game

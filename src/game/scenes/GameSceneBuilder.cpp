@@ -53,6 +53,7 @@
 #include "game/scenes/LevelWiring.h"
 #include "game/scenes/SceneKeys.h"
 #include "game/scenes/SceneKit.h"
+#include "game/scenery/AmbientBed.h"
 #include "game/scenery/CarParkScenery.h"
 #include "game/scenery/NightLook.h"
 #include "game/scenery/Sea.h"
@@ -111,6 +112,13 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
   if (sea) {
     // The sea beyond the car park, drawn plainly when the player switched it off.
     world.CreateGameObject("SettingsLoader")->AddComponent<SettingsLoader>()->Sea = Sea::Build(world);
+    // Surf and wind from that shore, while the player's ambient sound is on.
+    GameObject* bedObject = world.CreateGameObject("AmbientBed");
+    auto* source = bedObject->AddComponent<engine::AudioSource>();
+    source->clip = AudioClips::Get("ambience");
+    source->loop = true;
+    source->playOnAwake = false;
+    bedObject->AddComponent<AmbientBed>()->source = source;
   }
 
   // Closer and lower than the follow component's defaults: the car fills the lower middle of

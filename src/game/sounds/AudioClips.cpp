@@ -47,6 +47,7 @@ std::map<std::string, Entry>& Table() {
       {"menuMusic", {sounds::MenuMusic, 1008000, nullptr}},
       {"level1Music", {sounds::Level1Music, 756000, nullptr}},
       {"level2Music", {sounds::Level2Music, 882000, nullptr}},
+      {"ambience", {sounds::Ambience, 352800, nullptr}},
   };
   return table;
 }

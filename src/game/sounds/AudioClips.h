@@ -17,7 +17,7 @@ class AudioClips {
   // Names: "engine", "crash", "reverseAlarm", "parkingAlarm", "click", "purchase",
   // "quickTransition", "cameraSnap", "unlock", "success", "lost", "countBeep", "go",
   // "star", "coinTick", "menuMusic",
-  // "level1Music", "level2Music".
+  // "level1Music", "level2Music", "ambience" (surf and wind under a level, looped).
   static AudioClipPtr Get(const std::string& name);
   // Clips asked for from now on are read from that folder when an earlier run made them with
   // the same recipes, and kept there once made.

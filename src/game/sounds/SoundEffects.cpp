@@ -218,4 +218,34 @@ AudioClipPtr CoinTick() {
   return Finished(t, 0.01, 0.5f);
 }
 
+AudioClipPtr Ambience() {
+  // Eight seconds of the shore beyond the car park, looped: surf that swells in and draws back
+  // twice, under a soft, steady wind. Every slow movement makes whole cycles over the loop and
+  // the filters wrap round it, so the loop point is not heard.
+  Track t(8.0, true);
+  std::minstd_rand rng(23);
+  std::uniform_real_distribution<float> noise(-1.f, 1.f);
+  std::vector<float> surf(t.size()), wind(t.size());
+  for (auto& v : surf) v = noise(rng);
+  for (auto& v : wind) v = noise(rng);
+  LowPass(surf, 700.0, true);
+  LowPass(surf, 700.0, true);
+  LowPass(wind, 260.0, true);
+  LowPass(wind, 260.0, true);
+  Normalise(surf, 1.f);
+  Normalise(wind, 1.f);
+  for (size_t i = 0; i < t.size(); ++i) {
+    const double time = Now(i);
+    // Two waves per loop: a quick rise as each breaks, a long fall as it draws back.
+    const double phase = std::fmod(time / 4.0, 1.0);
+    const double breaking = phase < 0.2 ? phase / 0.2 : std::exp(-(phase - 0.2) * 3.5);
+    const double gust = 0.75 + 0.25 * std::sin(2.0 * kPi * time / 8.0);
+    t.data[i] = static_cast<float>(surf[i] * (0.15 + 0.85 * breaking) + 0.35 * wind[i] * gust);
+  }
+  // The break's edge softened where the loop joins the wave's start.
+  LowPass(t.data, 2400.0, true);
+  Normalise(t.data, 0.5f);
+  return MakeClip(std::move(t.data));
+}
+
 }  // namespace game::sounds

@@ -23,5 +23,6 @@ engine::AudioClipPtr CoinTick();
 engine::AudioClipPtr MenuMusic();
 engine::AudioClipPtr Level1Music();
 engine::AudioClipPtr Level2Music();
+engine::AudioClipPtr Ambience();
 
 }  // namespace game::sounds

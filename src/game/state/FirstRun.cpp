@@ -7,7 +7,7 @@ namespace game::FirstRun {
 
 bool Done() { return engine::Prefs::GetInt(Keys::kFirstRun) == Keys::kYes; }
 
-bool Apply() {
+bool Apply(int startingCoins) {
   if (Done()) return false;
   using engine::Prefs;
   Prefs::SetInt(Keys::kFirstRun, Keys::kYes);
@@ -15,7 +15,7 @@ bool Apply() {
   Prefs::SetInt(Keys::kAmbientSound, Keys::kYes);
   Prefs::SetInt(Keys::kSea, Keys::kYes);
   for (VehicleType t : {VehicleType::Car, VehicleType::Bus, VehicleType::Truck}) Prefs::SetInt(Keys::Owned(t, 0), Keys::kYes);
-  Prefs::SetInt(Keys::kCoins, kStartingCoins);
+  Prefs::SetInt(Keys::kCoins, startingCoins);
   return true;
 }
 

@@ -12,8 +12,8 @@ inline constexpr int kStartingCoins = 1400;
 bool Done();
 
 // Writes, when not Done(): "FirstRun" 3, the three classes' open-level counts 1, ambient sound
-// and sea on, the first vehicle of each class owned, and the starting coins. Returns whether
-// it wrote.
-bool Apply();
+// and sea on, the first vehicle of each class owned, and the starting coins (kStartingCoins
+// unless a scene gives its own). Returns whether it wrote.
+bool Apply(int startingCoins = kStartingCoins);
 
 }  // namespace game::FirstRun

@@ -96,6 +96,21 @@ TEST_F(Platform, HeadlessScreenRecordsResolutionAndRejectsEmptySizes) {
   EXPECT_EQ(Screen::width(), 1);
 }
 
+TEST_F(Platform, AWindowedSizeResizesAWindowedScreenAndWaitsBehindFullScreen) {
+  Screen::SetWindowedSize(900, 506);
+  EXPECT_EQ(Screen::width(), 900);
+  EXPECT_EQ(Screen::height(), 506);
+  EXPECT_FALSE(Screen::fullScreen());
+  Screen::setFullScreen(true);
+  Screen::SetResolution(1920, 1080, true);  // what full screen on a 1080p display gives
+  Screen::SetWindowedSize(1280, 720);
+  EXPECT_EQ(Screen::width(), 1920) << "full screen keeps the display's size";
+  EXPECT_TRUE(Screen::fullScreen());
+  Screen::setFullScreen(false);
+  EXPECT_EQ(Screen::width(), 1280) << "leaving full screen gives the chosen size";
+  EXPECT_EQ(Screen::height(), 720);
+}
+
 TEST_F(Platform, QualityLevelIsClampedAndForwarded) {
   std::vector<std::pair<int, bool>> heard;
   QualitySettings::SetListener([&](int l, bool e) { heard.emplace_back(l, e); });

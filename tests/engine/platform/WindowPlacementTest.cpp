@@ -55,6 +55,27 @@ TEST(WindowPlacementTest, NoPositionStaysCentredAndNoDisplaysChangeNothing) {
   EXPECT_EQ(FitToDisplays(At(-9, -9, 5, 5, 7), {}), At(-9, -9, 5, 5, 7));
 }
 
+TEST(WindowPlacementTest, AChosenSizeShrinksToItsDisplayKeepingItsShape) {
+  struct Case {
+    int width, height;
+    DisplayBounds display;
+    WindowSize want;
+  };
+  const Case cases[] = {
+      {1280, 720, {0, 0, 1920, 1080}, {1280, 720}},    // fits: as asked
+      {1920, 1080, {0, 0, 1920, 1080}, {1920, 1080}},  // exactly the display
+      {1920, 1080, {0, 0, 1366, 768}, {1365, 768}},    // wider than the laptop: 16:9 kept
+      {1920, 1080, {0, 0, 1920, 1040}, {1848, 1040}},  // a panel takes some height
+      {1280, 720, {0, 0, 800, 1280}, {800, 450}},      // a portrait screen
+      {900, 506, {0, 0, 0, 0}, {900, 506}},            // a display of no size: as asked
+      {0, -4, {0, 0, 1920, 1080}, {1, 1}},             // never an empty window
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " on " << c.display.width << " x " << c.display.height);
+    EXPECT_EQ(FitSizeToDisplay(c.width, c.height, c.display), c.want);
+  }
+}
+
 TEST(WindowPlacementTest, DensityGivesQuarterStepsFromOneToFour) {
   const std::pair<float, float> cases[] = {{96.f, 1.f},  {72.f, 1.f},  {120.f, 1.25f}, {144.f, 1.5f}, {192.f, 2.f},
                                            {200.f, 2.f}, {1000.f, 4.f}, {0.f, 1.f},     {-5.f, 1.f},   {NAN, 1.f}};

@@ -54,35 +54,46 @@ class Follow : public ::testing::Test {
   engine::Camera* cam_ = nullptr;
 };
 
-TEST_F(Follow, StoredResolutionIsAppliedFullScreenWithAWideCamera) {
+TEST_F(Follow, StoredResolutionSizesTheWindowAndLeavesFullScreenAsThePlayerSetIt) {
   struct Case {
     bool stored;
     int value;
-    int width;
+    bool fullScreen;  // the player's mode before the level starts
+    int width;        // the screen afterwards
     int height;
-    bool applied;
+    float aspect;     // the camera's, which follows the screen
   };
   const Case cases[] = {
-      {true, 506, 900, 506, true},   {true, 720, 1280, 720, true}, {true, 1080, 1920, 1080, true},
-      {true, 0, 800, 600, false},    {true, 719, 800, 600, false}, {true, -720, 800, 600, false},
-      {false, 0, 800, 600, false},
+      {true, 506, false, 900, 506, 900.f / 506.f},   {true, 720, false, 1280, 720, 16.f / 9.f},
+      {true, 1080, false, 1920, 1080, 16.f / 9.f},   {true, 0, false, 800, 600, 4.f / 3.f},
+      {true, 719, false, 800, 600, 4.f / 3.f},       {true, -720, false, 800, 600, 4.f / 3.f},
+      {false, 0, false, 800, 600, 4.f / 3.f},        {true, 1080, true, 800, 600, 4.f / 3.f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "Resolution " << c.value << (c.stored ? "" : " (absent)"));
+    SCOPED_TRACE(testing::Message() << "Resolution " << c.value << (c.stored ? "" : " (absent)")
+                                    << (c.fullScreen ? ", full screen" : ""));
     testsupport::TestWorld w;
     Prefs::DeleteAll();
     Prefs::SetInt("Loaded", 3);
     if (c.stored) Prefs::SetInt("Resolution", c.value);
-    Screen::SetResolution(800, 600, false);
+    Screen::Reset();
+    Screen::SetResolution(800, 600, c.fullScreen);
     auto* o = w->CreateGameObject("Main Camera");
     auto* cam = o->AddComponent<engine::Camera>();
     o->AddComponent<SmoothFollow>();
     w.Frames(1);
     EXPECT_EQ(Screen::width(), c.width);
     EXPECT_EQ(Screen::height(), c.height);
-    EXPECT_EQ(Screen::fullScreen(), c.applied);
-    EXPECT_NEAR(cam->aspect(), c.applied ? 16.f / 9.f : 4.f / 3.f, 1e-5f);
+    EXPECT_EQ(Screen::fullScreen(), c.fullScreen) << "the level never switches the mode";
+    EXPECT_NEAR(cam->aspect(), c.aspect, 1e-4f);
+    if (c.fullScreen) {
+      // Leaving full screen gives the chosen size back.
+      Screen::setFullScreen(false);
+      EXPECT_EQ(Screen::width(), 1920);
+      EXPECT_EQ(Screen::height(), 1080);
+    }
   }
+  Screen::Reset();
 }
 
 TEST_F(Follow, LoadedMarkerGoesThroughTheSecondCopysValuesWithoutBuildingTheLevelAgain) {

@@ -69,7 +69,7 @@ TEST(AudioClips, EveryNamedClipIsAudibleAndUnclipped) {
       {"success", 0.5f, 5.f},        {"lost", 0.5f, 5.f},         {"countBeep", 0.1f, 0.5f},
       {"go", 0.2f, 1.f},             {"star", 0.2f, 1.5f},        {"coinTick", 0.02f, 0.2f},
       {"menuMusic", 8.f, 120.f},
-      {"level1Music", 8.f, 120.f},   {"level2Music", 8.f, 120.f},
+      {"level1Music", 8.f, 120.f},   {"level2Music", 8.f, 120.f}, {"ambience", 4.f, 30.f},
   };
   ASSERT_EQ(AudioClips::names().size(), std::size(clips)) << "a clip name without expectations here";
   for (const Expect& e : clips) {
@@ -90,7 +90,7 @@ TEST(AudioClips, EveryNamedClipIsAudibleAndUnclipped) {
 }
 
 TEST(AudioClips, LoopingClipsJoinWithoutAClick) {
-  for (const char* name : {"engine", "menuMusic", "level1Music", "level2Music"}) {
+  for (const char* name : {"engine", "menuMusic", "level1Music", "level2Music", "ambience"}) {
     SCOPED_TRACE(name);
     const auto& s = AudioClips::Get(name)->Samples();
     ASSERT_GT(s.size(), 2u);

@@ -1,0 +1,65 @@
+#include "game/menu/MainUtility.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/store/Prefs.h"
+#include "game/menu/PageTween.h"
+#include "game/menu/ResolutionChoice.h"
+#include "game/state/GameData.h"
+
+namespace game {
+
+bool MainUtility::developerKeys = false;
+
+void MainUtility::Awake() {
+  ResolutionChoice::ApplyStored();
+  FirstRun::Apply(startingScore);
+}
+
+void MainUtility::Update() {
+  if (!developerKeys) return;
+  auto* input = engine::Input::Of(world());
+  if (!input) return;
+  if (input->GetKeyDown("h")) {
+    engine::Prefs::DeleteAll();
+    engine::Log::Info("MainUtility: PlayerPrefs.DeleteAll (developer key H): the save is wiped");
+  }
+  if (input->GetKeyDown("e")) GameData::SetCoins(GameData::GetCoins() + kDeveloperCoins);
+}
+
+void MainUtility::SetTrue(engine::GameObject* target) {
+  if (target) target->SetActive(true);
+}
+
+void MainUtility::SetFalse(engine::GameObject* target) {
+  if (target) target->SetActive(false);
+}
+
+void MainUtility::ToggleObject(engine::GameObject* target) {
+  if (target) target->SetActive(!target->activeSelf());
+}
+
+bool MainUtility::LoadLevel(const std::string& name) {
+  if (loading_) return false;
+  if (!world().HasScene(name)) {
+    engine::Log::Error("MainUtility: no scene named \"" + name + "\" to load");
+    return false;
+  }
+  loading_ = true;
+  if (auto* page = Loading.get()) {
+    page->SetActive(true);
+    if (auto* tween = page->GetComponent<PageTween>()) tween->TweenPage();
+  }
+  // The load happens at the end of the next frame, so the loading page is drawn first.
+  world().LoadScene(name);
+  return true;
+}
+
+bool MainUtility::OpenURL(const std::string& url) { return engine::Application::OpenURL(url); }
+
+void MainUtility::Exit() { engine::Application::Quit(); }
+
+}  // namespace game
