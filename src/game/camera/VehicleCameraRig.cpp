@@ -12,7 +12,9 @@
 #include "engine/render/Meshes.h"
 #include "game/camera/CameraMove.h"
 #include "game/camera/CameraShake.h"
+#include "game/camera/ShownWithCamera.h"
 #include "game/camera/TopViewFrame.h"
+#include "game/vehicle/VehicleMeshes.h"
 #include "game/vehicle/VehicleTuning.h"
 
 namespace game {
@@ -68,41 +70,93 @@ void Pillar(engine::MeshBuilder& b, glm::vec3 low, glm::vec3 high, float w, floa
   b.Hexahedron(c, faces);
 }
 
+// A flat disc facing -Z (toward the driver) at `centre`, as a fan.
+void Disc(engine::MeshBuilder& b, glm::vec3 centre, float radius, const glm::vec4& colour, int segments = 14) {
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = 2.f * glm::pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+    const float a1 = 2.f * glm::pi<float>() * static_cast<float>(i + 1) / static_cast<float>(segments);
+    b.Triangle(centre, centre + radius * glm::vec3(std::cos(a0), std::sin(a0), 0.f),
+               centre + radius * glm::vec3(std::cos(a1), std::sin(a1), 0.f), {0.f, 0.f, -1.f}, colour);
+  }
+}
+
+std::array<glm::vec4, 6> Shaded(const glm::vec4& c) {
+  // Faces: -X, +X, bottom, top, -Z (toward the driver), +Z. Lit from above and behind.
+  auto k = [&](float f) { return glm::vec4(glm::vec3(c) * f, c.a); };
+  return {k(0.8f), k(0.8f), k(0.5f), k(1.f), k(0.72f), k(0.6f)};
+}
+
 }  // namespace
 
-std::shared_ptr<engine::Mesh> VehicleCameraRig::CabinMesh(const glm::vec3& eye, float width) {
+std::shared_ptr<engine::Mesh> VehicleCameraRig::CabinMesh(const VehicleCameraPlacement& p) {
   engine::MeshBuilder b;
   // Alpha 0: the vertex keeps its own colour under the white material.
-  const glm::vec4 dash{0.09f, 0.09f, 0.1f, 0.f}, pad{0.15f, 0.15f, 0.16f, 0.f}, hood{0.05f, 0.05f, 0.06f, 0.f};
-  const glm::vec4 dial{0.78f, 0.83f, 0.88f, 0.f}, needle{0.95f, 0.35f, 0.1f, 0.f}, rim{0.12f, 0.12f, 0.13f, 0.f};
-  const glm::vec4 lining{0.52f, 0.52f, 0.5f, 0.f}, pillar{0.1f, 0.1f, 0.11f, 0.f};
-  const float half = width * 0.49f;
-  const float y = eye.y, z = eye.z, x = eye.x;
-  // Down to below the seat, so nothing of the body's inside shows under it.
-  b.Box({-half, y - 0.95f, z + 0.5f}, {half, y - 0.27f, z + 1.f}, dash);
-  b.Box({-half, y - 0.28f, z + 0.48f}, {half, y - 0.22f, z + 0.95f}, pad);
-  // Door cards along both sides, up to the window line.
-  for (float side : {-1.f, 1.f}) {
-    b.Box({side > 0.f ? half - 0.1f : -half, y - 0.95f, z - 0.8f}, {side > 0.f ? half : -half + 0.1f, y - 0.2f, z + 0.5f}, pad);
+  const glm::vec4 dash{0.27f, 0.27f, 0.28f, 0.f}, trim{0.52f, 0.53f, 0.55f, 0.f}, hood{0.1f, 0.1f, 0.11f, 0.f};
+  const glm::vec4 dialFace{0.04f, 0.04f, 0.05f, 0.f}, dialRing{0.75f, 0.78f, 0.82f, 0.f}, needle{1.f, 0.4f, 0.1f, 0.f};
+  const glm::vec4 wheel{0.1f, 0.1f, 0.11f, 0.f}, door{0.3f, 0.29f, 0.28f, 0.f}, pillar{0.24f, 0.24f, 0.25f, 0.f};
+  const glm::vec4 vent{0.05f, 0.05f, 0.06f, 0.f}, glass{0.42f, 0.5f, 0.58f, 0.f};
+  const glm::vec3 eye = p.dashboard, foot = p.windscreenFoot, top = p.windscreenTop;
+  // Just inside the glass at its foot; the doors a little further in.
+  const float half = std::min(foot.x, p.cabinWidth * 0.46f) - 0.03f;
+  const float front = foot.z - 0.03f, back = std::min(eye.z + 0.55f, front - 0.2f);
+  const float dashTop = foot.y - 0.01f, lip = foot.y + 0.03f, floor = eye.y - 0.95f;
+
+  // The dashboard: its top slopes down to the glass, its face looks at the driver.
+  b.Hexahedron({glm::vec3(-half, floor, back), glm::vec3(half, floor, back), glm::vec3(half, floor, front),
+                glm::vec3(-half, floor, front), glm::vec3(-half, lip, back), glm::vec3(half, lip, back),
+                glm::vec3(half, dashTop, front), glm::vec3(-half, dashTop, front)},
+               Shaded(dash));
+  // A bright strip across its face, the vents in the middle, the instrument hood and dials
+  // in front of the driver.
+  const float faceZ = back - 0.004f;
+  b.Box({-half, lip - 0.07f, faceZ - 0.01f}, {half, lip - 0.055f, faceZ}, Shaded(trim));
+  for (float vx : {-0.13f, 0.13f}) {
+    b.Box({vx - 0.07f, lip - 0.14f, faceZ - 0.006f}, {vx + 0.07f, lip - 0.09f, faceZ}, Shaded(vent));
   }
-  // The instrument hood in front of the driver, two dials with their needles under it.
-  b.Box({x - 0.22f, y - 0.23f, z + 0.55f}, {x + 0.22f, y - 0.15f, z + 0.75f}, hood);
+  const float x = eye.x;
+  b.TaperedBox({x - 0.2f, lip - 0.01f, back - 0.02f}, {x + 0.2f, lip + 0.06f, back + 0.16f}, {0.02f, 0.f, 0.05f},
+               Shaded(hood));
   for (float side : {-1.f, 1.f}) {
-    const float cx = x + side * 0.1f;
-    b.Box({cx - 0.07f, y - 0.235f, z + 0.545f}, {cx + 0.07f, y - 0.165f, z + 0.55f}, dial);
-    b.Box({cx - 0.005f, y - 0.205f, z + 0.54f}, {cx + 0.035f, y - 0.195f, z + 0.545f}, needle);
+    const glm::vec3 c{x + side * 0.085f, lip - 0.045f, faceZ - 0.012f};
+    Disc(b, c, 0.062f, dialRing);
+    Disc(b, c - glm::vec3(0.f, 0.f, 0.002f), 0.052f, dialFace);
+    const float a = glm::radians(side > 0.f ? 140.f : 60.f);
+    const glm::vec3 dir{std::cos(a), std::sin(a), 0.f}, across{-dir.y, dir.x, 0.f};
+    const glm::vec3 n0 = c - glm::vec3(0.f, 0.f, 0.004f), n1 = n0 + dir * 0.045f;
+    b.Quad(n0 - across * 0.004f, n1 - across * 0.002f, n1 + across * 0.002f, n0 + across * 0.004f, {0.f, 0.f, -1.f}, needle);
   }
-  // The wheel, leaning toward the dashboard: its upper rim shows at the foot of the view.
+
+  // The wheel, leaning toward the dashboard, with three spokes and a hub: its upper rim shows
+  // at the foot of the view, over the dials.
   const float lean = glm::radians(25.f);
-  const glm::vec3 up{0.f, std::cos(lean), std::sin(lean)};
-  Rim(b, {x, y - 0.4f, z + 0.42f}, {1.f, 0.f, 0.f}, up, 0.18f, 0.022f, 0.f, 2.f * 3.14159265f, 20, rim);
-  // The windscreen's pillars, the roof lining above and the mirror under it.
-  for (float side : {-1.f, 1.f}) {
-    Pillar(b, {side * width * 0.47f, y - 0.24f, z + 0.95f}, {side * width * 0.45f, y + 0.24f, z + 0.5f}, 0.035f, 0.04f,
-           pillar);
+  const glm::vec3 up{0.f, std::cos(lean), std::sin(lean)}, across{1.f, 0.f, 0.f};
+  const glm::vec3 hub{x, lip - 0.2f, back - 0.13f};
+  const float radius = 0.18f;
+  Rim(b, hub, across, up, radius, 0.02f, 0.f, 2.f * glm::pi<float>(), 20, wheel);
+  for (float a : {0.f, glm::pi<float>(), 1.5f * glm::pi<float>()}) {
+    const glm::vec3 out = std::cos(a) * across + std::sin(a) * up;
+    Pillar(b, hub + out * 0.04f - glm::vec3(0.f, 0.012f, 0.f), hub + out * (radius - 0.01f) - glm::vec3(0.f, 0.012f, 0.f),
+           0.012f, 0.012f, wheel);
   }
-  b.Box({-width * 0.47f, y + 0.22f, z - 0.7f}, {width * 0.47f, y + 0.27f, z + 0.45f}, lining);
-  b.Box({-0.1f, y + 0.15f, z + 0.45f}, {0.1f, y + 0.2f, z + 0.47f}, hood);
+  b.Box(hub - glm::vec3(0.05f, 0.05f, 0.02f), hub + glm::vec3(0.05f, 0.05f, 0.02f), Shaded(hood));
+
+  // Door cards up to the window line, from behind the seat to the dashboard.
+  for (float side : {-1.f, 1.f}) {
+    const float outer = side * half, inner = side * (half - 0.07f);
+    b.Box({std::min(outer, inner), floor, eye.z - 0.9f}, {std::max(outer, inner), lip, back}, Shaded(door));
+  }
+  // The windscreen's pillars, inside the glass from its foot to the roof.
+  for (float side : {-1.f, 1.f}) {
+    const glm::vec3 low{side * (foot.x - 0.06f), foot.y, foot.z - 0.04f};
+    const glm::vec3 high{side * (top.x - 0.06f), top.y - 0.04f, top.z - 0.02f};
+    Pillar(b, low, high, 0.03f, 0.03f, pillar);
+  }
+  // The mirror, hung under the glass in the middle; its glass faces the driver.
+  const float mz = std::clamp(eye.z + 0.6f, top.z + 0.05f, foot.z - 0.1f);
+  const float glassY = glm::mix(top.y, foot.y, (mz - top.z) / std::max(foot.z - top.z, 1e-3f));
+  b.Box({-0.08f, glassY - 0.085f, mz}, {0.08f, glassY - 0.04f, mz + 0.02f}, Shaded(hood));
+  b.Box({-0.072f, glassY - 0.079f, mz - 0.002f}, {0.072f, glassY - 0.046f, mz}, Shaded(glass));
+  b.Box({-0.008f, glassY - 0.045f, mz + 0.004f}, {0.008f, glassY + 0.01f, mz + 0.016f}, Shaded(hood));
   return b.Build("Cabin");
 }
 
@@ -122,6 +176,10 @@ VehicleCameraPlacement VehicleCameraRig::PlacementFor(const glm::vec3& size, flo
   p.frontView = {0.f, clearance + size.y + 0.45f, size.z * 0.5f - (car ? 1.2f : 0.5f)};
   p.frontPitch = car ? 22.f : 30.f;
   p.cabinWidth = size.x;
+  // A box front: the glass upright over the nose, from a little below the eyes to the roof.
+  p.windscreenFoot = {size.x * 0.46f, p.dashboard.y - 0.45f, size.z * 0.5f - 0.2f};
+  p.windscreenTop = {size.x * 0.44f, clearance + size.y - 0.25f, size.z * 0.5f - 0.15f};
+  p.bonnetFront = {p.windscreenFoot.y, p.windscreenFoot.z};
   p.footprint = {size.x, length};
   p.orbitDistance = 1.4f * length + 3.f;
   p.orbitMinDistance = 0.8f * length + 2.f;
@@ -130,19 +188,32 @@ VehicleCameraPlacement VehicleCameraRig::PlacementFor(const glm::vec3& size, flo
 }
 
 VehicleCameraPlacement VehicleCameraRig::PlacementFor(const BodyTuning& body, float overallLength) {
-  return PlacementFor(body.size, body.clearance, overallLength);
+  VehicleCameraPlacement p = PlacementFor(body.size, body.clearance, overallLength);
+  if (body.mesh != "CarBody") return p;
+  // A car's own windscreen; the eyes behind its top, high enough to see the bonnet.
+  const CarWindscreen w = VehicleMeshes::Windscreen(CarShape::Typical(body.size, body.style));
+  const glm::vec3 up{0.f, body.clearance, 0.f};
+  p.windscreenFoot = w.foot + up;
+  p.windscreenTop = w.top + up;
+  p.bonnetFront = {w.bonnetFront.x + body.clearance, w.bonnetFront.y};
+  p.dashboard.y = body.clearance + std::min(body.size.y * 0.78f, w.top.y - 0.22f);
+  p.dashboard.z = std::min(p.dashboard.z, w.top.z - 0.1f);
+  p.dashboard.x = -std::min(body.size.x * 0.2f, w.top.x - 0.3f);
+  return p;
 }
 
 void VehicleCameraRig::Mount(engine::GameObject& vehicle, const VehicleCameraPlacement& p) {
   engine::World::BuildScope scope(vehicle.world());
 
-  MakeCamera(vehicle, "DashboardCamera", "Camera1", p.dashboard, {3.f, 0.f, 0.f}, 70.f);
+  engine::Camera* dashboard = MakeCamera(vehicle, "DashboardCamera", "Camera1", p.dashboard, {6.f, 0.f, 0.f}, 70.f);
   // The cabin round the driver's eyes: dashboard, instruments, the wheel's rim, the pillars
-  // and the roof lining, so the view from the seat reads as one.
+  // and the roof lining, so the view from the seat reads as one; drawn for that view only.
   engine::GameObject* cabin = vehicle.world().CreateGameObject("Dashboard", vehicle.transform());
-  auto* cabinMesh = cabin->AddComponent<engine::MeshRenderer>(CabinMesh(p.dashboard, p.cabinWidth),
+  auto* cabinMesh = cabin->AddComponent<engine::MeshRenderer>(CabinMesh(p),
                                                               engine::Material::Create("Unlit", glm::vec4(1.f)));
   cabinMesh->setCastShadows(false);
+  cabinMesh->setEnabled(false);
+  cabin->AddComponent<ShownWithCamera>()->camera = dashboard;
 
   // Straight down, the vehicle's nose at the top of the screen; framed with the bay once a
   // level has one.

@@ -22,6 +22,11 @@ struct VehicleCameraPlacement {
   glm::vec3 frontView{0.f};
   float frontPitch = 18.f;        // [deg] down from level
   float cabinWidth = 1.8f;        // inside width for the cabin round the dashboard view [m]
+  // The windscreen in vehicle space, each end as (half width, height, z): the dashboard ends
+  // at its foot, the pillars run up its sides; and the bonnet's front edge (height, z).
+  glm::vec3 windscreenFoot{0.75f, 0.9f, 1.f};
+  glm::vec3 windscreenTop{0.6f, 1.5f, 0.05f};
+  glm::vec2 bonnetFront{0.77f, 2.f};
   glm::vec2 footprint{2.f, 4.5f}; // width and overall length, for the top view's framing [m]
   float orbitDistance = 0.f;      // start distance of the orbit [m]
   float orbitMinDistance = 0.f;
@@ -37,8 +42,10 @@ class VehicleCameraRig {
   static VehicleCameraPlacement PlacementFor(const glm::vec3& bodySize, float clearance, float overallLength = 0.f);
   static VehicleCameraPlacement PlacementFor(const BodyTuning& body, float overallLength = 0.f);
 
-  // The cabin seen from the driver's eyes at `eye` (vehicle space) in a body `width` wide.
-  static std::shared_ptr<engine::Mesh> CabinMesh(const glm::vec3& eye, float width);
+  // The cabin seen from the driver's eyes (the placement's dashboard point, vehicle space):
+  // dashboard up to the windscreen's foot, instruments, the wheel, door cards, the windscreen's
+  // pillars and the mirror; it stays inside the glass, so the bonnet shows over it.
+  static std::shared_ptr<engine::Mesh> CabinMesh(const VehicleCameraPlacement& placement);
 
   // Adds the cameras as children of vehicle (the object tagged "Player").
   static void Mount(engine::GameObject& vehicle, const VehicleCameraPlacement& placement);

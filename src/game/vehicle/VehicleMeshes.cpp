@@ -199,6 +199,22 @@ class CarBodyModel {
     return out;
   }
 
+  CarWindscreen Windscreen() const {
+    CarWindscreen out;
+    const float zf = Z(cabin_[0].u), yf = Top(zf);
+    const float zt = Z(cabin_[1].u), yt = cabin_[1].v * h_;
+    if (def_.extras & kOpenTop) {
+      out.foot = {w_ * 0.84f * Taper(zf), yf, zf};
+      out.top = {w_ * 0.74f, yt, zt};
+    } else {
+      out.foot = {CabinX(zf, yf), yf, zf};
+      out.top = {CabinX(zt, yt), yt, zt};
+    }
+    // Where the bonnet's top line meets the nose's rounding.
+    out.bonnetFront = {LineAt(def_.lower, def_.lower[1].u) * h_, Z(def_.lower[1].u)};
+    return out;
+  }
+
   CarPlates Plates() const {
     CarPlates out;
     for (bool front : {true, false}) {
@@ -630,6 +646,11 @@ std::shared_ptr<Mesh> VehicleMeshes::CarBody(const CarShape& shape) {
 CarLamps VehicleMeshes::Lamps(const CarShape& shape) {
   MeshBuilder unused;
   return CarBodyModel(shape, unused).Lamps();
+}
+
+CarWindscreen VehicleMeshes::Windscreen(const CarShape& shape) {
+  MeshBuilder unused;
+  return CarBodyModel(shape, unused).Windscreen();
 }
 
 CarPlates VehicleMeshes::Plates(const CarShape& shape) {

@@ -49,6 +49,15 @@ struct CarPlates {
   float backY = 0.2f, backZ = -2.2f;
 };
 
+// Where a car's windscreen is, in the body mesh's frame (y from its lowest point): its foot on
+// the bonnet and its top at the roof, each a (half width, height, z); and the bonnet's front
+// edge (its height and z at the middle). A roadster's top is its windscreen frame.
+struct CarWindscreen {
+  glm::vec3 foot{0.75f, 0.77f, 0.97f};
+  glm::vec3 top{0.6f, 1.37f, 0.06f};
+  glm::vec2 bonnetFront{0.65f, 2.f};
+};
+
 class VehicleMeshes {
  public:
   static std::shared_ptr<engine::Mesh> CarBody(const CarShape& shape);
@@ -57,6 +66,7 @@ class VehicleMeshes {
   }
   static CarLamps Lamps(const CarShape& shape);
   static CarPlates Plates(const CarShape& shape);
+  static CarWindscreen Windscreen(const CarShape& shape);
   // A plate surface of that size facing +Z, white, its texture coordinates 0..1 over it so a
   // picture reads the right way round from in front.
   static std::shared_ptr<engine::Mesh> Plate(const glm::vec2& size);

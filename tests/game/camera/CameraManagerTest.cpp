@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/store/Prefs.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/VehicleCameraRig.h"
@@ -183,6 +184,25 @@ TEST_F(Cameras, ACameraDestroyedWithItsVehicleLeavesItsSlotEmpty) {
   m->NextCam();
   EXPECT_EQ(m->CameraID, 0) << "the vehicle slots are gone, so the press lands on the main camera";
   EXPECT_TRUE(main_->enabled());
+}
+
+// The driver's cabin is drawn from the seat only: seen from outside it would poke through
+// the body's glass.
+TEST_F(Cameras, TheCabinIsDrawnOnlyWhileTheDashboardViewShows) {
+  Vehicle();
+  auto* m = Manager();
+  w_.Seconds(0.15);
+  auto* cabin = w_->Find("Dashboard");
+  ASSERT_NE(cabin, nullptr);
+  auto* mesh = cabin->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(mesh, nullptr);
+  const bool drawn[] = {true, false, false, false, false, true};  // slots 1, 2, 3, 4, 0, 1
+  EXPECT_FALSE(mesh->enabled()) << "not from the follow camera";
+  for (bool expected : drawn) {
+    m->NextCam();
+    w_.Frames(1);
+    EXPECT_EQ(mesh->enabled(), expected) << "camera " << m->CameraID;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "game/camera/CameraMove.h"
 #include "game/camera/VehicleCameraRig.h"
 #include "game/vehicle/VehicleTuning.h"
@@ -160,6 +161,34 @@ TEST(VehicleCameraRigTest, PlacementFromTheCatalogueBodyMatchesThePlainSize) {
   const auto b = VehicleCameraRig::PlacementFor(body.size, body.clearance);
   EXPECT_EQ(a.topView, b.topView);
   EXPECT_EQ(a.orbitDistance, b.orbitDistance);
+}
+
+// From the seat of every car style: the cabin stays behind the windscreen's foot and inside
+// the body's sides (from outside nothing of it shows through the glass), and the line from the
+// eyes to the bonnet's front edge passes over the dashboard, so the bonnet is in the view.
+TEST(VehicleCameraRigTest, TheCabinStaysInsideTheGlassAndLeavesTheBonnetInView) {
+  for (const char* style : game::kCarStyles) {
+    SCOPED_TRACE(style);
+    game::BodyTuning body;
+    body.style = style;
+    body.clearance = 0.12f;
+    const game::VehicleCameraPlacement p = VehicleCameraRig::PlacementFor(body);
+    const auto mesh = VehicleCameraRig::CabinMesh(p);
+    const glm::vec3 eye = p.dashboard;
+    EXPECT_LT(eye.z, p.windscreenFoot.z);
+    EXPECT_LT(eye.y, p.windscreenTop.y) << "eyes under the roof";
+    float dashFront = -1e9f;
+    for (const glm::vec3& v : mesh->vertices()) {
+      EXPECT_LE(v.z, p.windscreenFoot.z + 1e-4f);
+      EXPECT_LT(std::abs(v.x), body.size.x * 0.5f);
+      EXPECT_LT(v.y, p.windscreenTop.y);
+      // The highest point of the cabin within the last 10 cm before the glass's foot.
+      if (v.z > p.windscreenFoot.z - 0.1f && v.y < p.windscreenFoot.y + 0.2f) dashFront = std::max(dashFront, v.y);
+    }
+    const glm::vec3 nose{eye.x, p.bonnetFront.x, p.bonnetFront.y};
+    const float t = (p.windscreenFoot.z - 0.05f - eye.z) / (nose.z - eye.z);
+    EXPECT_GT(eye.y + (nose.y - eye.y) * t, dashFront) << "the sight line clears the dashboard";
+  }
 }
 
 }  // namespace
