@@ -170,6 +170,11 @@ void CarInput::ReadDevices() {
       SteerInput = steer;
     }
   }
+  // With the on-screen wheel chosen, keys and sticks turn it, and it steers the car: what the
+  // player sees turning is what the car gets. Once they let go it stands straight.
+  if (controllType == 1 && !steerByButtons) {
+    if (auto* wheel = SW.get(); wheel && (steer != 0.f || wheel->turnedByDevice())) wheel->ShowSteer(steer);
+  }
   if (reader_.pressed(Action::Reverse)) ToggleReverse();
   if (reader_.pressed(Action::Guide)) ToggleHelper();
 }
@@ -201,7 +206,8 @@ void CarInput::FixedUpdate() {
   curAc = curAc + (d - curAc) * t;
   GetAxisH = std::clamp(accelSensibility * curAc.x, -1.f, 1.f);
   if (steerByButtons) {
-    // SteerInput stays what the steering operations set.
+    // SteerInput stays what the steering operations set; the wheel on screen shows it.
+    if (auto* wheel = SW.get(); wheel && controllType == 1) wheel->ShowSteer(SteerInput);
   } else if (controllType == 1) {
     if (auto* wheel = SW.get()) SteerInput = wheel->GetClampedValue();
   } else if (controllType == 2) {

@@ -81,8 +81,21 @@ void SteeringWheel::ReleaseEvent(engine::PointerEventData& e) {
   wheelBeingHeld = false;
 }
 
+void SteeringWheel::ShowSteer(float steer) {
+  if (wheelBeingHeld) return;
+  steer = std::isfinite(steer) ? std::clamp(steer, -1.f, 1.f) : 0.f;
+  wheelAngle = steer * maximumSteeringAngle;
+  deviceHeld_ = steer != 0.f;
+  ApplyRotation();
+}
+
+void SteeringWheel::ApplyRotation() {
+  if (auto* rect = rectT.get()) rect->transform()->setLocalEulerAngles({0.f, 0.f, -wheelAngle});
+}
+
 void SteeringWheel::Update() {
-  if (!wheelBeingHeld && !Approximately(0.f, wheelAngle)) {
+  if (wheelBeingHeld) deviceHeld_ = false;
+  if (!wheelBeingHeld && !deviceHeld_ && !Approximately(0.f, wheelAngle)) {
     const float step = wheelReleasedSpeed * world().time().deltaTime;
     if (std::fabs(step) > std::fabs(wheelAngle)) {
       wheelAngle = 0.f;
@@ -92,7 +105,7 @@ void SteeringWheel::Update() {
       wheelAngle += step;
     }
   }
-  if (auto* rect = rectT.get()) rect->transform()->setLocalEulerAngles({0.f, 0.f, -wheelAngle});
+  ApplyRotation();
 }
 
 }  // namespace game

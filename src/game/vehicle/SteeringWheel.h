@@ -1,6 +1,8 @@
 #pragma once
 // The on-screen steering wheel: dragged round by the player's finger, it springs back to
 // straight ahead when let go. Its angle, over the full lock, is the steering of control type 1.
+// Keys, a game controller or the autopilot turn it too (ShowSteer), so it always shows the
+// steering the car gets.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -33,6 +35,10 @@ class SteeringWheel : public engine::Component {
   void PressEvent(engine::PointerEventData& e);
   void DragEvent(engine::PointerEventData& e);
   void ReleaseEvent(engine::PointerEventData& e);
+  // Another source steers (-1..1, clamped): the wheel stands at that angle until the next
+  // call, without springing back; 0 lets it stand straight. A finger on the wheel wins.
+  void ShowSteer(float steer);
+  bool turnedByDevice() const { return deviceHeld_; }
 
   // Unsigned angle in degrees between straight up and the point seen from the centre.
   float PointerAngle(glm::vec2 screen) const;
@@ -41,6 +47,10 @@ class SteeringWheel : public engine::Component {
 
   void Start() override;
   void Update() override;
+
+ private:
+  void ApplyRotation();
+  bool deviceHeld_ = false;
 };
 
 }  // namespace game

@@ -282,6 +282,38 @@ TEST_F(CarInputTest, WheelTypeSteersFromTheWheel) {
   EXPECT_FLOAT_EQ(ci->SteerInput, 0.45f);
 }
 
+// With the wheel on screen, keys and a stick turn it and the car steers by it; let go, it
+// stands straight at once (no spring-back that would depend on the frame rate); a finger on
+// the wheel wins over both.
+TEST_F(CarInputTest, KeysAndStickTurnTheOnScreenWheelThatSteers) {
+  BuildStarted();
+  ci->SetCarInput(1);
+  const float keyAmount = game::Bindings::Get(game::Bindings::kKeyboardSteer);
+  input.SetKey("right", true);
+  w.Frames(2);
+  EXPECT_FLOAT_EQ(sw->wheelAngle, keyAmount * sw->maximumSteeringAngle);
+  EXPECT_FLOAT_EQ(ci->SteerInput, keyAmount);
+  w.Frames(30);
+  EXPECT_FLOAT_EQ(ci->SteerInput, keyAmount) << "held, the wheel does not spring back";
+  input.SetKey("right", false);
+  w.Frames(2);
+  EXPECT_EQ(sw->wheelAngle, 0.f);
+  EXPECT_EQ(ci->SteerInput, 0.f);
+
+  input.ConnectController(0);
+  input.SetControllerAxis("leftx", -0.9f);
+  w.Frames(2);
+  EXPECT_LT(sw->wheelAngle, -100.f) << "a stick turns it the other way, in proportion";
+  EXPECT_FLOAT_EQ(ci->SteerInput, sw->GetClampedValue());
+  input.SetControllerAxis("leftx", 0.f);
+
+  sw->wheelBeingHeld = true;
+  sw->wheelAngle = 90.f;
+  input.SetKey("left", true);
+  w.Frames(2);
+  EXPECT_FLOAT_EQ(ci->SteerInput, 0.45f) << "the finger's wheel";
+}
+
 TEST_F(CarInputTest, TiltSteersRightAndReachesFullLockFromATenthOfAG) {
   BuildStarted();
   ci->SetCarInput(2);
