@@ -35,6 +35,7 @@
 #include "BuildInfo.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/menu/MainUtility.h"
+#include "game/menu/Settings.h"
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/scenes/Scenes.h"
@@ -204,6 +205,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   // The stored graphics quality ("Quality": 0, 3 or 5); a player who never chose gets "Good".
   const int stored = engine::Prefs::GetInt("Quality", -1);
   engine::QualitySettings::SetQualityLevel(stored >= 0 ? stored : (window ? 3 : 0));
+  game::Settings::ApplyColourGrading(world);
 
   std::unique_ptr<ScriptRunner> runner;
   if (!o.script.empty()) {

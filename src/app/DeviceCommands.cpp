@@ -102,6 +102,20 @@ void RegisterDeviceCommands(ScriptRunner& runner, engine::World& world, engine::
                                 {"value", p.fullscreen},
                                 {"scale", w->contentScale()}});
   });
+  // What the game draws with now: the screen's size and mode (headless runs record them too),
+  // the renderer's quality preset and whether the colour grading is on.
+  runner.Register("screen", [](const ScriptLine& l) {
+    if (!l.args.empty()) return ScriptRunner::Error("usage: screen");
+    return ScriptRunner::Value(
+        {{"width", engine::Screen::width()}, {"height", engine::Screen::height()}, {"value", engine::Screen::fullScreen()}});
+  });
+  runner.Register("render", [render](const ScriptLine& l) {
+    if (!l.args.empty()) return ScriptRunner::Error("usage: render");
+    if (!render) return ScriptRunner::Error("this run has no renderer");
+    return ScriptRunner::Value({{"quality", render->quality()},
+                                {"preset", render->qualityPreset().name},
+                                {"grading", render->colourGrading()}});
+  });
   // The settings page's switch, as a player would use it.
   runner.Register("fullscreen", [](const ScriptLine& l) {
     if (l.args.size() != 1 || (l.args[0] != "on" && l.args[0] != "off")) {

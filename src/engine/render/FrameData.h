@@ -60,8 +60,9 @@ struct ShadowData {
 // What the post pass does to the full-size frame before the overlay goes on. The pass runs
 // only when one of these is on; each is a define of the one post shader.
 struct PostEffects {
-  bool antiAlias = false;  // luminance-edge smoothing
-  bool any() const { return antiAlias; }
+  bool antiAlias = false;    // luminance-edge smoothing
+  bool colourGrade = false;  // the colour grading look, after the smoothing
+  bool any() const { return antiAlias || colourGrade; }
 };
 
 struct FrameData {

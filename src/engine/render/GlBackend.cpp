@@ -80,7 +80,7 @@ GLuint TargetTexture(int w, int h, GLint internalFormat, GLenum format, GLenum t
 }
 
 // One bit per post step; the key of a compiled post program.
-int PostKey(const PostEffects& post) { return post.antiAlias ? 1 : 0; }
+int PostKey(const PostEffects& post) { return (post.antiAlias ? 1 : 0) | (post.colourGrade ? 2 : 0); }
 
 void SetMat4(GLint loc, const glm::mat4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
@@ -234,6 +234,7 @@ GlBackend::Program* GlBackend::PostProgram(const PostEffects& post) {
   if (it != postPrograms_.end()) return it->second.id ? &it->second : nullptr;
   std::string defs;
   if (post.antiAlias) defs += "#define ANTIALIAS\n";
+  if (post.colourGrade) defs += "#define GRADE\n";
   auto& slot = postPrograms_[key];
   slot.id = Compile(defs, glsl::kPostVertex, glsl::kPostFragment);
   return slot.id ? &slot : nullptr;

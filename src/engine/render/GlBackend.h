@@ -1,7 +1,7 @@
 #pragma once
 // OpenGL 3.3 core back-end: shadow map, scene frame buffer (scaled, optionally multisampled),
 // sky, lit forward shading with a tone curve, transparent pass, the night glow, the post pass
-// (edge smoothing), overlay at full size, present. Internal.
+// (edge smoothing, colour grading), overlay at full size, present. Internal.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -292,6 +292,9 @@ const char* const kGlowAddFragment =
 // leans towards the neighbour across the edge on its steeper side, by how far it stands out
 // from the neighbours' mean: a stair step's corner is blended most, a long straight edge and a
 // thin line least.
+// Colour grading, the look the player can switch on: contrast steepened round the middle
+// (a blend towards a smooth S curve), colour pushed a quarter further from grey, then cool
+// shadows and warm lights, split by brightness. Black stays black.
 const char* const kPostFragment =
     "in vec2 vUV;\n"
     "out vec4 fragColor;\n"
@@ -316,6 +319,14 @@ const char* const kPostFragment =
     "  vec3 across = horizontal ? (abs(ln - m) >= abs(ls - m) ? cn : cs)\n"
     "                           : (abs(le - m) >= abs(lw - m) ? ce : cw);\n"
     "  if (hi - lo > max(0.04, hi * 0.125)) c = mix(c, across, 0.5 * w);\n"
+    "#endif\n"
+    "#ifdef GRADE\n"
+    "  c = clamp(c, 0.0, 1.0);\n"
+    "  c = mix(c, c * c * (3.0 - 2.0 * c), 0.35);\n"
+    "  float g = Luma(c);\n"
+    "  c = clamp(mix(vec3(g), c, 1.25), 0.0, 1.0);\n"
+    "  c *= mix(vec3(0.94, 0.98, 1.06), vec3(1.04, 1.0, 0.94), smoothstep(0.15, 0.85, g));\n"
+    "  c = clamp(c, 0.0, 1.0);\n"
     "#endif\n"
     "  fragColor = vec4(c, centre.a);\n"
     "}\n";

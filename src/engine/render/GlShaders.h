@@ -18,7 +18,7 @@ extern const char* const kGlowDownFragment;
 extern const char* const kGlowBlurFragment;
 extern const char* const kGlowAddFragment;
 // The post pass over the full-size frame (kPostVertex): one shader whose steps are chosen by
-// defines: ANTIALIAS.
+// defines: ANTIALIAS, GRADE.
 extern const char* const kPostFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;

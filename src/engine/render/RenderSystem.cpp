@@ -144,6 +144,7 @@ void RenderSystem::Render(World& world) {
   FrameData frame;
   frame.preset = preset_;
   frame.post.antiAlias = preset_.postAntiAlias;
+  frame.post.colourGrade = colourGrading_;
   frame.ambient = ambient_;
   frame.sky = &sky_;
   frame.fog = &fog_;

@@ -94,6 +94,11 @@ class RenderSystem : public System {
 
   bool night() const { return night_; }
 
+  // The colour grading step of the post pass (contrast, colour and a warm and cool split by
+  // brightness over the finished scene, not the overlay), at any quality. Off by default.
+  void setColourGrading(bool on) { colourGrading_ = on; }
+  bool colourGrading() const { return colourGrading_; }
+
  private:
   void ApplyPreset(const QualityPreset& p, bool applyExpensiveChanges);
 
@@ -107,6 +112,7 @@ class RenderSystem : public System {
   SkyColors sky_;
   FogSettings fog_;
   bool night_ = false;
+  bool colourGrading_ = false;
   // Renderers seen last frame: one that leaves the enabled list while seen is told it is no
   // longer visible (or, when its object went inactive, simply forgets).
   std::vector<Ref<Renderer>> seen_;

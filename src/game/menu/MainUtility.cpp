@@ -8,6 +8,7 @@
 #include "engine/store/Prefs.h"
 #include "game/menu/PageTween.h"
 #include "game/menu/ResolutionChoice.h"
+#include "game/menu/Settings.h"
 #include "game/state/GameData.h"
 
 namespace game {
@@ -17,6 +18,8 @@ bool MainUtility::developerKeys = false;
 void MainUtility::Awake() {
   ResolutionChoice::ApplyStored();
   FirstRun::Apply(startingScore);
+  // A save wiped with the developer key has its grading off again.
+  Settings::ApplyColourGrading(world());
 }
 
 void MainUtility::Update() {

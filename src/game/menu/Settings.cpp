@@ -1,7 +1,9 @@
 #include "game/menu/Settings.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/platform/QualitySettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -64,7 +66,14 @@ void Settings::Set_AmbientSound() { StoreSwitch(AmbientSound, Keys::kAmbientSoun
 
 void Settings::Set_Sea() { StoreSwitch(Sea, Keys::kSea); }
 
-void Settings::amplifyColor_Sea() { StoreSwitch(amplifyColor, Keys::kAmplifyColor); }
+void Settings::amplifyColor_Sea() {
+  StoreSwitch(amplifyColor, Keys::kAmplifyColor);
+  ApplyColourGrading(world());
+}
+
+void Settings::ApplyColourGrading(engine::World& world) {
+  if (auto* render = world.GetSystem<engine::RenderSystem>()) render->setColourGrading(StoredOn(Keys::kAmplifyColor));
+}
 
 bool Settings::SetQualityLevel(int id) {
   if (!QualityLabel(id)) {

@@ -3,8 +3,8 @@
 // the sea and the colour grading, a rendering-quality choice and a resolution choice, each
 // shown from the save when the page starts and saved the moment it changes. Every choice
 // takes effect: quality switches the renderer's preset at once, the resolution sizes the window
-// (ResolutionChoice), and the ambient sound and the sea are heard and seen in the levels
-// (AmbientBed, SettingsLoader).
+// (ResolutionChoice), colour grading switches the renderer's grading step, and the ambient
+// sound and the sea are heard and seen in the levels (AmbientBed, SettingsLoader).
 #include <string>
 
 #include "engine/core/Component.h"
@@ -13,6 +13,7 @@
 namespace engine {
 class Text;
 class Toggle;
+class World;
 }  // namespace engine
 
 namespace game {
@@ -43,6 +44,9 @@ class Settings : public engine::Component {
   static const char* QualityLabel(int id);
   // "506", "720P", "1080P" for 506, 720, 1080; nullptr for any other id.
   static const char* ResolutionLabel(int id);
+  // The renderer's colour grading on while "amplifyColor" is 3 (the program's start, every
+  // garage's start and each change of the switch); nothing without a renderer.
+  static void ApplyColourGrading(engine::World& world);
 
  private:
   void ShowQuality(int id);

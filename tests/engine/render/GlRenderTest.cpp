@@ -287,3 +287,47 @@ TEST_F(GlRender, EdgesAreSmoothedOnlyWhereTheQualityAsksForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colour grading lies over the finished scene at any quality: with it on a coloured surface
+// moves further from grey (its strongest channel up, its weakest down), a dark one cools and
+// a light one warms, black stays black; switched off the scene is drawn exactly as before.
+TEST_F(GlRender, ColourGradingChangesTheSceneOnlyWhileOn) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  struct Patch {
+    float x;
+    glm::vec4 colour;
+  };
+  // Three flat patches side by side: orange, a dark grey and a light grey.
+  const Patch patches[] = {{-3.f, {0.8f, 0.45f, 0.2f, 1.f}}, {0.f, {0.2f, 0.2f, 0.2f, 1.f}}, {3.f, {0.75f, 0.75f, 0.75f, 1.f}}};
+  for (const Patch& p : patches) {
+    GameObject* o = world_.CreateGameObject("Patch");
+    o->transform()->setPosition({p.x, 0.f, 0.f});
+    o->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(2.5f, 2.5f, 0.1f)), Material::Create("Unlit", p.colour));
+  }
+  // Screen x of each patch's centre (+x is to the right).
+  const int columns[] = {98, 160, 222};
+  for (int quality : {0, 3, 5}) {
+    SCOPED_TRACE("quality " + std::to_string(quality));
+    renderer_->setQuality(quality);
+    renderer_->setColourGrading(false);
+    world_.Step(1.f / 60.f);
+    glm::u8vec4 plain[3];
+    for (int i = 0; i < 3; ++i) plain[i] = Pixel(columns[i], 120);
+    renderer_->setColourGrading(true);
+    world_.Step(1.f / 60.f);
+    glm::u8vec4 graded[3];
+    for (int i = 0; i < 3; ++i) graded[i] = Pixel(columns[i], 120);
+    EXPECT_GT(plain[0].r, plain[0].b + 100) << "the orange patch is in view";
+    EXPECT_GT(graded[0].r - graded[0].b, plain[0].r - plain[0].b + 15) << "more colour";
+    EXPECT_GT(graded[1].b, graded[1].r) << "dark greys cool";
+    EXPECT_GT(graded[2].r, graded[2].b) << "light greys warm";
+    EXPECT_LT(Pixel(160, 5).g, 5) << "black stays black";
+    renderer_->setColourGrading(false);
+    world_.Step(1.f / 60.f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Pixel(columns[i], 120), plain[i]) << "off again draws as before";
+  }
+}
+
+}  // namespace

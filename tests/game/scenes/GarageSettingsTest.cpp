@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -49,9 +50,11 @@ void BuildFixture(engine::World& w) {
 
 struct SettingsWorld : scenetest::SceneWorld {
   std::unique_ptr<engine::Store> store = engine::Store::InMemory();
+  engine::RenderSystem render{engine::RenderBackend::None};
   int levelBuilds = 0;
 
   explicit SettingsWorld(const std::function<void()>& beforeLoad = {}) {
+    world.AddSystem(&render);
     Prefs::Bind(store.get());
     Screen::Reset();
     QualitySettings::Reset();
@@ -62,6 +65,7 @@ struct SettingsWorld : scenetest::SceneWorld {
     Frames(2);
   }
   ~SettingsWorld() {
+    world.RemoveSystem(&render);
     Prefs::Bind(nullptr);
     Screen::Reset();
     QualitySettings::Reset();
@@ -182,6 +186,7 @@ TEST(GarageSettings, ThePageShowsTheSave) {
     EXPECT_EQ(w.On("AmbientSoundToggle"), c.ambient);
     EXPECT_EQ(w.On("SeaToggle"), c.sea);
     EXPECT_EQ(w.On("ColourGradingToggle"), c.grading);
+    EXPECT_EQ(w.render.colourGrading(), c.grading) << "the garage starts with the stored grading";
     EXPECT_EQ(w.Text("QualityState"), c.quality);
     EXPECT_EQ(w.Text("ResolutionState"), c.resolution);
     EXPECT_EQ(Prefs::GetInt("Resolution"), c.storedResolution);
@@ -201,6 +206,7 @@ TEST(GarageSettings, EachSwitchIsSavedTheMomentItIsTapped) {
     const bool before = w.On(c.toggle);
     w.Click(c.toggle);
     EXPECT_EQ(Prefs::GetInt(c.key), before ? 0 : 3);
+    if (std::string(c.key) == "amplifyColor") EXPECT_EQ(w.render.colourGrading(), !before) << "graded at once";
     // The page closing at once loses nothing: there is no delayed save to outlive it.
     game::UiPage::Of(w.world, Settings::kPage)->gameObject()->SetActive(false);
     w.Frames(30);
