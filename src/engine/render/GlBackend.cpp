@@ -32,6 +32,7 @@ enum Variant {
   kTransparent = 32,
   kParticle = 64,
   kLightShift = 7,  // bits 7..9: index into kLightSlots
+  kTextured = 1024,  // the material has a main texture (else its texel is plain white)
 };
 
 // Shader variants by how many point and spot lights an item takes; the loop runs to the
@@ -110,7 +111,7 @@ GlBackend::~GlBackend() {
   for (auto& [k, p] : postPrograms_) {
     if (p.id) glDeleteProgram(p.id);
   }
-  for (auto* p : {&depth_, &sky_, &overlay_, &glowDown_, &glowBlur_, &glowAdd_}) {
+  for (auto* p : {&depth_, &sky_, &overlay_, &overlayPlain_, &glowDown_, &glowBlur_, &glowAdd_}) {
     if (p->id) glDeleteProgram(p->id);
   }
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -168,7 +169,8 @@ bool GlBackend::Init() {
   depth_.id = Compile("", glsl::kDepthVertex, glsl::kDepthFragment);
   sky_.id = Compile("", glsl::kSkyVertex, glsl::kSkyFragment);
   overlay_.id = Compile("", glsl::kOverlayVertex, glsl::kOverlayFragment);
-  if (!depth_.id || !sky_.id || !overlay_.id || !SceneProgram(kLit | kSpecular)) return false;
+  overlayPlain_.id = Compile("", glsl::kOverlayVertex, glsl::kOverlayPlainFragment);
+  if (!depth_.id || !sky_.id || !overlay_.id || !overlayPlain_.id || !SceneProgram(kLit | kSpecular)) return false;
   // The glow is an extra: without its programs the frame is drawn without it.
   glowDown_.id = Compile("", glsl::kPostVertex, glsl::kGlowDownFragment);
   glowBlur_.id = Compile("", glsl::kPostVertex, glsl::kGlowBlurFragment);
@@ -215,6 +217,7 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   if (variant & kSoftShadows) defs += "#define SOFT_SHADOWS\n";
   if (variant & kTransparent) defs += "#define TRANSPARENT\n";
   if (variant & kParticle) defs += "#define PARTICLE\n";
+  if (variant & kTextured) defs += "#define TEXTURED\n";
   defs += "#define NUM_LIGHTS " + std::to_string(kLightSlots[(variant >> kLightShift) & 7]) + "\n";
   Program p;
   p.id = Compile(defs, glsl::kSceneVertex, glsl::kSceneFragment);
@@ -501,6 +504,11 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
       }
       if (blend != BlendMode::Opaque) variant |= kTransparent;
     }
+    // A rasteriser in software pays for every texture fetch: a material without a main
+    // texture (most of them) samples nothing instead of a white texel.
+    auto mainTex = m.GetTexture("_MainTex");
+    if (!mainTex && particle) mainTex = softSprite_;  // soft round puffs, never hard squares
+    if (mainTex) variant |= kTextured;
     int lightCount = 0;
     if (variant & kLit) {
       lightCount = std::popcount(item.lightMask);
@@ -545,9 +553,7 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     const glm::vec2 s0 = m.GetTextureScale("_MainTex"), o0 = m.GetTextureOffset("_MainTex");
     glUniform4f(p->Loc("uMainST"), s0.x, s0.y, o0.x, o0.y);
     glActiveTexture(GL_TEXTURE0);
-    auto mainTex = m.GetTexture("_MainTex");
-    if (!mainTex && particle) mainTex = softSprite_;  // soft round puffs, never hard squares
-    glBindTexture(GL_TEXTURE_2D, TextureId(mainTex.get()));
+    if (mainTex) glBindTexture(GL_TEXTURE_2D, TextureId(mainTex.get()));
     auto second = m.GetTexture("_SpecTex");
     glUniform1i(p->Loc("uHasSecond"), second ? 1 : 0);
     if (second) {
@@ -622,19 +628,27 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(overlay_.id);
   // UI coordinates are screen pixels; the frame may be larger on dense displays.
-  glUniform2f(overlay_.Loc("uScreen"), static_cast<float>(std::max(1, Screen::width())),
-              static_cast<float>(std::max(1, Screen::height())));
+  const float sx = static_cast<float>(std::max(1, Screen::width())), sy = static_cast<float>(std::max(1, Screen::height()));
+  glUseProgram(overlayPlain_.id);
+  glUniform2f(overlayPlain_.Loc("uScreen"), sx, sy);
+  glUseProgram(overlay_.id);
+  glUniform2f(overlay_.Loc("uScreen"), sx, sy);
   glUniform1i(overlay_.Loc("uTex"), 0);
   glBindVertexArray(overlayVao_);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(o.vertices().size() * sizeof(OverlayVertex)), o.vertices().data(),
                GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
+  // Plain shapes (no texture) skip the texel fetch: the rasteriser in software pays for each.
+  GLuint current = overlay_.id;
   for (const auto& b : o.batches()) {
-    glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
-    glBindVertexArray(overlayVao_);
+    const GLuint want = b.texture ? overlay_.id : overlayPlain_.id;
+    if (want != current) {
+      glUseProgram(want);
+      current = want;
+    }
+    if (b.texture) glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
   }
   glDisable(GL_BLEND);

@@ -134,12 +134,15 @@ const char* const kSceneFragment =
     "  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;\n"
     "  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n"
     "  float bias = 0.0015 + 0.002 * (1.0 - abs(N.y));\n"
+    // Four filtered taps (each already a 2 x 2 comparison) spread over about four texels:
+    // the soft edge of a 3 x 3 kernel for less than half its fetches.
     "#ifdef SOFT_SHADOWS\n"
-    "  float s = 0.0;\n"
-    "  for (int y = -1; y <= 1; ++y)\n"
-    "    for (int x = -1; x <= 1; ++x)\n"
-    "      s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));\n"
-    "  return s / 9.0;\n"
+    "  vec2 o = vec2(0.75 * uShadowTexel);\n"
+    "  float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias));\n"
+    "  s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias));\n"
+    "  s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias));\n"
+    "  s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));\n"
+    "  return s * 0.25;\n"
     "#else\n"
     "  return texture(uShadowMap, vec3(p.xy, p.z - bias));\n"
     "#endif\n"
@@ -148,7 +151,11 @@ const char* const kSceneFragment =
     "#endif\n"
     "}\n"
     "void main() {\n"
+    "#ifdef TEXTURED\n"
     "  vec4 tex = texture(uMainTex, vUV * uMainST.xy + uMainST.zw);\n"
+    "#else\n"
+    "  vec4 tex = vec4(1.0);\n"
+    "#endif\n"
     "  if (uHasSecond != 0) tex = 0.5 * (tex + texture(uSecondTex, vUV * uSecondST.xy + uSecondST.zw));\n"
     "#ifdef PARTICLE\n"
     "  vec4 c = tex * vColor * uColor * uTint;\n"
@@ -350,5 +357,10 @@ const char* const kOverlayFragment =
     "out vec4 fragColor;\n"
     "uniform sampler2D uTex;\n"
     "void main() { fragColor = texture(uTex, vUV) * vColor; }\n";
+
+const char* const kOverlayPlainFragment =
+    "in vec4 vColor;\n"
+    "out vec4 fragColor;\n"
+    "void main() { fragColor = vColor; }\n";
 
 }  // namespace engine::glsl

@@ -22,5 +22,6 @@ extern const char* const kGlowAddFragment;
 extern const char* const kPostFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+extern const char* const kOverlayPlainFragment;  // untextured UI shapes: the colour alone
 
 }  // namespace engine::glsl

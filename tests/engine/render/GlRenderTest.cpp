@@ -165,6 +165,50 @@ TEST_F(GlRender, ScreenshotWritesAPngAndOverlayDrawsOnTop) {
   std::filesystem::remove(path);
 }
 
+// Materials and UI shapes with a texture show its texels; those without show their colour
+// alone, whatever was drawn with a texture before them.
+TEST_F(GlRender, TexturedAndPlainSurfacesAndShapesSideBySide) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  auto halves = std::make_shared<Texture>(2, 1);
+  halves->SetPixel(0, 0, {255, 0, 0, 255});
+  halves->SetPixel(1, 0, {0, 0, 255, 255});
+  halves->setFilterMode(FilterMode::Point);
+  auto textured = Material::Create("Unlit", glm::vec4(1.f));
+  textured->setMainTexture(halves);
+  GameObject* left = world_.CreateGameObject("Textured");
+  left->transform()->setPosition({-2.f, 0, 0});
+  left->AddComponent<MeshRenderer>(Meshes::Quad(3.f, 3.f), textured);
+  GameObject* right = world_.CreateGameObject("Plain");
+  right->transform()->setPosition({2.f, 0, 0});
+  right->AddComponent<MeshRenderer>(Meshes::Quad(3.f, 3.f), Material::Create("Unlit", {0.f, 1.f, 0.f, 1.f}));
+  Screen::SetResolution(320, 240, false);
+  auto quad = [](float x, glm::vec4 c) {
+    std::vector<OverlayVertex> v = {{{x, 0}, {0, 0}, c},  {{x + 40, 0}, {1, 0}, c},  {{x + 40, 40}, {1, 1}, c},
+                                    {{x, 0}, {0, 0}, c},  {{x + 40, 40}, {1, 1}, c}, {{x, 40}, {0, 1}, c}};
+    return v;
+  };
+  const auto a = quad(0, glm::vec4(1.f)), b = quad(60, {1.f, 1.f, 0.f, 1.f});
+  renderer_->overlay().AddTriangles(halves.get(), a.data(), a.size());
+  renderer_->overlay().AddTriangles(nullptr, b.data(), b.size());
+  world_.Step(1.f / 60.f);
+  auto at = [&](glm::vec3 p) {
+    const glm::vec3 s = Camera::main(world_)->WorldToScreenPoint(p);
+    return Pixel(static_cast<int>(s.x), 240 - static_cast<int>(s.y));
+  };
+  const auto l0 = at({-2.9f, 0, 0}), l1 = at({-1.1f, 0, 0}), r = at({2.f, 0, 0});
+  EXPECT_GT(l0.r + l1.r, 240) << "one half of the textured quad is red";
+  EXPECT_GT(l0.b + l1.b, 240) << "the other half is blue";
+  EXPECT_LT(l0.g + l1.g, 20);
+  EXPECT_GT(r.g, 245) << "the plain quad shows its colour";
+  EXPECT_LT(r.r + r.b, 20);
+  EXPECT_GT(Pixel(10, 20).r, 245) << "textured shape, left texel";
+  EXPECT_GT(Pixel(30, 20).b, 245) << "textured shape, right texel";
+  const auto plain = Pixel(80, 20);
+  EXPECT_GT(plain.r, 245) << "plain shape in its colour";
+  EXPECT_GT(plain.g, 245);
+  EXPECT_LT(plain.b, 10);
+}
+
 TEST_F(GlRender, SampleSceneRendersAtEveryQualityPreset) {
   samplescene::Build(world_);
   for (int level : {0, 3, 5}) {
