@@ -4,11 +4,12 @@
 //    and bodies, stepped at 100 Hz with one suspension ray per wheel;
 //  - a rendered frame at quality 0, 3 and 5, by day and night, against a bare OpenGL loop
 //    drawing the same visible meshes with one lit shader into the same frame buffers, with
-//    the same shadow map.
+//    the same shadow map (also as a pair of frames taken in turns, BM_LevelFramePair).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -220,15 +221,21 @@ BENCHMARK(BM_BareBulletLevelFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()
 
 // ---------------------------------------------------------------- rendered
 
-void BM_LevelRenderedFrame(benchmark::State& state) {
-  const bool night = state.range(1) != 0;
-  auto rig = LevelRig(engine::RenderBackend::OpenGL, night);
+// The level drawn at the benchmark's quality (range 0) by day or night (range 1), ten frames in.
+std::unique_ptr<Rig> RenderedRig(benchmark::State& state) {
+  auto rig = LevelRig(engine::RenderBackend::OpenGL, state.range(1) != 0);
   if (!rig) {
     state.SkipWithError("no OpenGL 3.3 context (SDL offscreen driver)");
-    return;
+    return nullptr;
   }
   engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) rig->world.Step(kDt);
+  return rig;
+}
+
+void BM_LevelRenderedFrame(benchmark::State& state) {
+  auto rig = RenderedRig(state);
+  if (!rig) return;
   for (auto _ : state) rig->world.Step(kDt);
   state.counters["draw_calls"] = rig->render->lastFrameStats().drawCalls;
   state.counters["triangles"] = rig->render->lastFrameStats().triangles;
@@ -486,6 +493,16 @@ struct BareGl {
     glBindVertexArray(0);
     window.SwapBuffers();
   }
+
+  // The state the game's frame may leave set and this loop assumes unset.
+  static void ResetState() {
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
 };
 
 void BM_BareGlLevelFrame(benchmark::State& state) {
@@ -505,6 +522,46 @@ void BM_BareGlLevelFrame(benchmark::State& state) {
   Teardown(*rig);
 }
 BENCHMARK(BM_BareGlLevelFrame)->ArgNames({"quality", "night"})->ArgsProduct({{0, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's frame and the bare loop's frame of the same level taken in turns, each finished
+// before the other starts: both see the same load of a shared machine, so their ratio holds
+// when the load changes during a run. The time of one iteration is the pair's; the counters
+// give each side's mean frame in milliseconds and their ratio.
+void BM_LevelFramePair(benchmark::State& state) {
+  auto rig = RenderedRig(state);
+  if (!rig) return;
+  {
+    BareGl bare(rig->world, *rig->window, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 10; ++i) {
+      BareGl::ResetState();
+      bare.Frame(*rig->window);
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration game{}, mirror{};
+    for (auto _ : state) {
+      const auto t0 = Clock::now();
+      rig->world.Step(kDt);
+      glFinish();
+      const auto t1 = Clock::now();
+      BareGl::ResetState();
+      bare.Frame(*rig->window);
+      glFinish();
+      game += t1 - t0;
+      mirror += Clock::now() - t1;
+    }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double g = std::chrono::duration<double, std::milli>(game).count() / n;
+    const double b = std::chrono::duration<double, std::milli>(mirror).count() / n;
+    state.counters["game_ms"] = g;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0.0 ? g / b : 0.0;
+    state.counters["game_triangles"] = rig->render->lastFrameStats().triangles;
+    state.counters["bare_triangles"] = bare.triangles;
+  }
+  Teardown(*rig);
+}
+BENCHMARK(BM_LevelFramePair)->ArgNames({"quality", "night"})->ArgsProduct({{0, 3, 5}, {0, 1}})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -77,14 +77,30 @@ for _ in $(seq "$RUNS"); do
 done > "$WORK/speed.txt"
 row "headless play speed (5,400 frames at 1/60 s), times real time" "$(stats < "$WORK/speed.txt")" ">= 200"
 
-# Rendered frames against the bare OpenGL loop, and night against day.
-bench_json "$TABLE_BENCH" 'BM_LevelRenderedFrame|BM_BareGlLevelFrame' "$WORK/render.json"
+# Rendered frames against the bare OpenGL loop, the two frames taken in turns in one run (so
+# both see the same load); night against day through each one's ratio to the bare loop, which
+# draws the same meshes by day and night and so stands for the machine's speed at the time.
+bench_json "$TABLE_BENCH" 'BM_LevelFramePair/quality:(0|3|5)/night:0|BM_LevelFramePair/quality:3/night:1' "$WORK/render.json"
+counter() {  # json name counter
+  python3 - "$1" "$2" "$3" <<'EOF'
+import json, sys
+data = json.load(open(sys.argv[1]))["benchmarks"]
+for b in data:
+    if b.get("run_type") == "iteration" and b["run_name"] == sys.argv[2]:
+        print(b[sys.argv[3]])
+EOF
+}
+pair() { echo "BM_LevelFramePair/quality:$1/night:$2/real_time"; }
 for q in 0 3 5; do
   row "rendered frame, quality $q / bare OpenGL, same meshes, draws and shadow map" \
-    "$(ratios "$WORK/render.json" "BM_LevelRenderedFrame/quality:$q/night:0/real_time" "BM_BareGlLevelFrame/quality:$q/night:0/real_time" | stats)x" "<= 1.3x"
+    "$(counter "$WORK/render.json" "$(pair $q 0)" ratio | stats)x" "<= 1.3x"
+  row "  (quality $q frame in ms, this build / bare OpenGL)" \
+    "$(counter "$WORK/render.json" "$(pair $q 0)" game_ms | stats) / $(counter "$WORK/render.json" "$(pair $q 0)" bare_ms | stats)" ""
 done
-row "night (16 lights) / day, quality 3" \
-  "$(ratios "$WORK/render.json" "BM_LevelRenderedFrame/quality:3/night:1/real_time" "BM_LevelRenderedFrame/quality:3/night:0/real_time" | stats)x" "<= 1.15x"
+paste <(counter "$WORK/render.json" "$(pair 3 1)" ratio) <(counter "$WORK/render.json" "$(pair 3 0)" ratio) |
+  awk '{print $1 / $2}' > "$WORK/night.txt"
+row "night (16 lights) / day, quality 3" "$(stats < "$WORK/night.txt")x" "<= 1.15x"
+row "  (quality 3 night frame in ms)" "$(counter "$WORK/render.json" "$(pair 3 1)" game_ms | stats)" ""
 
 # Start to the first rendered frame of the level on a fresh save, against a bare window.
 for i in $(seq "$RUNS"); do
