@@ -148,14 +148,17 @@ TEST_F(ShowroomTest, AStoredIdOutsideTheListOpensOnTheFirstVehicle) {
 TEST_F(ShowroomTest, BrowsingStopsAtBothEndsAndReplacesTheCopyEachTime) {
   Open();
   struct Step {
-    void (CarSelect::*press)();
+    bool next;
     int id;
   };
-  const Step steps[] = {{&CarSelect::PrevCar, 0}, {&CarSelect::NextCar, 1}, {&CarSelect::NextCar, 2},
-                        {&CarSelect::NextCar, 2}, {&CarSelect::PrevCar, 1}};
+  const Step steps[] = {{false, 0}, {true, 1}, {true, 2}, {true, 2}, {false, 1}};
   for (const Step& s : steps) {
     GameObject* before = Shown();
-    (select->*s.press)();
+    if (s.next) {
+      select->NextCar();
+    } else {
+      select->PrevCar();
+    }
     w.Frames(1);
     EXPECT_EQ(select->ID, s.id);
     EXPECT_NE(Shown(), before) << "a new copy at " << s.id;
@@ -318,19 +321,17 @@ TEST_F(ShowroomTest, PaintIsStoredForTheVehicleOnDisplayAndOnlyForAColourThatIsO
   EXPECT_EQ(Prefs::GetInt("BusColor1"), 3);
   EXPECT_FALSE(Prefs::HasKey("CarColor1"));
   EXPECT_EQ(loader->mat->color(), loader->Colors[3]);
-  struct Case {
-    int index;
-  };
-  for (const Case c : {Case{8}, Case{-1}, Case{100}}) {
-    paint->SetColor(c.index);
-    EXPECT_EQ(Prefs::GetInt("BusColor1"), 3) << c.index;
-    EXPECT_EQ(loader->mat->color(), loader->Colors[3]) << c.index;
+  for (int index : {8, -1, 100}) {
+    paint->SetColor(index);
+    EXPECT_EQ(Prefs::GetInt("BusColor1"), 3) << index;
+    EXPECT_EQ(loader->mat->color(), loader->Colors[3]) << index;
   }
   // The next copy of that bus wears it.
+  const glm::vec4 third = loader->Colors[3];
   select->PrevCar();
   select->NextCar();
   w.Frames(1);
-  EXPECT_EQ(Shown()->GetComponent<game::ColorLoader>()->mat->color(), loader->Colors[3]);
+  EXPECT_EQ(Shown()->GetComponent<game::ColorLoader>()->mat->color(), third);
 }
 
 }  // namespace
