@@ -11,7 +11,6 @@
 #include "game/garage/ColorLoader.h"
 #include "game/garage/ColorPicker.h"
 #include "game/garage/RingSport.h"
-#include "game/ui/PageBuilder.h"
 #include "game/ui/UiPage.h"
 #include "game/vehicle/VehicleCatalogue.h"
 
@@ -43,10 +42,8 @@ std::string Showroom::LevelOf(VehicleType type) {
   }
 }
 
-CarSelect* Showroom::Build(engine::World& world, const std::filesystem::path& dataDir, const Theme& theme,
-                           const ShowroomSetup& setup) {
+CarSelect* Showroom::Build(engine::World& world, const ShowroomSetup& setup) {
   engine::World::BuildScope scope(world);
-  for (const char* file : kPageFiles) PageBuilder::Load(world, dataDir, file, theme);
   engine::GameObject* root = world.CreateGameObject("CarSelect");
   auto* select = root->AddComponent<CarSelect>();
   select->vType = setup.type;

@@ -1,9 +1,8 @@
 #pragma once
-// The showroom of one class in a garage scene: its pages (data/ui/showroom.json and
-// showroom-short.json), the showroom (CarSelect) with the class's vehicles from the catalogue
-// on the display point, and for cars the rim shop; every class has the paint shop. The
-// ShowroomHud on the same object wires the pages' elements and actions to them.
-#include <filesystem>
+// The showroom of one class in a garage scene: the showroom (CarSelect) with the class's
+// vehicles from the catalogue on the display point, and for cars the rim shop; every class has
+// the paint shop. The ShowroomHud on the same object wires the showroom's pages (kPageFiles,
+// which the scene builds) to them.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -17,7 +16,6 @@ class World;
 namespace game {
 
 class CarSelect;
-class Theme;
 
 struct ShowroomSetup {
   VehicleType type = VehicleType::Car;
@@ -35,9 +33,8 @@ class Showroom {
 
   // The level scene of the class: "MainLevel", "BusLevel" or "TruckLevel".
   static std::string LevelOf(VehicleType type);
-  // Builds the pages and the showroom into `world` (inside its build scope).
-  static CarSelect* Build(engine::World& world, const std::filesystem::path& dataDir, const Theme& theme,
-                          const ShowroomSetup& setup);
+  // Builds the showroom into `world` (inside its build scope).
+  static CarSelect* Build(engine::World& world, const ShowroomSetup& setup);
 };
 
 // Finds the showroom's pages when it wakes and hands their elements and actions to the

@@ -35,7 +35,9 @@ class ShowroomSceneTest : public ::testing::Test {
       game::ShowroomSetup setup;
       setup.type = type;
       setup.point = point;
-      game::Showroom::Build(world, scenetest::DataDir(), game::PageBuilder::LoadTheme(scenetest::DataDir()), setup);
+      const game::Theme theme = game::PageBuilder::LoadTheme(scenetest::DataDir());
+      for (const char* file : game::Showroom::kPageFiles) game::PageBuilder::Load(world, scenetest::DataDir(), file, theme);
+      game::Showroom::Build(world, setup);
     });
     w.world.LoadSceneNow("Garage");
     w.Frames(2);
