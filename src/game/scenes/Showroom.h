@@ -29,7 +29,7 @@ class Showroom {
  public:
   static constexpr const char* kPageFiles[] = {"showroom.json", "showroom-short.json"};
   // Coins per rim style, 0 to 3; style 0 is every car's own.
-  static constexpr int kRimPrices[] = {0, 600, 1200, 2000};
+  static constexpr int kRimPrices[] = {0, 300, 500, 800};
 
   // The level scene of the class: "MainLevel", "BusLevel" or "TruckLevel".
   static std::string LevelOf(VehicleType type);
