@@ -329,6 +329,19 @@ TEST(GarageSettings, DeveloperKeysAnswerOnlyWhenSwitchedOn) {
   }
 }
 
+TEST(GarageSettings, BackAndEscapeLeaveThePageTheGaragesWay) {
+  SettingsWorld w;
+  int backs = 0;
+  w.world.FindObjectOfType<game::SettingsHud>()->onBack = [&] { ++backs; };
+  w.Click("SettingsBackButton");
+  EXPECT_EQ(backs, 1);
+  w.input.SetKey("escape", true);
+  w.Frames(1);
+  w.input.SetKey("escape", false);
+  w.Frames(1);
+  EXPECT_EQ(backs, 2);
+}
+
 TEST(GarageSettings, LoadLevelShowsTheLoadingPageThenLoadsOnce) {
   SettingsWorld w;
   auto* utility = w.world.FindObjectOfType<game::MainUtility>();
