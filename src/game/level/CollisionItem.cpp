@@ -8,6 +8,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/level/HitFeedback.h"
 #include "game/level/ParkingManager.h"
+#include "game/scenery/HitSparks.h"
 
 namespace game {
 
@@ -33,6 +34,8 @@ void CollisionItem::OnCollisionEnter(const engine::Collision& collision) {
   engine::Log::Info("Trigger Manager" + std::to_string(m->CollisionCount));
 
   HitFeedback::Report(world(), m->CollisionCount, kFailAt, true, kIconDelay);
+  // Sparks and dust where they met, thrown back off the obstacle.
+  HitSparks::Spawn(world(), collision.point, -collision.normal);
 
   if (auto* alarm = m->AlarmSound.get()) alarm->Play();
   CanCollid = true;

@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "game/level/HitFeedback.h"
 #include "game/level/ParkingManager.h"
+#include "game/scenery/HitSparks.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void CollisionItemCar::OnCollisionEnter(const engine::Collision& collision) {
     levelAlarm_ = m->AlarmSound;
     HitFeedback::Report(world(), m->CollisionCount, kFailAt, false, 0.f);
   }
+  HitSparks::Spawn(world(), collision.point, -collision.normal);
   if (auto* alarm = levelAlarm_.get()) alarm->Play();
   StartCoroutine(AlarmBlink());
   if (auto* own = GetComponent<engine::AudioSource>()) own->Play();

@@ -165,6 +165,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   auto props = std::make_shared<Mesh>();     // everything that stands: one draw
   auto paint = std::make_shared<Mesh>();     // road paint: one draw
   auto cars = std::make_shared<Mesh>();      // parked cars: one draw
+  auto trees = std::make_shared<Mesh>();     // their leaves dim at night: one draw
   auto heads = std::make_shared<Mesh>();     // lamp heads, which glow at night
   // Lamp posts cast no shadow: a pole thinner than a texel of the shadow map drew a broken
   // dark line across the asphalt, far from any post when the sun is low.
@@ -281,7 +282,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   uint32_t treeSeed = plan.seed * 101u;
   auto addTree = [&](float x, float z) {
     const uint32_t seed = treeSeed++;
-    props->Append(*PropMeshes::Tree(seed), Place({x, 0.f, z}, Rand(plan.seed, seed) * 360.f));
+    trees->Append(*PropMeshes::Tree(seed), Place({x, 0.f, z}, Rand(plan.seed, seed) * 360.f));
     solids.Add({x, 1.f, z}, {0.4f, 2.f, 0.4f});
     ++parts.treeCount;
   };
@@ -326,6 +327,9 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   white->setName("SceneryProps");
   Drawn(world, root, "SceneryProps", props, white);
   Drawn(world, root, "ParkedCars", cars, white);
+  parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
+  parts.foliage->setName("Foliage");
+  Drawn(world, root, "Trees", trees, parts.foliage);
   Drawn(world, root, "LampPosts", posts, white, false);
   auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
   roadPaint->setName("RoadPaint");

@@ -36,6 +36,7 @@ struct SceneryParts {
   engine::GameObject* root = nullptr;
   std::vector<engine::Ref<engine::Light>> lampLights;  // lit only at night
   std::shared_ptr<engine::Material> lampGlass;        // glows at night
+  std::shared_ptr<engine::Material> foliage;          // the trees', dimmed at night
   // Shown only at night: each lamp's flare and light shaft, the lit windows of the buildings.
   std::vector<engine::Ref<engine::GameObject>> nightEffects;
   int lampCount = 0;

@@ -16,6 +16,9 @@ class NightLook : public engine::Component {
  public:
   std::vector<engine::Ref<engine::Light>> lampLights;
   std::shared_ptr<engine::Material> lampGlass;
+  // Leaves take the lamps' warm light as dark olive, not as a lawn's green; by day as painted.
+  std::shared_ptr<engine::Material> foliage;
+  static constexpr glm::vec4 kNightFoliage{0.45f, 0.44f, 0.5f, 1.f};
   std::vector<engine::Ref<engine::GameObject>> nightEffects;  // active only at night
   engine::Ref<engine::Light> sun;  // the scene's first directional light when left empty
   float lampIntensity = 5.f;

@@ -106,6 +106,7 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
   auto* look = scenery.root->AddComponent<NightLook>();
   look->lampLights = scenery.lampLights;
   look->lampGlass = scenery.lampGlass;
+  look->foliage = scenery.foliage;
   look->nightEffects = scenery.nightEffects;
   look->sun = light;
 

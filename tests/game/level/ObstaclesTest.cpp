@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "game/level/CollisionItem.h"
 #include "game/level/CollisionItemCar.h"
@@ -334,4 +335,35 @@ TEST(Obstacles, ParkedCarIndicatorsBlinkAndEachContactAddsABlink) {
   count(4.0);
   EXPECT_GE(toggles, 7);
   EXPECT_LE(toggles, 9);
+}
+
+// Every hit, on a cone or a parked car, throws sparks and dust where the two met, and the burst
+// removes itself once they have died; a hit ignored in the grace window throws none.
+TEST(Obstacles, AHitThrowsABurstAtTheContactThatCleansItselfUp) {
+  Obstacles L;
+  L.Begin();
+  game::CollisionItem* cone = L.Cone();
+  game::CollisionItemCar* car = L.ParkedCar();
+  L.Frames(1);
+  auto bursts = [&] { return static_cast<int>(L.w.FindObjectsOfType<engine::ParticleSystem>().size()); };
+  engine::Collision c = L.By(L.player);
+  c.point = {2.f, 0.4f, 5.f};
+  c.normal = {0.f, 0.f, 1.f};
+  cone->OnCollisionEnter(c);
+  engine::GameObject* burst = L.w.Find("HitSparks");
+  ASSERT_NE(burst, nullptr);
+  EXPECT_EQ(burst->transform()->position(), c.point);
+  EXPECT_LT(glm::dot(burst->transform()->forward(), c.normal), 0.f) << "thrown back off the obstacle";
+  auto* sparks = burst->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(sparks, nullptr);
+  EXPECT_GT(sparks->particleCount(), 0);
+  cone->OnCollisionEnter(c);  // within the grace window: not a hit
+  car->OnCollisionEnter(c);
+  EXPECT_EQ(bursts(), 4) << "two bursts of sparks and dust";
+  engine::Ref<engine::GameObject> first = burst;
+  L.Frames(kSecond + kSecond / 4);
+  EXPECT_TRUE(first);
+  L.Frames(kSecond / 2);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(bursts(), 0);
 }

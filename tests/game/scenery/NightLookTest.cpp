@@ -28,6 +28,7 @@ class Night : public ::testing::Test {
     auto* look = parts_.root->AddComponent<NightLook>();
     look->lampLights = parts_.lampLights;
     look->lampGlass = parts_.lampGlass;
+    look->foliage = parts_.foliage;
     look->nightEffects = parts_.nightEffects;
     return look;
   }
@@ -64,6 +65,10 @@ TEST_F(Night, StoredNightModeThreeDarkensTheSkyAndLightsTheLamps) {
     EXPECT_EQ(parts_.lampGlass->GetFloat("_Intensity") > 0.f, c.night);
     EXPECT_EQ(parts_.lampGlass->GetColor("_EmissionColor").r > 0.f, c.night) << "lamp heads do not glow by day";
     EXPECT_EQ(sun_->intensity() < 0.5f, c.night);
+    ASSERT_NE(parts_.foliage, nullptr);
+    const glm::vec4 leaves = parts_.foliage->color();
+    EXPECT_EQ(leaves.g < 0.6f, c.night) << "the trees dim at night";
+    EXPECT_LE(leaves.g, leaves.b) << "and do not turn greener";
     ASSERT_FALSE(parts_.nightEffects.empty());
     for (const auto& e : parts_.nightEffects) {
       EXPECT_EQ(e->activeSelf(), c.night) << e->name() << ": flares, shafts and lit windows only at night";
