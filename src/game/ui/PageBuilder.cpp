@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/menu/PageTween.h"
+#include "game/scenery/Parallax.h"
 #include "game/ui/PageLoader.h"
 #include "game/ui/PortraitLayout.h"
 #include "game/ui/UiDataError.h"
@@ -205,6 +206,15 @@ class Builder {
       } else {
         image = o->AddComponent<engine::Image>();
         if (!e.image->icon.empty()) image->sprite = theme_.IconTexture(e.image->icon);
+        if (e.image->tiles != glm::vec2(1.f) || e.image->scroll != 0.f) {
+          // A pattern: its own repeating copy of the icon, so the shared one keeps its edges.
+          image->sprite = theme_.IconPattern(e.image->icon);
+          image->uvRect = {0.f, 0.f, e.image->tiles.x, e.image->tiles.y};
+        }
+        if (e.image->scroll != 0.f) {
+          auto* parallax = o->AddComponent<Parallax>();
+          parallax->speed = e.image->scroll;
+        }
       }
       if (e.image->colour) image->setColor(*e.image->colour);
       graphic = image;

@@ -36,6 +36,8 @@ struct ImageDesc {
   std::string panel;  // panel style
   std::string icon;   // icon by name
   std::optional<glm::vec4> colour;
+  glm::vec2 tiles{1.f};  // an icon repeated this many times across and up the element
+  float scroll = 0.f;    // the repeats slide along x at this many per second (a moving backdrop)
 };
 
 struct TextDesc {

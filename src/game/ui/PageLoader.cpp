@@ -1,5 +1,6 @@
 #include "game/ui/PageLoader.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -238,6 +239,18 @@ class Reader {
       }
       s.colour = ColourField(*img, "colour");
       if (s.panel.empty() && s.icon.empty() && !s.colour) img->Fail("style", "missing (give a style, an icon or a colour)");
+      if (auto tiles = img->Vec2("tiles")) {
+        if (s.icon.empty()) img->Fail("tiles", "only an icon repeats");
+        if (!(tiles->x >= 1.f && tiles->y >= 1.f && tiles->x <= 256.f && tiles->y <= 256.f)) {
+          img->Fail("tiles", "each count must be 1 to 256");
+        }
+        s.tiles = *tiles;
+      }
+      if (auto scroll = img->Number("scroll")) {
+        if (s.icon.empty()) img->Fail("scroll", "only an icon scrolls");
+        if (!(std::abs(*scroll) <= 10.f)) img->Fail("scroll", "must be -10 to 10 repeats per second");
+        s.scroll = *scroll;
+      }
       img->Finish();
       e.image = s;
     }

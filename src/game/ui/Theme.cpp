@@ -222,4 +222,15 @@ std::shared_ptr<engine::Texture> Theme::IconTexture(const std::string& name) con
   return slot;
 }
 
+std::shared_ptr<engine::Texture> Theme::IconPattern(const std::string& name) const {
+  const IconStyle* ic = Icon(name);
+  if (!ic) return nullptr;
+  auto& slot = iconPatterns_[name];
+  if (!slot) {
+    slot = Icons::Make(ic->shape, ic->colour, ic->tile, 128);
+    slot->setWrapMode(engine::TextureWrapMode::Repeat);
+  }
+  return slot;
+}
+
 }  // namespace game

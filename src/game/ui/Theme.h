@@ -72,6 +72,8 @@ class Theme {
   std::shared_ptr<engine::Texture> PanelTexture(const std::string& name) const;
   float PanelBorder(const std::string& name) const;
   std::shared_ptr<engine::Texture> IconTexture(const std::string& name) const;
+  // The same icon painted to repeat (wrapping at its edges), for patterns.
+  std::shared_ptr<engine::Texture> IconPattern(const std::string& name) const;
 
  private:
   std::string label_;
@@ -83,6 +85,7 @@ class Theme {
   std::map<std::string, IconStyle> icons_;
   mutable std::map<std::string, std::shared_ptr<engine::Texture>> panelTextures_;
   mutable std::map<std::string, std::shared_ptr<engine::Texture>> iconTextures_;
+  mutable std::map<std::string, std::shared_ptr<engine::Texture>> iconPatterns_;
 };
 
 // "#rrggbb" or "#rrggbbaa" to a colour; nullopt for anything else.

@@ -10,11 +10,15 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/tween/Tweens.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
 #include "game/menu/PageTween.h"
+#include "game/scenery/Parallax.h"
 #include "game/ui/PageBuilder.h"
 #include "game/ui/PageLoader.h"
 #include "game/ui/Theme.h"
@@ -166,6 +170,25 @@ TEST_F(PageBuilderTest, ShadeOfATweenedPageComesAndGoesWithIt) {
   tw.Seconds(0.5);
   EXPECT_EQ(HitAt(under)->name(), "Under");
   EXPECT_TRUE(tw->Find("Store")->activeInHierarchy()) << "hidden by its tween, not switched off";
+}
+
+// A repeated icon is a pattern of its own (the shared icon keeps its clamped edges) and one
+// that scrolls slides along x with the game clock: a moving backdrop.
+TEST_F(PageBuilderTest, ARepeatedIconTilesAndAScrollingOneSlides) {
+  Build(R"({"page": "P", "elements": [
+    {"name": "Still", "stretch": true, "image": {"icon": "coin"}},
+    {"name": "Tiled", "stretch": true, "image": {"icon": "coin", "tiles": [8, 4]}},
+    {"name": "Moving", "stretch": true, "image": {"icon": "coin", "tiles": [8, 4], "scroll": 0.25}}]})");
+  auto image = [&](const char* name) { return tw->Find(name)->GetComponent<engine::Image>(); };
+  EXPECT_EQ(image("Still")->uvRect, glm::vec4(0.f, 0.f, 1.f, 1.f));
+  EXPECT_EQ(image("Tiled")->uvRect, glm::vec4(0.f, 0.f, 8.f, 4.f));
+  EXPECT_EQ(image("Tiled")->sprite->wrapMode(), engine::TextureWrapMode::Repeat);
+  EXPECT_EQ(image("Still")->sprite->wrapMode(), engine::TextureWrapMode::Clamp);
+  EXPECT_EQ(tw->Find("Tiled")->GetComponent<game::Parallax>(), nullptr);
+  ASSERT_NE(tw->Find("Moving")->GetComponent<game::Parallax>(), nullptr);
+  tw.Seconds(2.0);
+  ASSERT_NE(image("Moving")->material, nullptr);
+  EXPECT_NEAR(image("Moving")->material->mainTextureOffset().x, 0.5f, 0.02f);
 }
 
 }  // namespace
