@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Button.h"
 #include "game/ads/ShowConsentForm.h"
+#include "game/menu/MainMenu.h"
 #include "game/menu/MenuControl.h"
 #include "game/scenes/ControlsMenu.h"
 #include "game/ui/FocusNavigator.h"
@@ -51,6 +52,10 @@ void MenuHud::Awake() {
     if (auto* privacy = page->Find<engine::Button>("PrivacyButton")) {
       gameObject()->AddComponent<ShowConsentForm>()->_privacyButton = privacy;
     }
+    // The garages, one per class, behind the loading page.
+    page->OnArg("OpenGarage", [this](const std::string& scene) {
+      if (auto* m = GetComponent<MainMenu>()) m->LoadLevel(scene);
+    });
     page->On("OpenControls", [this] {
       if (auto* c = GetComponent<ControlsMenu>()) c->Open();
     });
@@ -121,6 +126,7 @@ void MenuHud::Awake() {
   }
   if (UiPage* page = UiPage::Of(w, "LoadingPage")) {
     menu->loadingPage = TweenOf(page);
+    if (auto* leave = GetComponent<MainMenu>()) leave->Loading = page->gameObject();
     menu->slider = page->Find<engine::Slider>("LoadingSlider");
   }
   if (auto* nav = GetComponent<FocusNavigator>()) {

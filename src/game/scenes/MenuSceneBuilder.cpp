@@ -11,12 +11,14 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Textures.h"
 #include "engine/tween/Animator.h"
+#include "game/menu/MainMenu.h"
 #include "game/menu/MenuControl.h"
 #include "game/menu/SoundManager.h"
 #include "game/scenes/ControlsMenu.h"
 #include "game/scenes/MenuHud.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/SceneKit.h"
+#include "game/scenery/Turntable.h"
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/PageBuilder.h"
 #include "game/vehicle/VehicleCatalogue.h"
@@ -27,6 +29,7 @@ namespace game {
 namespace {
 
 using engine::GameObject;
+constexpr auto Part = SceneKit::Part;
 using engine::Material;
 using engine::World;
 
@@ -37,24 +40,6 @@ constexpr glm::vec3 kCameraAt{5.2f, 2.5f, 7.4f};
 constexpr glm::vec3 kCameraAim{0.f, 0.75f, 0.f};
 // A carousel car waits this far below the turntable top until a visit raises it into view.
 constexpr float kShowRaise = 0.5f;
-
-// Turns the turntable slowly, so the car on it is seen from every side.
-class Turntable : public engine::Component {
- public:
-  float degreesPerSecond = 14.f;
-  void Update() override {
-    transform()->Rotate({0.f, degreesPerSecond * world().time().unscaledDeltaTime, 0.f});
-  }
-};
-
-GameObject* Part(World& w, GameObject* parent, const std::string& name, std::shared_ptr<engine::Mesh> mesh,
-                 std::shared_ptr<Material> mat, const glm::vec3& pos) {
-  GameObject* o = w.CreateGameObject(name);
-  if (parent) o->transform()->SetParent(parent->transform(), false);
-  o->transform()->setLocalPosition(pos);
-  o->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(mat));
-  return o;
-}
 
 // A car to look at: its body and wheels as the level draws them, no physics. The root stands
 // on y = 0 under its wheels.
@@ -198,6 +183,7 @@ void MenuSceneBuilder::Build(World& world, const SceneContent& content) {
 
   const Theme theme = PageBuilder::LoadTheme(content.dataDir);
   for (const char* file : kPageFiles) PageBuilder::Load(world, content.dataDir, file, theme);
+  menuObject->AddComponent<MainMenu>();
   menuObject->AddComponent<ControlsMenu>();
   menuObject->AddComponent<FocusNavigator>();
   menuObject->AddComponent<MenuHud>();

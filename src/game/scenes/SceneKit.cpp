@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/camera/FullScreenKey.h"
 #include "game/menu/SoundManager.h"
 #include "game/sounds/AudioClips.h"
@@ -43,6 +44,16 @@ engine::Camera* SceneKit::MainCamera(engine::World& world, const CameraPlacement
   camera->setFarClipPlane(placement.farClip);
   o->AddComponent<FullScreenKey>();  // F11 and Alt+Enter in every scene
   return camera;
+}
+
+engine::GameObject* SceneKit::Part(engine::World& world, engine::GameObject* parent, const std::string& name,
+                                   std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material,
+                                   const glm::vec3& position) {
+  engine::GameObject* o = world.CreateGameObject(name);
+  if (parent) o->transform()->SetParent(parent->transform(), false);
+  o->transform()->setLocalPosition(position);
+  o->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
+  return o;
 }
 
 engine::Light* SceneKit::Sun(engine::World& world, const SunLight& sun) {

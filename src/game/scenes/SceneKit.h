@@ -4,6 +4,7 @@
 // come from data/ui through PageBuilder.
 #include <glm/glm.hpp>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -13,6 +14,8 @@ class AudioSource;
 class Camera;
 class GameObject;
 class Light;
+class Material;
+class Mesh;
 class World;
 }  // namespace engine
 
@@ -43,6 +46,11 @@ class SceneKit {
   // object named and voiced the same in every scene ("ClickSound", "MenuMusic", ...).
   using SoundSlot = engine::Ref<engine::AudioSource> SoundManager::*;
   static SoundManager* Sounds(engine::World& world, std::initializer_list<SoundSlot> slots);
+  // A drawn part of the scenery: an object named `name` under `parent` (a root when null) at
+  // `position` in the parent's frame, drawing `mesh` with `material`.
+  static engine::GameObject* Part(engine::World& world, engine::GameObject* parent, const std::string& name,
+                                  std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material,
+                                  const glm::vec3& position);
   // One more source, not started on wake (its owner decides when it plays).
   static engine::AudioSource* Source(engine::GameObject& parent, const std::string& name, const char* clip, bool loop);
 };

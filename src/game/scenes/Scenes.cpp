@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/scenes/GameSceneBuilder.h"
+#include "game/scenes/GarageSceneBuilder.h"
 #include "game/scenes/LevelDataError.h"
 #include "game/scenes/LevelLayoutLoader.h"
 #include "game/scenes/MenuSceneBuilder.h"
@@ -25,6 +26,10 @@ constexpr int kGameSceneIndex = 2;
 constexpr int kMainLevelIndex = 3;
 constexpr int kBusLevelIndex = 4;
 constexpr int kTruckLevelIndex = 5;
+// The garage flow's garages, one per class.
+constexpr int kCarGarageIndex = 6;
+constexpr int kBusGarageIndex = 7;
+constexpr int kTruckGarageIndex = 8;
 constexpr int kSandboxSceneIndex = 90;
 constexpr int kEmptySceneIndex = 91;
 
@@ -89,6 +94,12 @@ std::vector<SceneEntry> Scenes(std::shared_ptr<SceneContent> content, const std:
        [content](engine::World& w) { GameSceneBuilder::Build(w, *content, GameSceneBuilder::kBusLevel); }},
       {GameSceneBuilder::kTruckLevel.name, kTruckLevelIndex,
        [content](engine::World& w) { GameSceneBuilder::Build(w, *content, GameSceneBuilder::kTruckLevel); }},
+      {GarageSceneBuilder::kCarGarage.name, kCarGarageIndex,
+       [content](engine::World& w) { GarageSceneBuilder::Build(w, *content, GarageSceneBuilder::kCarGarage); }},
+      {GarageSceneBuilder::kBusGarage.name, kBusGarageIndex,
+       [content](engine::World& w) { GarageSceneBuilder::Build(w, *content, GarageSceneBuilder::kBusGarage); }},
+      {GarageSceneBuilder::kTruckGarage.name, kTruckGarageIndex,
+       [content](engine::World& w) { GarageSceneBuilder::Build(w, *content, GarageSceneBuilder::kTruckGarage); }},
       {SandboxSceneBuilder::kSceneName, kSandboxSceneIndex,
        [dataDir](engine::World& w) { SandboxSceneBuilder::Build(w, dataDir); }},
       {kEmptySceneName, kEmptySceneIndex, [](engine::World&) {}},
