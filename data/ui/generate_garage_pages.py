@@ -41,8 +41,8 @@ def level_button(i, columns, rows, width, height):
         "position": [round(x), round(y)],
         "button": {"style": "primary", "caption": str(n), "onClick": {"action": "PickLevel", "arg": str(i)}},
         "children": [
-            {"name": f"GarageLevel{n}Time", "anchor": "bottom", "size": [bw, 22], "position": [0, 13],
-             "text": {"value": "--:--", "style": "small"}},
+            {"name": f"GarageLevel{n}Time", "anchor": "bottom", "size": [bw, 26], "position": [0, 14],
+             "text": {"value": "--:--", "style": "body"}},
             {"name": f"GarageLevel{n}Lock", "stretch": True, "image": {"colour": "#0b1420cc"}, "raycast": False,
              "children": [{"name": f"GarageLevel{n}LockIcon", "anchor": "center", "size": [30, 30],
                            "image": {"icon": "lock"}, "raycast": False}]},

@@ -24,7 +24,7 @@ rm -rf "$WORK/d" "$WORK/state"
 # Every flag given a bad value: exit 2, one line naming the flag and the values it takes, and
 # nothing written. ARGS (shell words) | the message.
 : > "$WORK/file"
-SCENES="the scenes are Start, Menu, GameScene, MainLevel, BusLevel, TruckLevel, Sandbox, Empty"
+SCENES="the scenes are Start, Menu, GameScene, MainLevel, BusLevel, TruckLevel, Garage, Garage Bus, Garage Truck, Sandbox, Empty"
 while IFS='|' read -r args want; do
   [ -n "$args" ] || continue
   eval "set -- $args"
@@ -68,7 +68,7 @@ done
 # --help gives every flag its range; --version the commit of the build.
 check 0 --help
 for text in "--fixed-dt FLOAT:0.0001 to 1 s" "--level INT:0 to 50" "--width INT:160 to 7680" \
-            "--scene TEXT:Start, Menu, GameScene, MainLevel, BusLevel, TruckLevel, Sandbox, Empty" "--data-dir TEXT:FOLDER"; do
+            "--scene TEXT:Start, Menu, GameScene, MainLevel, BusLevel, TruckLevel, Garage, Garage Bus, Garage Truck, Sandbox, Empty" "--data-dir TEXT:FOLDER"; do
   expect_line "$WORK/o.txt" "$text"
 done
 check 0 --version

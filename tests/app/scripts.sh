@@ -49,5 +49,5 @@ bad_case finger_not_down 'finger 4 is not down' 'touch-up 4 10 10'
 bad_case finger_twice 'finger 4 is already down' 'touch-down 4 10 10' 'touch-down 4 20 20'
 bad_case not_pressed 'element is not pressed' 'release BrakePedal'
 bad_case hidden_page 'element is inactive' 'click ResumeButton'
-bad_case unknown_scene "unknown scene 'Nope'; the scenes are Start, Menu, GameScene, MainLevel, BusLevel, TruckLevel, Sandbox, Empty" 'scene Nope'
+bad_case unknown_scene "unknown scene 'Nope'; the scenes are Start, Menu, GameScene, MainLevel, BusLevel, TruckLevel, Garage, Garage Bus, Garage Truck, Sandbox, Empty" 'scene Nope'
 echo "scripts run"

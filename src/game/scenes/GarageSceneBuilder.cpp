@@ -135,7 +135,7 @@ GameObject* BuildPodium(World& w, GameObject* room, const Room& r) {
        {0.f, 0.04f, 0.f});
   SceneKit::Part(w, room, "PodiumRim", engine::Meshes::Cylinder(radius + 0.04f, 0.06f, 64), Glow({1.f, 0.62f, 0.18f, 1.f}),
        {0.f, kPodiumHeight - 0.05f, 0.f});
-  SceneKit::Part(w, room, "Podium", engine::Meshes::Cylinder(radius, kPodiumHeight, 64), Lit({0.6f, 0.62f, 0.67f, 1.f}),
+  SceneKit::Part(w, room, "Podium", engine::Meshes::Cylinder(radius, kPodiumHeight, 64), Lit({0.42f, 0.44f, 0.48f, 1.f}),
        {0.f, kPodiumHeight * 0.5f, 0.f});
 
   GameObject* point = w.CreateGameObject("DisplayPoint");
@@ -224,6 +224,8 @@ void GarageSceneBuilder::Build(World& world, const SceneContent& content, const 
   garageCamera->vehicleType = kind.type;
   garageCamera->spawnPoints[static_cast<size_t>(kind.type)] = point;
 
+  // A soft light from above the roof lights, without shadows: the room's fill.
+  SceneKit::Sun(world, {{62.f, -30.f, 0.f}, glm::vec4(1.f, 0.97f, 0.92f, 1.f), 0.35f})->setShadows(false);
   SceneKit::Sounds(world, {&SoundManager::ClickSound, &SoundManager::quickTrans, &SoundManager::ItemPurchase,
                            &SoundManager::MenuClip});
 

@@ -16,7 +16,7 @@ namespace {
 TEST(SceneRegistry, EveryNamedSceneIsRegisteredAndBuildsTheCommonSetUp) {
   const std::vector<std::string> names = game::SceneNames();
   EXPECT_EQ(names, (std::vector<std::string>{"Start", "Menu", "GameScene", "MainLevel", "BusLevel", "TruckLevel",
-                                             "Sandbox", "Empty"}));
+                                             "Garage", "Garage Bus", "Garage Truck", "Sandbox", "Empty"}));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     scenetest::SceneWorld w;
