@@ -62,8 +62,10 @@ done <<'CASES'
 CASES
 
 # The scenes the message lists are the scenes there are: each one loads.
-for scene in $(echo "${SCENES#the scenes are }" | tr -d ','); do
-  check 0 --headless --frames 1 --scene "$scene" --data-dir "$WORK/ok"
+# (Names may hold blanks: "Garage Bus".)
+IFS=',' read -ra scenes <<< "${SCENES#the scenes are }"
+for scene in "${scenes[@]}"; do
+  check 0 --headless --frames 1 --scene "${scene# }" --data-dir "$WORK/ok"
 done
 # --help gives every flag its range; --version the commit of the build.
 check 0 --help

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Pictures of the three garages, their level pages, and bus and truck levels 1, 10 and 20 by day
+# and one of each by night as played from the garages, through SDL's offscreen video driver:
+# garage_screenshots.sh BAYMARK [OUTDIR]. The PNGs land in OUTDIR (default: docs/screenshots
+# of this tree).
+set -euo pipefail
+BAYMARK=$(realpath "$1")
+HERE=$(cd "$(dirname "$0")" && pwd)
+OUT=${2:-"$HERE/../../docs/screenshots"}
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$OUT"
+cd "$OUT"
+# A fresh save, no --scene: the way in is the player's, from the menu.
+SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state" \
+  "$BAYMARK" --script "$HERE/garage_screenshots.run" --data-dir "$WORK/save" > "$WORK/out.txt"
+ls -l garage-*.png bus-level*.png truck-level*.png
