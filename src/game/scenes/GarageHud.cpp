@@ -1,5 +1,6 @@
 #include "game/scenes/GarageHud.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -17,7 +18,8 @@
 namespace game {
 
 namespace {
-constexpr const char* kHomePage = "GaragePage";
+// Home: the garage's own controls over the showroom's.
+constexpr const char* kHomePages[] = {"GaragePage", "ShowroomPage"};
 constexpr const char* kLevelPage = "LevelSelectPage";
 }  // namespace
 
@@ -30,14 +32,17 @@ void GarageHud::Awake() {
   // Every page a garage holds answers the garage's own actions.
   std::vector<std::pair<std::string, int>> pages;
   for (const GaragePage& p : GarageSceneBuilder::kPages) pages.emplace_back(p.page, p.station);
+  for (const GaragePage& p : GarageSceneBuilder::kStationPages) pages.emplace_back(p.page, p.station);
   pages.emplace_back(kLevelPage, GarageSceneBuilder::kLevelStation);
   for (const auto& [name, station] : pages) {
     UiPage* page = UiPage::Of(w, name);
     if (!page) continue;
-    if (name == kHomePage) {
-      home_ = page->gameObject();
+    const bool home = std::find(std::begin(kHomePages), std::end(kHomePages), name) != std::end(kHomePages);
+    if (home) {
+      home_.emplace_back(page->gameObject());
     } else if (station >= 0) {
       stations_.push_back({name, station, engine::Ref<engine::GameObject>(page->gameObject())});
+      page->gameObject()->SetActive(false);  // closed until opened from home
     }
     page->OnArg("OpenPage", [self](const std::string& target) {
       if (auto* h = self.get()) h->Open(target);
@@ -55,9 +60,9 @@ void GarageHud::Awake() {
     });
   }
 
-  if (UiPage* page = UiPage::Of(w, kHomePage)) {
-    if (auto* title = page->Find<engine::Text>("GarageTitle"); title && kind) title->setText(kind->title);
-    if (auto* label = page->Find<engine::Text>("GarageVehicleName")) label->setText(vehicleName);
+  if (UiPage* page = UiPage::Of(w, "ShowroomPage")) {
+    home_.emplace_back(page->gameObject());
+    if (auto* title = page->Find<engine::Text>("ShowroomTitle"); title && kind) title->setText(kind->title);
   }
 
   if (auto* levels = GetComponent<LevelSelect>()) {
@@ -100,7 +105,9 @@ void GarageHud::Open(const std::string& page) {
   for (Station& s : stations_) {
     if (auto* root = s.root.get()) root->SetActive(&s == wanted);
   }
-  if (auto* home = home_.get()) home->SetActive(false);
+  for (auto& home : home_) {
+    if (auto* o = home.get()) o->SetActive(false);
+  }
   open_ = page;
   if (auto* cam = camera.get(); cam && wanted->station >= 0) cam->GoTarget(wanted->station);
 }
@@ -110,7 +117,9 @@ bool GarageHud::Close() {
   for (Station& s : stations_) {
     if (auto* root = s.root.get()) root->SetActive(false);
   }
-  if (auto* home = home_.get()) home->SetActive(true);
+  for (auto& home : home_) {
+    if (auto* o = home.get()) o->SetActive(true);
+  }
   open_.clear();
   if (auto* cam = camera.get()) cam->GoTarget(GarageSceneBuilder::kVehicleStation);
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Hands a garage's pages (by name) to the garage's components and runs the garage's own
-// actions: the garage page ("GaragePage") is home; "OpenPage" with a page's name shows that
+// actions: the garage page ("GaragePage") over the showroom's ("ShowroomPage", whose title
+// names the garage) is home; "OpenPage" with a page's name shows that
 // page in its place and sends the camera to the page's station, "ClosePage" brings the garage
 // page and the home station back; "NextView" moves the camera on; "LeaveGarage" goes back to
 // the main menu. Escape, a pad's B or Back close the open page, or leave the garage from home.
@@ -21,7 +22,6 @@ class GarageCamera;
 class GarageHud : public engine::Component {
  public:
   const GarageKind* kind = nullptr;
-  std::string vehicleName;  // shown under the title
   engine::Ref<GarageCamera> camera;
 
   void Awake() override;
@@ -42,7 +42,7 @@ class GarageHud : public engine::Component {
     engine::Ref<engine::GameObject> root;
   };
   std::vector<Station> stations_;
-  engine::Ref<engine::GameObject> home_;
+  std::vector<engine::Ref<engine::GameObject>> home_;
   std::string open_;
 };
 

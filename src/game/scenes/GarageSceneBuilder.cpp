@@ -11,13 +11,15 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/Textures.h"
 #include "game/garage/CarLoader.h"
-#include "game/garage/DisplayVehicle.h"
+#include "game/garage/CarSelect.h"
 #include "game/level/LevelSelect.h"
 #include "game/menu/GarageCamera.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/SoundManager.h"
-#include "game/scenery/Turntable.h"
 #include "game/scenes/GarageHud.h"
+#include "game/scenes/GarageSettings.h"
+#include "game/scenes/SettingsHud.h"
+#include "game/scenes/Showroom.h"
 #include "game/scenes/SceneKit.h"
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/PageBuilder.h"
@@ -42,17 +44,28 @@ std::shared_ptr<Material> Glow(const glm::vec4& colour) { return Material::Creat
 struct Room {
   float halfX, halfZ, height;
   float rigLength, rigHeight;
-  float view;  // the camera's distance from the podium at home
+  float view;       // the camera's distance from the podium at home
+  float standLift;  // the vehicle's root above the ground it stands on
 };
 
 Room Measure(VehicleType type) {
-  float length = 4.3f, height = 1.5f;
+  float length = 4.3f, height = 1.5f, lift = 0.f;
+  // The showroom shows cars larger than life.
+  const float scale = type == VehicleType::Car ? CarSelect().displayScale : 1.f;
   for (const CatalogueEntry& e : VehicleCatalogue::Get().Entries(type)) {
-    const glm::vec2 size = DisplayVehicle::RigSize(e.tuning);
-    length = std::max(length, size.x);
-    height = std::max(height, size.y);
+    const VehicleTuning& t = e.tuning;
+    float front = t.body.size.z * 0.5f, tail = -front, top = t.body.clearance + t.body.size.y;
+    if (t.trailer) {
+      tail = std::min(tail, t.trailer->hitchOnTruck.z - t.trailer->hitchOnTrailer.z - t.trailer->body.size.z * 0.5f);
+      top = std::max(top, t.trailer->body.clearance + t.trailer->body.size.y);
+    }
+    length = std::max(length, (front - tail) * scale);
+    height = std::max(height, top * scale);
+    const float restTravel = t.wheel.suspensionDistance * (1.f - t.wheel.targetPosition);
+    lift = std::max(lift, (t.wheel.radius + restTravel - t.wheelPositions[0].y) * scale);
   }
   Room r{};
+  r.standLift = lift;
   r.rigLength = length;
   r.rigHeight = height;
   r.view = length * 0.95f + 3.5f;
@@ -138,10 +151,10 @@ GameObject* BuildPodium(World& w, GameObject* room, const Room& r) {
   SceneKit::Part(w, room, "Podium", engine::Meshes::Cylinder(radius, kPodiumHeight, 64), Lit({0.42f, 0.44f, 0.48f, 1.f}),
        {0.f, kPodiumHeight * 0.5f, 0.f});
 
+  // Where the vehicle on show stands: its root over the podium, so its tyres meet the top.
   GameObject* point = w.CreateGameObject("DisplayPoint");
-  point->transform()->setPosition({0.f, kPodiumHeight, 0.f});
+  point->transform()->setPosition({0.f, kPodiumHeight + r.standLift, 0.f});
   point->transform()->setEulerAngles({0.f, 35.f, 0.f});
-  point->AddComponent<Turntable>()->degreesPerSecond = 9.f;
   // Two spots from the ceiling on the vehicle.
   for (int side = -1; side <= 1; side += 2) {
     GameObject* o = w.CreateGameObject(side < 0 ? "PodiumSpotL" : "PodiumSpotR");
@@ -196,17 +209,6 @@ void GarageSceneBuilder::Build(World& world, const SceneContent& content, const 
   GameObject* point = BuildPodium(world, showroom, room);
   BuildProps(world, showroom, room);
 
-  // The class's chosen vehicle on show.
-  const VehicleCatalogue& catalogue = VehicleCatalogue::Get();
-  std::string vehicleName;
-  if (catalogue.Count(kind.type) > 0) {
-    const int chosen = catalogue.Selected(kind.type);
-    const CatalogueEntry& entry = catalogue.Entry(kind.type, chosen);
-    auto templates = CarLoader::Templates(catalogue, {}, kind.type);
-    DisplayVehicle::Place(templates[static_cast<size_t>(chosen)], entry.tuning, *point->transform());
-    vehicleName = entry.name;
-  }
-
   GameObject* lookAt = world.CreateGameObject("GarageLookAt");
   lookAt->transform()->setPosition({0.f, kPodiumHeight + room.rigHeight * 0.4f, 0.f});
   const float d = room.view;
@@ -230,8 +232,14 @@ void GarageSceneBuilder::Build(World& world, const SceneContent& content, const 
                            &SoundManager::MenuClip});
 
   const Theme theme = PageBuilder::LoadTheme(content.dataDir);
+  // The showroom of the class (its pages, the vehicle on show, rims and paint), the garage's
+  // own pages, the settings station and the class's level page.
+  Showroom::Build(world, content.dataDir, theme, {kind.type, point, kind.level.name, kind.level.name});
   for (const GaragePage& p : kPages) PageBuilder::Load(world, content.dataDir, p.file, theme);
+  SettingsHud* settings = GarageSettings::Build(world, content.dataDir, theme);
   PageBuilder::Load(world, content.dataDir, kind.levelPage, theme);
+  UiPage* loading = UiPage::Of(world, "LoadingPage");
+  GarageSettings::Utility(world, loading ? loading->gameObject() : nullptr);
   if (UiPage* page = UiPage::Of(world, "GaragePage")) garageCamera->menus[static_cast<size_t>(kind.type)] = page->gameObject();
 
   GameObject* control = world.CreateGameObject("GarageControl");
@@ -243,8 +251,13 @@ void GarageSceneBuilder::Build(World& world, const SceneContent& content, const 
   control->AddComponent<FocusNavigator>();
   auto* hud = control->AddComponent<GarageHud>();
   hud->kind = &kind;
-  hud->vehicleName = vehicleName;
   hud->camera = garageCamera;
+  if (settings) {
+    engine::Ref<GarageHud> back(hud);
+    settings->onBack = [back] {
+      if (auto* h = back.get()) h->Close();
+    };
+  }
 }
 
 }  // namespace game

@@ -54,6 +54,10 @@ class GarageSceneBuilder {
       {"garage.json", "GaragePage", kVehicleStation},
       {"loading.json", "LoadingPage", -1},
   };
+  // Pages built by their own builders that the garage opens and closes the same way.
+  static constexpr GaragePage kStationPages[] = {
+      {"garage-settings.json", "GarageSettingsPage", kSettingsStation},
+  };
 
   // The garage of a class (the car garage for a value that is no class).
   static const GarageKind& For(VehicleType type);

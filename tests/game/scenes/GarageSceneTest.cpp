@@ -9,6 +9,8 @@
 #include "SceneFixture.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/menu/GarageCamera.h"
 #include "game/scenes/GarageHud.h"
@@ -77,23 +79,27 @@ TEST(GarageScene, EachClassShowsItsChosenVehicleStandingStillOnTheTurningDisplay
     ASSERT_NE(point, nullptr);
     engine::GameObject* vehicle = w.player();
     ASSERT_NE(vehicle, nullptr);
-    EXPECT_EQ(vehicle->transform()->parent(), point->transform());
     EXPECT_EQ(vehicle->name(), catalogue.Entry(kind->type, 1).name);
-    // A truck's trailer stands hitched behind it and turns with it.
+    // A truck's trailer stands hitched behind it.
     engine::GameObject* trailer = w.world.FindWithTag("Trailer");
     EXPECT_EQ(trailer != nullptr, kind->type == VehicleType::Truck);
-    if (trailer) EXPECT_EQ(trailer->transform()->parent(), point->transform());
+    // Its tyres on the podium's top, however it is scaled for show.
+    float lowest = 1e9f;
+    for (auto* r : vehicle->GetComponentsInChildren<engine::MeshRenderer>()) {
+      if (r->gameObject()->name().rfind("WheelMesh", 0) == 0) lowest = std::min(lowest, r->bounds().min().y);
+    }
+    EXPECT_NEAR(lowest, w.world.Find("Podium")->GetComponent<engine::MeshRenderer>()->bounds().max().y, 0.06f);
 
-    const glm::vec3 local = vehicle->transform()->localPosition();
-    const float heading = point->transform()->eulerAngles().y;
+    const glm::vec3 at = vehicle->transform()->position();
+    const float heading = vehicle->transform()->eulerAngles().y;
     w.Seconds(2.0);
-    // Held still on the point (no fall, no drive), while the point turns.
-    EXPECT_NEAR(glm::distance(vehicle->transform()->localPosition(), local), 0.f, 1e-3f);
-    EXPECT_GT(std::abs(point->transform()->eulerAngles().y - heading), 5.f);
+    // Held still on the point (no fall, no drive) while it turns.
+    EXPECT_NEAR(glm::distance(vehicle->transform()->position(), at), 0.f, 1e-3f);
+    EXPECT_GT(std::abs(vehicle->transform()->eulerAngles().y - heading), 5.f);
 
     EXPECT_EQ(engine::Prefs::GetString("gamemode"), game::GarageCamera::GameMode(kind->type));
     EXPECT_EQ(w.camera().camPosition.size(), 3u);
-    auto* title = w.world.FindIncludingInactive("GarageTitle")->GetComponent<engine::Text>();
+    auto* title = w.world.FindIncludingInactive("ShowroomTitle")->GetComponent<engine::Text>();
     EXPECT_EQ(title->text(), kind->title);
     for (auto* page : w.world.FindObjectsOfType<game::UiPage>(true)) {
       for (const auto& action : page->MissingActions()) ADD_FAILURE() << page->pageName() << ": " << action;
@@ -176,11 +182,29 @@ TEST(GarageScene, BackClosesTheOpenPageThenLeavesTheGarageByKeyAndByPad) {
   }
 }
 
+TEST(GarageScene, TheSettingsPageOpensOnItsStationAndItsBackComesHome) {
+  GarageWorld w;
+  w.Enter("Garage Bus");
+  EXPECT_FALSE(w.Active("GarageSettingsPage"));
+  w.Click("GarageSettingsButton");
+  EXPECT_TRUE(w.Active("GarageSettingsPage"));
+  EXPECT_FALSE(w.Active("ShowroomPage"));
+  EXPECT_EQ(w.camera().targetPosition, GarageSceneBuilder::kSettingsStation);
+  w.Click("SettingsBackButton");
+  EXPECT_FALSE(w.Active("GarageSettingsPage"));
+  EXPECT_TRUE(w.Active("ShowroomPage"));
+  EXPECT_TRUE(w.Active("GaragePage"));
+  EXPECT_EQ(w.camera().targetPosition, GarageSceneBuilder::kVehicleStation);
+}
+
 TEST(GarageScene, KeysAloneReachALevel) {
   GarageWorld w;
   w.Enter("Garage");
-  // The first arrow takes the control nearest the middle, the LEVELS button; Enter presses it.
-  w.Key("down");
+  // The first arrow takes a control near the middle (the showroom's arrows); down and right
+  // lead on to DRIVE and LEVELS beside it; Enter presses it.
+  for (const char* key : {"down", "right", "down", "right"}) w.Key(key);
+  ASSERT_NE(w.ui.focused(), nullptr);
+  EXPECT_EQ(w.ui.focused()->gameObject()->name(), "GaragePlayButton");
   w.Key("return");
   ASSERT_TRUE(w.Active("LevelSelectPage"));
   // Level 1 is open on a first run: the arrows lead up and left to its button, Enter starts it.
