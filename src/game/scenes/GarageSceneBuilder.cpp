@@ -234,7 +234,8 @@ void GarageSceneBuilder::Build(World& world, const SceneContent& content, const 
   const Theme theme = PageBuilder::LoadTheme(content.dataDir);
   // The showroom of the class (its pages, the vehicle on show, rims and paint), the garage's
   // own pages, the settings station and the class's level page.
-  Showroom::Build(world, content.dataDir, theme, {kind.type, point, kind.level.name, kind.level.name});
+  for (const char* file : Showroom::kPageFiles) PageBuilder::Load(world, content.dataDir, file, theme);
+  Showroom::Build(world, {kind.type, point, kind.level.name, kind.level.name});
   for (const GaragePage& p : kPages) PageBuilder::Load(world, content.dataDir, p.file, theme);
   SettingsHud* settings = GarageSettings::Build(world, content.dataDir, theme);
   PageBuilder::Load(world, content.dataDir, kind.levelPage, theme);
