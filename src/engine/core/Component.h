@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -39,9 +40,12 @@ class Component : public Object {
   virtual void Awake() {}      // once, when the object is first active (creation step)
   virtual void OnEnable() {}   // each time it becomes active and enabled
   virtual void Start() {}      // once, before the first fixed or frame step
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The world skips a component's step for good once it has run the empty one below: most
+  // components have nothing to do in most steps. An override that calls one of these three
+  // base versions would therefore not be stepped again, so none does.
+  virtual void FixedUpdate() { noStep_ |= kNoFixedUpdate; }
+  virtual void Update() { noStep_ |= kNoUpdate; }
+  virtual void LateUpdate() { noStep_ |= kNoLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}  // only for components whose creation step ran
 
@@ -84,6 +88,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enableSent_ = false;  // OnEnable delivered and not yet balanced by OnDisable
+  static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+  uint8_t noStep_ = 0;       // the steps found empty
   uint64_t registries_ = 0;  // the world's enabled-component lists that hold it, by slot
   std::unordered_map<std::string, std::function<void()>> invokables_;
 };

@@ -246,14 +246,15 @@ void World::SetEnableSent(Component* c, bool on) {
   }
 }
 
-// Components due a step this phase. Collected first so that objects made during the phase
-// wait for the next frame, as their start step must come first.
-std::vector<Component*> World::Steppable() {
+// Components due a step this phase, leaving out those whose step was found empty. Collected
+// first so that objects made during the phase wait for the next frame, as their start step
+// must come first.
+std::vector<Component*> World::Steppable(uint8_t emptyStep) {
   const auto& all = EnabledComponentList<Component>();
   std::vector<Component*> out;
   out.reserve(all.size());
   for (auto* c : all) {
-    if (c->started_ && !c->destroyed()) out.push_back(c);
+    if (c->started_ && !(c->noStep_ & emptyStep) && !c->destroyed()) out.push_back(c);
   }
   return out;
 }
@@ -282,7 +283,7 @@ void World::Step(float unscaledDt) {
     time_.fixedTime += h;
     time_.inFixedStep = true;
     time_.deltaTime = h;
-    for (auto* c : Steppable()) {
+    for (auto* c : Steppable(Component::kNoFixedUpdate)) {
       if (!c->destroyed() && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (auto* s : systems_) s->FixedStep(*this, h);
@@ -293,7 +294,7 @@ void World::Step(float unscaledDt) {
 
   // 4
   RunPendingStarts();
-  for (auto* c : Steppable()) {
+  for (auto* c : Steppable(Component::kNoUpdate)) {
     if (!c->destroyed() && c->isActiveAndEnabled()) c->Update();
   }
   for (auto* s : systems_) s->AfterFrameStep(*this);
@@ -303,7 +304,7 @@ void World::Step(float unscaledDt) {
   RunInvokes();
 
   // 6
-  for (auto* c : Steppable()) {
+  for (auto* c : Steppable(Component::kNoLateUpdate)) {
     if (!c->destroyed() && c->isActiveAndEnabled()) c->LateUpdate();
   }
 

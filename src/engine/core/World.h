@@ -191,7 +191,7 @@ class World {
   ComponentRegistry& RegistryFor(size_t slot, bool (*matches)(const Component*));
   // The one place the "enabled" state of a component changes, so the registries follow it.
   void SetEnableSent(Component* c, bool on);
-  std::vector<Component*> Steppable();
+  std::vector<Component*> Steppable(uint8_t emptyStep);
 
   void Awaken(Component* c);
   void ActivateTree(GameObject* o);

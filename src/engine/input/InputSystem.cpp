@@ -223,30 +223,35 @@ void InputSystem::WarnOnce(const std::string& what) const {
   if (warned_.insert(what).second) Log::Error("Input: unknown name \"" + what + "\"");
 }
 
-const InputSystem::Button* InputSystem::FindKey(std::string_view name, std::string& normalized) const {
-  normalized = KeyNames::Normalize(name);
+const InputSystem::Button* InputSystem::FindKey(std::string_view name) const {
+  auto n = names_.find(name);
+  if (n == names_.end()) {
+    // Names come from code and the player's bindings, a few dozen; a flood of made-up ones
+    // starts the list again rather than growing it without end.
+    if (names_.size() >= 1024) names_.clear();
+    std::string normalized = KeyNames::Normalize(name);
+    const bool known = KeyNames::IsKnownKey(normalized);
+    n = names_.emplace(std::string(name), KeyName{std::move(normalized), known}).first;
+  }
   if (taken_) return nullptr;
-  auto it = keys_.find(normalized);
+  auto it = keys_.find(n->second.normalized);
   if (it != keys_.end()) return &it->second;
-  if (!KeyNames::IsKnownKey(normalized)) WarnOnce(normalized);
+  if (!n->second.known) WarnOnce(n->second.normalized);
   return nullptr;
 }
 
 bool InputSystem::GetKey(std::string_view name) const {
-  std::string n;
-  auto* k = FindKey(name, n);
+  auto* k = FindKey(name);
   return k && k->held;
 }
 
 bool InputSystem::GetKeyDown(std::string_view name) const {
-  std::string n;
-  auto* k = FindKey(name, n);
+  auto* k = FindKey(name);
   return k && k->down;
 }
 
 bool InputSystem::GetKeyUp(std::string_view name) const {
-  std::string n;
-  auto* k = FindKey(name, n);
+  auto* k = FindKey(name);
   return k && k->up;
 }
 

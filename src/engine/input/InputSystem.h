@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/System.h"
@@ -169,7 +170,7 @@ class InputSystem : public System {
   static bool PressButton(Button& b, bool down);  // false: defer
   void ApplyTouch(const Event& e, bool& applied);
   void ApplyReleaseAll();
-  const Button* FindKey(std::string_view name, std::string& normalized) const;
+  const Button* FindKey(std::string_view name) const;
   const Controller* FindController(int index) const;
   void WarnOnce(const std::string& what) const;
   Controller& Slot(int index);
@@ -192,6 +193,17 @@ class InputSystem : public System {
   glm::ivec2 screenSize_{1280, 720};
   std::vector<std::function<void(int, int)>> resizeListeners_;
   mutable std::set<std::string, std::less<>> warned_;
+  // Key names as the game asks for them, normalised once: components ask for the same few
+  // names every frame.
+  struct KeyName {
+    std::string normalized;
+    bool known = false;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  mutable std::unordered_map<std::string, KeyName, NameHash, std::equal_to<>> names_;
 };
 
 }  // namespace engine

@@ -85,7 +85,7 @@ void PhysicsWorld::Impl::Sync() {
   anyPending = anyPending || waiting;
   if (listsDirty) RefreshLists();
   for (auto* w : wheels) {
-    RigidBody* b = FindBody(*w);
+    RigidBody* b = WheelBody(*w);
     btRigidBody* rb = b && b->state().world == self && b->state().inWorld ? b->state().rb.get() : nullptr;
     auto& ws = w->state();
     if (ws.tyreBody == rb) continue;

@@ -94,6 +94,7 @@ struct BodyState {
   uint64_t sprungGatherStamp = ~0ull;
   std::vector<WheelCollider*> sprungWheels;
   std::vector<glm::vec3> sprungPositions;
+  std::vector<glm::vec3> sprungScratch;  // this call's positions, kept to spare an allocation
   std::vector<float> sprungMasses;
   float sprungForMass = -1.f;
   glm::vec3 sprungForCom{0.f};
@@ -129,6 +130,10 @@ struct WheelState {
   bool inputsSeen = false;
   std::unique_ptr<TyreConstraint> tyre;
   btRigidBody* tyreBody = nullptr;  // body the constraint was made for
+  // The body the wheel hangs from, as FindBody last found it, and WheelCollider::changes() then.
+  RigidBody* body = nullptr;
+  uint64_t bodyFoundAt = 0;
+  bool bodyFound = false;
 };
 
 struct JointState {
@@ -144,6 +149,8 @@ btTransform ObjectPose(const BodyState& s);
 
 // The enabled body on the component's object or the nearest parent.
 RigidBody* FindBody(const Component& c);
+// FindBody for a wheel, looked up again only when wheels, bodies or the hierarchy changed.
+RigidBody* WheelBody(const WheelCollider& w);
 
 // The world pose of a collider's shape centre.
 btTransform ShapePose(const Collider& c);

@@ -310,16 +310,14 @@ float SprungMass(RigidBody& body, const WheelCollider& w) {
   if (s.sprungGatherStamp != stamp) {
     s.sprungGathered.clear();
     for (auto* x : body.gameObject()->GetComponentsInChildren<WheelCollider>()) {
-      if (x->isActiveAndEnabled() && FindBody(*x) == &body) s.sprungGathered.push_back(x);
+      if (x->isActiveAndEnabled() && WheelBody(*x) == &body) s.sprungGathered.push_back(x);
     }
     s.sprungGatherStamp = stamp;
   }
-  std::vector<WheelCollider*> wheels;
-  std::vector<glm::vec3> pos;
-  for (auto* x : s.sprungGathered) {
-    wheels.push_back(x);
-    pos.push_back(inv * (x->transform()->TransformPoint(x->center) - origin));
-  }
+  const std::vector<WheelCollider*>& wheels = s.sprungGathered;
+  std::vector<glm::vec3>& pos = s.sprungScratch;
+  pos.clear();
+  for (auto* x : wheels) pos.push_back(inv * (x->transform()->TransformPoint(x->center) - origin));
   const glm::vec3 com = body.centerOfMass();
   bool same = s.sprungForMass == body.mass() && s.sprungForCom == com && s.sprungWheels == wheels &&
               s.sprungPositions.size() == pos.size();

@@ -120,9 +120,20 @@ void Airborne(WheelCollider& w, WheelState& st, float D, const Spin& s, float mo
 
 }  // namespace
 
+RigidBody* WheelBody(const WheelCollider& w) {
+  auto& st = w.state();
+  const uint64_t now = WheelCollider::changes();
+  if (!st.bodyFound || st.bodyFoundAt != now) {
+    st.body = FindBody(w);
+    st.bodyFoundAt = now;
+    st.bodyFound = true;
+  }
+  return st.body;
+}
+
 void StepWheel(WheelCollider& w, PhysicsWorld::Impl& impl, float h) {
   auto& st = w.state();
-  RigidBody* body = FindBody(w);
+  RigidBody* body = WheelBody(w);
   BodyState* bs = body && body->state().world == impl.self && body->state().inWorld ? &body->state() : nullptr;
   const float r = std::max(Finite(w.radius, 0.5f), 0.01f);
   const float D = std::max(Finite(w.suspensionDistance), 0.f);
@@ -319,6 +330,8 @@ float WheelCollider::sprungMass() const {
   return b ? detail::SprungMass(*b, *this) : 0.f;
 }
 
+uint64_t WheelCollider::changes() { return detail::wheelChanges + Transform::parentChanges(); }
+
 float WheelCollider::rpm() const { return state_->omega * 60.f / glm::two_pi<float>(); }
 
 bool WheelCollider::isGrounded() const { return state_->grounded; }
@@ -343,6 +356,6 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
   return true;
 }
 
-RigidBody* WheelCollider::attachedRigidbody() const { return detail::FindBody(*this); }
+RigidBody* WheelCollider::attachedRigidbody() const { return detail::WheelBody(*this); }
 
 }  // namespace engine

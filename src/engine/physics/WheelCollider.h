@@ -7,6 +7,7 @@
 // At rest the tyre holds the contact point with a friction constraint instead of the curves
 // (sticky mode: a locked wheel below 0.2 m/s, or any wheel without drive torque that stayed
 // below 0.2 m/s for a second); slips read 0 then, and a body whose wheels all hold may sleep.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -44,6 +45,10 @@ class WheelCollider : public Component {
   // Share of the body mass this wheel carries: the split of the body mass over its wheels
   // that puts their centre at the centre of mass with the least variance.
   float sprungMass() const;
+  // Grows whenever a wheel or rigid body is made, switched on or off or destroyed, or any
+  // transform changes its parent: a list of wheels gathered from the hierarchy still holds
+  // while this has not changed.
+  static uint64_t changes();
   float rpm() const;  // wheel spin, revolutions per minute
   bool isGrounded() const;
   // Pose of the visible wheel: suspension travel, steer and spin included.

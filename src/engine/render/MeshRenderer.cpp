@@ -12,7 +12,17 @@ MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material>
 Bounds MeshRenderer::bounds() const {
   const Transform* t = transform();
   if (!mesh_ || mesh_->vertexCount() == 0) return {t->position(), glm::vec3(0.f)};
-  return mesh_->bounds().Transformed(t->localToWorldMatrix());
+  const Bounds& local = mesh_->bounds();
+  BoundsCache& c = bounds_;
+  if (!c.valid || c.transformVersion != t->version() || c.mesh != mesh_.get() || c.local.center != local.center ||
+      c.local.extents != local.extents) {
+    c.valid = true;
+    c.transformVersion = t->version();
+    c.mesh = mesh_.get();
+    c.local = local;
+    c.world = local.Transformed(t->localToWorldMatrix());
+  }
+  return c.world;
 }
 
 }  // namespace engine

@@ -12,13 +12,23 @@ class MeshRenderer : public Renderer {
   MeshRenderer() = default;
   explicit MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material = nullptr);
 
-  std::shared_ptr<Mesh> mesh() const { return mesh_; }
+  const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
   void setMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
 
-  Bounds bounds() const override;  // empty box at the object when there is no mesh
+  // Empty box at the object when there is no mesh. Kept while neither the transform nor the
+  // mesh's box changes: most renderers stand still, and every frame asks for every box.
+  Bounds bounds() const override;
 
  private:
   std::shared_ptr<Mesh> mesh_;
+  struct BoundsCache {
+    bool valid = false;
+    uint64_t transformVersion = 0;
+    const Mesh* mesh = nullptr;
+    Bounds local;
+    Bounds world;
+  };
+  mutable BoundsCache bounds_;
 };
 
 }  // namespace engine

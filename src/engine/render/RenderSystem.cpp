@@ -245,15 +245,19 @@ void RenderSystem::Render(World& world) {
       changes.push_back({r->gameObject(), seen});
     }
   }
-  for (auto& v : frame.views) {
-    std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
-      return a.distance < b.distance;
-    });
-    std::stable_sort(v.transparent.begin(), v.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
-      return a.distance > b.distance;
-    });
+  // Order and per-item lights matter only to a back-end that draws; the counts do not need them.
+  const bool draws = impl_ != nullptr;
+  if (draws) {
+    for (auto& v : frame.views) {
+      std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
+        return a.distance < b.distance;
+      });
+      std::stable_sort(v.transparent.begin(), v.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
+        return a.distance > b.distance;
+      });
+    }
   }
 
   // Lights: the brightest directional one is the sun; point and spot lights that can reach a
@@ -283,7 +287,7 @@ void RenderSystem::Render(World& world) {
   for (size_t i = 0; i < local.size() && i < maxLights; ++i) frame.lights.push_back(local[i].second);
 
   // Each lit item takes only the lights whose range reaches its box.
-  if (!frame.lights.empty()) {
+  if (draws && !frame.lights.empty()) {
     for (auto& v : frame.views) {
       for (auto* list : {&v.opaque, &v.transparent}) {
         for (auto& item : *list) {

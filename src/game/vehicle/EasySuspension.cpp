@@ -34,7 +34,13 @@ void EasySuspension::FixedUpdate() {
   const float comHeight = body ? body->centerOfMass().y : 0.f;
   auto* physics = engine::PhysicsWorld::Of(world());
   const float gravity = physics ? glm::length(physics->gravity()) : 9.81f;
-  for (auto* wheel : gameObject()->GetComponentsInChildren<engine::WheelCollider>()) {
+  const uint64_t stamp = engine::WheelCollider::changes();
+  if (!gathered_ || stamp != wheelsGathered_) {
+    wheels_ = gameObject()->GetComponentsInChildren<engine::WheelCollider>();
+    wheelsGathered_ = stamp;
+    gathered_ = true;
+  }
+  for (auto* wheel : wheels_) {
     Tune(*wheel, wheel->sprungMass(), comHeight, gravity);
   }
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Tunes every physics wheel of the vehicle on each fixed step from a natural frequency and a
 // damping ratio, so the suspension follows load changes (a coupled trailer) at once.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -21,6 +24,12 @@ class EasySuspension : public engine::Component {
   void Tune(engine::WheelCollider& wheel, float sprungMass, float centreOfMassHeight, float gravity) const;
 
   void FixedUpdate() override;
+
+ private:
+  // The wheels below this object, gathered again when wheels or the hierarchy change.
+  std::vector<engine::WheelCollider*> wheels_;
+  uint64_t wheelsGathered_ = 0;
+  bool gathered_ = false;
 };
 
 }  // namespace game

@@ -148,6 +148,35 @@ TEST_F(LifeCycle, FrameOrderIsFixedThenUpdateThenLateThenRenderThenCommit) {
   tw->RemoveSystem(&sys);
 }
 
+// A component with nothing to do in some steps is left out of those and of no other: each
+// overridden step keeps coming, frame after frame, whichever others it leaves empty.
+class LateOnly : public Component {
+ public:
+  void LateUpdate() override { Trace("late.LateUpdate"); }
+};
+class FixedAndUpdate : public Component {
+ public:
+  void FixedUpdate() override { Trace("both.FixedUpdate"); }
+  void Update() override { Trace("both.Update"); }
+};
+
+TEST_F(LifeCycle, EmptyStepsAreSkippedAndOverriddenOnesKeepComing) {
+  testsupport::TestWorld tw(0.01f);
+  tw->CreateGameObject("late")->AddComponent<LateOnly>();
+  auto* both = tw->CreateGameObject("both")->AddComponent<FixedAndUpdate>();
+  trace.clear();
+  tw.Frames(3);
+  EXPECT_EQ(trace, (std::vector<std::string>{"both.FixedUpdate", "both.Update", "late.LateUpdate",
+                                             "both.FixedUpdate", "both.Update", "late.LateUpdate",
+                                             "both.FixedUpdate", "both.Update", "late.LateUpdate"}));
+  // Switched off and on again, it is stepped as before.
+  both->setEnabled(false);
+  both->setEnabled(true);
+  trace.clear();
+  tw.Frames(1);
+  EXPECT_EQ(Only(trace, "both."), (std::vector<std::string>{"both.FixedUpdate", "both.Update"}));
+}
+
 TEST_F(LifeCycle, DestroyTakesEffectAtEndOfFrameAndRefsReadEmpty) {
   testsupport::TestWorld tw;
   auto* go = tw->CreateGameObject("a");

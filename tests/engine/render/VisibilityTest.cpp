@@ -154,6 +154,24 @@ TEST_F(Visibility, ChildRendererFollowsItsParentsMove) {
   EXPECT_EQ(p->events, "VI");
 }
 
+// The box seen is the mesh's as it is now: a mesh whose vertices move away, or another mesh,
+// takes the renderer out of view though the object stands still.
+TEST_F(Visibility, ChangedMeshMovesTheBoxSeen) {
+  Place({0, 0, 10});
+  tw_.Frames(1);
+  ASSERT_TRUE(renderer->isVisible());
+  auto mesh = renderer->mesh();
+  std::vector<glm::vec3> behind = mesh->vertices();
+  for (auto& v : behind) v.z -= 30.f;
+  mesh->setVertices(behind);
+  tw_.Frames(1);
+  EXPECT_FALSE(renderer->isVisible()) << "vertices moved behind the camera";
+  renderer->setMesh(Meshes::Box(glm::vec3(1.f)));
+  tw_.Frames(1);
+  EXPECT_TRUE(renderer->isVisible()) << "a new mesh where the object is";
+  EXPECT_EQ(probe->events, "VIV");
+}
+
 TEST_F(Visibility, RendererWithoutMaterialIsStillToldButNotDrawn) {
   renderer->setSharedMaterial(nullptr);
   Place({0, 0, 10});

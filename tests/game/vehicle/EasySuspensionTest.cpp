@@ -107,6 +107,23 @@ TEST(EasySuspensionOnACar, EveryWheelIsTunedEachFrameFromItsLoad) {
   built.body->GetComponent<engine::RigidBody>()->setMass(3200.f);
   tw.Frames(2);
   for (auto* w : wheels) EXPECT_NEAR(w->suspensionSpring.spring, 80000.f, 200.f);
+  // A wheel fitted later is found and tuned from its share; the five carry the whole body.
+  engine::Transform* axle = wheels[0]->transform()->parent();
+  auto* extra = tw->CreateGameObject("ExtraWheel", axle)->AddComponent<engine::WheelCollider>();
+  extra->transform()->setLocalPosition({0.f, wheels[0]->transform()->localPosition().y, 0.f});
+  extra->radius = wheels[0]->radius;
+  extra->suspensionSpring = wheels[0]->suspensionSpring;
+  tw.Frames(2);
+  EXPECT_EQ(extra->attachedRigidbody(), built.body->GetComponent<engine::RigidBody>());
+  float carried = extra->sprungMass();
+  for (auto* w : wheels) carried += w->sprungMass();
+  EXPECT_NEAR(carried, 3200.f, 1.f);
+  EXPECT_GT(extra->sprungMass(), 0.f);
+  EXPECT_NEAR(extra->suspensionSpring.spring, extra->sprungMass() * 100.f, 1.f);
+  // Taken off again, it leaves the load to the four.
+  extra->gameObject()->SetActive(false);
+  tw.Frames(2);
+  for (auto* w : wheels) EXPECT_NEAR(w->suspensionSpring.spring, 80000.f, 200.f);
 }
 
 }  // namespace
