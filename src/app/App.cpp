@@ -107,11 +107,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   std::unique_ptr<engine::Store> store = replay ? engine::Store::InMemory() : engine::Store::Open(dataDir);
   engine::Prefs::Bind(store.get());
   if (replay) {
-    for (const auto& [key, value] : replay->keys) {
-      if (const int* i = std::get_if<int>(&value)) store->SetInt(key, *i);
-      if (const float* f = std::get_if<float>(&value)) store->SetFloat(key, *f);
-      if (const std::string* s = std::get_if<std::string>(&value)) store->SetString(key, *s);
-    }
+    replay->WriteKeys(*store);
     game::ReplayPlayer::pending = std::move(replay);
   } else {
     game::ReplayRecorder::folder = std::filesystem::path(dataDir) / "replays";
@@ -227,7 +223,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   // `--level` alone, which plays that level) jumps straight in, with the start scene's work
   // (first-run defaults, the facade) done as if it had run.
   std::string first = o.scene;
-  if (game::ReplayPlayer::pending) first = kLevelScene;
+  if (game::ReplayPlayer::pending) first = game::ReplayPlayer::pending->scene;
   if (first.empty()) first = o.level ? kLevelScene : kStartScene;
   if (!world.HasScene(first)) {
     std::string names;
@@ -244,7 +240,6 @@ int RunGame(const Options& o, std::string& lastLine) {
   int exitCode = 0;
   long frame = 0;
   auto last = std::chrono::steady_clock::now();
-  bool replayPaused = false, replayFast = false;
   std::optional<bool> replayMatched;
   while (!world.quitRequested()) {
     if (runner) {
@@ -264,20 +259,19 @@ int RunGame(const Options& o, std::string& lastLine) {
       last = now;
     }
     // A replay steps the frames it recorded; P pauses it, F plays four frames to one.
-    auto* player = replaying ? world.FindObjectOfType<game::ReplayPlayer>() : nullptr;
+    auto* player = world.FindObjectOfType<game::ReplayPlayer>();
     if (player && !player->ended()) {
-      if (input.GetKeyDown("p")) replayPaused = !replayPaused;
-      if (input.GetKeyDown("f")) replayFast = !replayFast;
-      int frames = replayPaused ? 0 : (replayFast ? 4 : 1);
+      if (input.GetKeyDown("p")) player->paused = !player->paused;
+      if (input.GetKeyDown("f")) player->fast = !player->fast;
+      const int frames = player->FramesPerFrame();
       if (frames == 0) world.Step(0.f);
-      for (float recorded = 0.f; frames > 0 && player && !player->ended(); --frames) {
-        if (!player->NextFrame(recorded)) break;
-        world.Step(recorded);
-        player = world.FindObjectOfType<game::ReplayPlayer>();
+      for (int n = 0; n < frames && game::ReplayPlayer::PlayFrame(world); ++n) {
       }
+      player = world.FindObjectOfType<game::ReplayPlayer>();
       if (player && player->ended()) replayMatched = player->matched();
-      if (o.headless && !runner && (!player || player->ended())) break;
+      if (replaying && o.headless && !runner && (!player || player->ended())) break;
     } else {
+      if (replaying && o.headless && !runner) break;
       world.Step(dt);
     }
     ++frame;

@@ -10,6 +10,7 @@ struct Time {
   float fixedDeltaTime = 0.01f;    // fixed step length [s]; 100 Hz suits the wheels
   float maximumDeltaTime = 1.f / 3.f;
   float timeScale = 1.f;
+  float frameTimeScale = 1.f;      // the time scale this frame's game time ran at (timeScale at its start)
   double time = 0.0;               // scaled game time [s]
   double unscaledTime = 0.0;       // [s]
   double fixedTime = 0.0;          // scaled time of the latest fixed step [s]

@@ -266,6 +266,7 @@ void World::Step(float unscaledDt) {
   ++time_.frameCount;
   time_.unscaledDeltaTime = unscaledDt;
   time_.unscaledTime += unscaledDt;
+  time_.frameTimeScale = time_.timeScale;
   const float scaled = std::min(unscaledDt, time_.maximumDeltaTime) * time_.timeScale;
   time_.deltaTime = scaled;
   time_.time += scaled;

@@ -163,6 +163,7 @@ CarController* GameManager::FindCar() {
 
 void GameManager::SetIsKinematic() {
   if (auto* body = BodyOf(FindCar())) body->setKinematic(true);
+  if (carHeld) carHeld(false);
 }
 
 void GameManager::ResetCarKinematic() {
@@ -172,6 +173,7 @@ void GameManager::ResetCarKinematic() {
     body->setKinematic(true);
     body->setKinematic(false);
   }
+  if (carHeld) carHeld(true);
 }
 
 void GameManager::UpdateCurrency() {

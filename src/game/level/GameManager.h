@@ -3,6 +3,7 @@
 // and score texts, runs the settings page (steering wheel or arrows), asks for rewarded
 // videos and grants them (double coins, skip level), and reloads scenes behind the loading
 // page.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ class GameManager : public engine::Component {
   void LRBtn();
   void SetIsKinematic();
   void ResetCarKinematic();
+  // Told each time a page holds the car still (false) and lets it go, its speed cleared (true):
+  // the replay recorder keeps these with the run.
+  std::function<void(bool released)> carHeld;
   void UpdateCurrency();
   void TweenStorePage();
   void OpenStorePage();

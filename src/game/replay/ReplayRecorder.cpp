@@ -1,9 +1,15 @@
 #include "game/replay/ReplayRecorder.h"
 
+#include <algorithm>
+#include <map>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
+#include "game/level/GameManager.h"
 #include "game/level/ParkingManager.h"
 #include "game/replay/StateHash.h"
 #include "game/vehicle/CarInput.h"
@@ -23,21 +29,65 @@ ReplayClock ClockOf(engine::World& w) {
 }  // namespace
 
 void ReplayRecorder::Awake() {
+  replay_.scene = scene;
+  replay_.vehicle = vehicle;
   replay_.level = level;
   replay_.car = car;
   replay_.clock = ClockOf(world());
   for (auto& [key, value] : engine::Prefs::Current().Entries()) replay_.keys.push_back({key, value});
+  keys_ = replay_.keys;
+  keyChanges_ = engine::Prefs::Current().changes();
+}
+
+void ReplayRecorder::Start() {
+  // The pause and settings pages hold the car while they are up and clear its speed as they
+  // close: part of the run, played back at the same step.
+  if (GameManager* gm = GameManager::instance.get()) {
+    engine::Ref<ReplayRecorder> self(this);
+    gm->carHeld = [self](bool released) {
+      ReplayRecorder* r = self.get();
+      if (!r || r->finished_) return;
+      r->replay_.events.push_back({r->step_, released ? ReplayEvent::Kind::Release : ReplayEvent::Kind::Hold, {}, {}});
+    };
+  }
 }
 
 void ReplayRecorder::NoteFrame() {
-  const int64_t frame = world().time().frameCount;
-  if (frame == lastFrame_) return;
-  lastFrame_ = frame;
-  replay_.frames.push_back(world().time().unscaledDeltaTime);
+  const engine::Time& t = world().time();
+  if (t.frameCount == lastFrame_) return;
+  lastFrame_ = t.frameCount;
+  replay_.frames.push_back({t.unscaledDeltaTime, t.frameTimeScale});
+}
+
+// Values the player sets on a page while the run stands paused are part of the run; what the
+// level writes as it plays (coins, results) it writes again when played back.
+void ReplayRecorder::NoteKeys() {
+  const engine::Time& t = world().time();
+  const bool paused = t.timeScale == 0.f || t.frameTimeScale == 0.f;
+  engine::Store& store = engine::Prefs::Current();
+  if (store.changes() != keyChanges_) {
+    keyChanges_ = store.changes();
+    auto now = store.Entries();
+    if (paused || wasPaused_) {
+      std::map<std::string, StoredValue> before(keys_.begin(), keys_.end());
+      for (const auto& [key, value] : now) {
+        auto it = before.find(key);
+        if (it == before.end() || it->second != value) {
+          replay_.events.push_back({step_, ReplayEvent::Kind::Key, key, value});
+        }
+      }
+    }
+    keys_ = std::move(now);
+  }
+  wasPaused_ = paused;
 }
 
 void ReplayRecorder::Update() {
   if (!finished_) NoteFrame();
+}
+
+void ReplayRecorder::LateUpdate() {
+  if (!finished_) NoteKeys();
 }
 
 void ReplayRecorder::FixedUpdate() {
@@ -52,12 +102,26 @@ void ReplayRecorder::FixedUpdate() {
     }
     replay_.steps.push_back(s);
   }
+  if (step_ % Replay::kTrackEvery == 0) {
+    if (!body_) body_ = world().FindWithTag("Player");
+    if (engine::GameObject* b = body_.get()) {
+      const glm::vec3 p = b->transform()->position();
+      const glm::quat q = b->transform()->rotation();
+      replay_.track.push_back({p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    } else if (!replay_.track.empty()) {
+      replay_.track.push_back(replay_.track.back());
+    }
+  }
   ++step_;
   ParkingManager* referee = parking.get();
   if (referee) sawReferee_ = true;
   engine::GameObject* failed = referee ? referee->FailedMenu.get() : nullptr;
-  const bool over = (sawReferee_ && !referee) || (referee && referee->FinisheD) || (failed && failed->activeInHierarchy());
-  if (over) Finish();
+  const bool lost = failed && failed->activeInHierarchy();
+  const bool over = (sawReferee_ && !referee) || (referee && referee->FinisheD) || lost;
+  if (over) {
+    replay_.completed = referee && referee->FinisheD && !lost;
+    Finish();
+  }
 }
 
 void ReplayRecorder::Finish() {
@@ -65,10 +129,24 @@ void ReplayRecorder::Finish() {
   replay_.endStep = static_cast<int64_t>(replay_.steps.size());
   replay_.endHash = StateHash::Text(StateHash::Of(world()));
   if (folder.empty()) return;
-  const std::filesystem::path file = folder / ("level" + std::to_string(level) + ".replay");
+  const std::filesystem::path file = folder / Replay::FileName(vehicle, level);
   std::string error;
   if (replay_.Save(file, error)) {
     engine::Log::Info("Replay: run recorded in " + file.string());
+  } else {
+    engine::Log::Error("Replay: " + error);
+  }
+  if (!replay_.completed) return;
+  // The best run of the level: parked in the fewest steps. A kept best that cannot be read
+  // (another version, damaged) is replaced.
+  const std::filesystem::path best = folder / Replay::FileName(vehicle, level, true);
+  std::string why;
+  std::error_code ec;
+  if (std::filesystem::exists(best, ec)) {
+    if (auto kept = Replay::Load(best, why); kept && kept->completed && kept->endStep <= replay_.endStep) return;
+  }
+  if (replay_.Save(best, error)) {
+    engine::Log::Info("Replay: best run of the level kept in " + best.string());
   } else {
     engine::Log::Error("Replay: " + error);
   }
@@ -81,14 +159,48 @@ void ReplayPlayer::Awake() {
   t.fixedTime = replay.clock.fixedTime;
   t.frameCount = replay.clock.frameCount;
   world().setFixedStepPhase(replay.clock.fixedPhase);
-  engine::Log::Info("Replay: level " + std::to_string(replay.level) + ", " + std::to_string(replay.endStep) +
-                    " steps");
+  engine::Log::Info("Replay: " + std::string(Replay::ClassName(replay.vehicle)) + " level " +
+                    std::to_string(replay.level) + ", " + std::to_string(replay.endStep) + " steps");
 }
 
-bool ReplayPlayer::NextFrame(float& seconds) {
-  if (frame_ >= replay.frames.size()) return false;
-  seconds = replay.frames[frame_++];
+void ReplayPlayer::Start() { ApplyEvents(); }
+
+float ReplayPlayer::progress() const {
+  if (replay.endStep <= 0) return 1.f;
+  return std::clamp(static_cast<float>(step_) / static_cast<float>(replay.endStep), 0.f, 1.f);
+}
+
+bool ReplayPlayer::PlayFrame(engine::World& world) {
+  ReplayPlayer* p = world.FindObjectOfType<ReplayPlayer>();
+  if (!p || p->ended_ || p->frame_ >= p->replay.frames.size()) return false;
+  const ReplayFrame f = p->replay.frames[p->frame_++];
+  world.time().timeScale = f.timeScale;
+  world.Step(f.seconds);  // may end the scene and the player with it
   return true;
+}
+
+// What happened before fixed step N is done once step N is next: after the frame's fixed
+// steps, as the recording saw it.
+void ReplayPlayer::ApplyEvents() {
+  GameManager* gm = GameManager::instance.get();
+  for (; event_ < replay.events.size() && replay.events[event_].step <= step_; ++event_) {
+    const ReplayEvent& e = replay.events[event_];
+    switch (e.kind) {
+      case ReplayEvent::Kind::Hold:
+        if (gm) gm->SetIsKinematic();
+        break;
+      case ReplayEvent::Kind::Release:
+        if (gm) gm->ResetCarKinematic();
+        break;
+      case ReplayEvent::Kind::Key:
+        Replay::Put(engine::Prefs::Current(), e.key, e.value);
+        break;
+    }
+  }
+}
+
+void ReplayPlayer::LateUpdate() {
+  if (!ended_) ApplyEvents();
 }
 
 void ReplayPlayer::FixedUpdate() {

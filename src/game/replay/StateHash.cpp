@@ -9,6 +9,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 #include "game/level/ParkingManager.h"
+#include "game/state/Keys.h"
 
 namespace game {
 
@@ -73,6 +74,8 @@ uint64_t StateHash::Of(const engine::World& world) {
     h.Text("no referee");
   }
   for (const auto& [key, value] : engine::Prefs::Current().Entries()) {
+    // Whether the ghost is shown changes what is drawn, not the run.
+    if (key == Keys::kGhost) continue;
     h.Text(key);
     h.Int(static_cast<int64_t>(value.index()));
     if (const int* i = std::get_if<int>(&value)) h.Int(*i);

@@ -18,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/replay/Ghost.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraShake.h"
@@ -256,20 +257,23 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content, 
   auto* input = world.CreateGameObject("CarInput")->AddComponent<CarInput>();
   autopilot->input = input;
   // A level plays a recorded run when one is handed over, and records itself otherwise.
-  // Replays are of the menu's car levels: the garage flow's levels share their numbers, and
-  // would write over them.
-  ReplayRecorder* recorder = nullptr;
-  if (!kind.garageFlow && ReplayPlayer::pending) {
+  if (ReplayPlayer::pending) {
     auto* player = replayObject->AddComponent<ReplayPlayer>();
     player->replay = std::move(*ReplayPlayer::pending);
     ReplayPlayer::pending.reset();
     player->input = input;
-  } else if (!kind.garageFlow) {
-    recorder = replayObject->AddComponent<ReplayRecorder>();
+  } else {
+    auto* recorder = replayObject->AddComponent<ReplayRecorder>();
     recorder->input = input;
     recorder->parking = parking;
+    recorder->scene = kind.name;
+    recorder->vehicle = type;
     recorder->level = active.level;
-    recorder->car = catalogue.Selected(VehicleType::Car);
+    recorder->car = catalogue.Selected(type);
+    // The level's best run beside the player's, when the player asked for it.
+    if (auto best = Ghost::BestRunFor(type, active.level)) {
+      replayObject->AddComponent<Ghost>()->track = std::move(best->track);
+    }
   }
 
   // Every layout, each under its own root; only the one played is built and switched on, the

@@ -22,6 +22,7 @@
 #include "game/level/StartCountdown.h"
 #include "game/level/Success.h"
 #include "game/menu/PageTween.h"
+#include "game/replay/Ghost.h"
 #include "game/scenes/BestTimeLabel.h"
 #include "game/scenes/ControlsMenu.h"
 #include "game/scenes/SceneKeys.h"
@@ -223,6 +224,13 @@ void LevelHud::Awake() {
                  }));
     settings->On("CloseSettings", On(game, [](GameManager& g) { g.CloseSettings(); }));
     settings->On("FullScreen", [] { FullScreenKey::Toggle(); });
+    // The ghost of the level's best run, shown or hidden at once; the tick says which.
+    engine::Ref<engine::Image> ghostTick(settings->Find<engine::Image>("GhostTick"));
+    if (auto* t = ghostTick.get()) t->setEnabled(Ghost::SwitchedOn());
+    settings->On("Ghost", [ghostTick] {
+      Ghost::Switch(!Ghost::SwitchedOn());
+      if (auto* t = ghostTick.get()) t->setEnabled(Ghost::SwitchedOn());
+    });
     if (auto* screenKey = w.FindObjectOfType<FullScreenKey>(true))
       screenKey->tick = settings->Find<engine::Image>("FullScreenTick");
     // The controls page takes the settings page's place and gives it back when left.

@@ -26,6 +26,7 @@ inline constexpr const char* kQuality = "Quality";            // int, 0, 3 or 5
 inline constexpr const char* kResolution = "Resolution";      // int, 506, 720 or 1080
 inline constexpr const char* kLoaded = "Loaded";              // int, 3 or 7
 inline constexpr const char* kGameMode = "gamemode";          // string, "car" or "bus"
+inline constexpr const char* kGhost = "Ghost";              // int, 3 shows the level's best run beside the player
 inline constexpr const char* kPlateIndex = "PlateIndex";      // int, the plate folder's picture on the player's plates, default 0
 
 // The value that means yes in the integer flags ("FirstRun", "NightMode", "Car0", "0Ring0"...).

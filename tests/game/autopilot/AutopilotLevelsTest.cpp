@@ -1,11 +1,13 @@
 // Every car, bus and truck level, played by day by the autopilot through the player's
 // controls (the truck towing its trailer): it parks with no collision and with time left on
-// the countdown. Each level is its own test, so the levels run side by side; the figures of
-// each run are recorded for docs/levels.md (tools/levels_table.py).
+// the countdown; the run's replay then plays back into the state the run ended in. Each level
+// is its own test, so the levels run side by side; the figures of each run are recorded for
+// docs/levels.md (tools/levels_table.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,8 @@ class AutopilotLevel : public ::testing::TestWithParam<LevelRun> {
 TEST_P(AutopilotLevel, ParksWithoutACollisionInTime) {
   const LevelRun& run = GetParam();
   const game::LevelLayout& layout = Shipped().Layouts(run.kind.type).at(static_cast<size_t>(run.level));
-  SceneWorld w;
+  auto world = std::make_unique<SceneWorld>();
+  SceneWorld& w = *world;
   w.Load(Shipped(), run.kind);
   auto* pilot = w.world.FindObjectOfType<game::Autopilot>();
   ASSERT_NE(pilot, nullptr);
@@ -91,6 +94,16 @@ TEST_P(AutopilotLevel, ParksWithoutACollisionInTime) {
   RecordProperty("plans", pilot->plans());
   std::cout << Name(run) << ": " << taken << " s taken, " << left << " s left, " << parking->CollisionCount
             << " collisions, " << pilot->gearChanges() << " gear changes, " << pilot->plans() << " plans\n";
+
+  auto* recorder = w.world.FindObjectOfType<game::ReplayRecorder>();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(w.StepUntil([&] { return recorder->finished(); }, 1.0));
+  game::Replay replay = recorder->replay();
+  EXPECT_TRUE(replay.completed);
+  EXPECT_EQ(replay.scene, run.kind.name);
+  EXPECT_EQ(replay.vehicle, run.kind.type);
+  world.reset();  // one level at a time, as in the program
+  EXPECT_TRUE(scenetest::PlaysBack(std::move(replay))) << "the replay ended in another state than the run";
 }
 
 std::vector<LevelRun> Levels(const game::LevelSceneKind& kind, std::vector<int> vehicles = {0}) {

@@ -32,24 +32,9 @@ class ReplayTest : public ::testing::Test {
     return recorder->replay();
   }
 
-  // Plays `r` back from the save it recorded; whether it ended in the recorded state.
   static bool Play(game::Replay r) {
-    engine::Prefs::DeleteAll();
-    for (const auto& [key, value] : r.keys) {
-      if (const int* i = std::get_if<int>(&value)) engine::Prefs::SetInt(key, *i);
-      if (const float* f = std::get_if<float>(&value)) engine::Prefs::SetFloat(key, *f);
-      if (const std::string* s = std::get_if<std::string>(&value)) engine::Prefs::SetString(key, *s);
-    }
-    game::ReplayPlayer::pending = std::move(r);
-    SceneWorld w;
-    w.Load(Shipped());
-    auto* player = w.world.FindObjectOfType<game::ReplayPlayer>();
-    EXPECT_NE(player, nullptr);
-    EXPECT_EQ(w.world.FindObjectOfType<game::ReplayRecorder>(), nullptr) << "a replay records nothing";
-    float dt = 0.f;
-    while (!player->ended() && player->NextFrame(dt)) w.world.Step(dt);
-    EXPECT_TRUE(player->ended());
-    return player->matched();
+    EXPECT_EQ(r.scene, "GameScene");
+    return scenetest::PlaysBack(std::move(r));
   }
 };
 
@@ -74,7 +59,7 @@ TEST_F(ReplayTest, AutopilotRunPlaysBackToTheSameState) {
 TEST_F(ReplayTest, FilesOfAnotherVersionOrDamagedAreRefused) {
   game::Replay r;
   r.level = 3;
-  r.frames = {1.f / 60.f, 1.f / 60.f};
+  r.frames = {{1.f / 60.f, 1.f}, {1.f / 60.f, 0.f}};
   r.steps = {game::ReplayStep{}, game::ReplayStep{true, 0.5f, 1.f, 0.f, 0.f, false}};
   r.endStep = 2;
   r.endHash = "0123456789abcdef";
@@ -89,8 +74,8 @@ TEST_F(ReplayTest, FilesOfAnotherVersionOrDamagedAreRefused) {
   } cases[] = {
       {"", "not a replay file"},
       {"{\"hello\": 1}", "not a replay file"},
-      {swap("baymark replay 1", "baymark replay one"), "a damaged replay (its version is unreadable)"},
-      {swap("baymark replay 1", "baymark replay 7"), "a replay of version 7; this game plays version 1 only"},
+      {swap("baymark replay 2", "baymark replay two"), "a damaged replay (its version is unreadable)"},
+      {swap("baymark replay 2", "baymark replay 7"), "a replay of version 7; this game plays versions 1 and 2 only"},
       {swap("\"level\":3", "\"level\":4"), "a damaged replay (its check does not match)"},
       {good.substr(0, good.size() / 2), "a damaged replay"},
   };
@@ -103,6 +88,30 @@ TEST_F(ReplayTest, FilesOfAnotherVersionOrDamagedAreRefused) {
   const auto back = game::Replay::FromText(good, error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->steps, r.steps);
+  EXPECT_EQ(back->frames, r.frames);
+}
+
+// A file of the first version: a car level of GameScene, its frames played at full speed,
+// no pauses and no track. It still plays.
+TEST_F(ReplayTest, FirstVersionFilesStillLoad) {
+  const std::string v1 = R"({"level": 13, "car": 2, "seed": 0,
+    "clock": {"time": 0.5, "unscaledTime": 0.5, "fixedTime": 0.5, "fixedPhase": 0.0, "frameCount": 30},
+    "keys": [["Coins", "int", 1400], ["gamemode", "string", "car"]],
+    "frames": [[3, 0.016]], "steps": [[2, 1, 0.5, 1.0, 0.0, 0.0, 0]], "endStep": 2, "endHash": "0123456789abcdef"})";
+  std::string error;
+  const auto r = game::Replay::FromText(game::Replay::Sealed(1, v1), error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(r->scene, "GameScene");
+  EXPECT_EQ(r->vehicle, game::VehicleType::Car);
+  EXPECT_EQ(r->car, 2);
+  EXPECT_EQ(r->frames, std::vector<game::ReplayFrame>(3, {0.016f, 1.f}));
+  ASSERT_EQ(r->steps.size(), 2u);
+  EXPECT_EQ(r->steps[1], (game::ReplayStep{true, 0.5f, 1.f, 0.f, 0.f, false}));
+  EXPECT_TRUE(r->events.empty());
+  EXPECT_TRUE(r->track.empty());
+  // The same object as a second version lacks that version's fields, and is refused.
+  EXPECT_FALSE(game::Replay::FromText(game::Replay::Sealed(2, v1), error));
+  EXPECT_NE(error.find("it has no \"scene\""), std::string::npos) << error;
 }
 
 }  // namespace

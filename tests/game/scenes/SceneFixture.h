@@ -15,6 +15,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UISystem.h"
 #include "game/level/ParkingManager.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/scenes/GameSceneBuilder.h"
 #include "game/scenes/LevelLayoutLoader.h"
 #include "game/scenes/SceneContent.h"
@@ -92,5 +93,32 @@ class SceneWorld {
   engine::AudioSystem audio{engine::AudioBackend::GameClock};
   engine::World world;
 };
+
+// The level scene a replay was recorded in.
+inline game::LevelSceneKind KindOf(const std::string& scene) {
+  for (const auto& k : {game::GameSceneBuilder::kGameScene, game::GameSceneBuilder::kMainLevel,
+                        game::GameSceneBuilder::kBusLevel, game::GameSceneBuilder::kTruckLevel}) {
+    if (scene == k.name) return k;
+  }
+  return game::GameSceneBuilder::kGameScene;
+}
+
+// Plays `run` back as the program does: on a save holding only the keys it started from, in
+// the scene it was recorded in, frame by recorded frame. Whether it ended in the state the
+// run ended in.
+inline bool PlaysBack(game::Replay run) {
+  engine::Prefs::DeleteAll();
+  run.WriteKeys(engine::Prefs::Current());
+  const game::LevelSceneKind kind = KindOf(run.scene);
+  game::ReplayPlayer::pending = std::move(run);
+  SceneWorld w;
+  w.Load(Shipped(), kind);
+  game::ReplayPlayer::pending.reset();
+  auto* player = w.world.FindObjectOfType<game::ReplayPlayer>();
+  if (!player) return false;
+  while (game::ReplayPlayer::PlayFrame(w.world)) {
+  }
+  return player->ended() && player->matched();
+}
 
 }  // namespace scenetest
