@@ -38,6 +38,7 @@
 #include "game/menu/Settings.h"
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayRecorder.h"
+#include "game/replay/ReplaySession.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/StartSceneBuilder.h"
 #include "game/sounds/AudioClips.h"
@@ -241,6 +242,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   long frame = 0;
   auto last = std::chrono::steady_clock::now();
   std::optional<bool> replayMatched;
+  float replayBudget = 0.f;
   while (!world.quitRequested()) {
     if (runner) {
       runner->BeforeFrame();
@@ -263,12 +265,25 @@ int RunGame(const Options& o, std::string& lastLine) {
     if (player && !player->ended()) {
       if (input.GetKeyDown("p")) player->paused = !player->paused;
       if (input.GetKeyDown("f")) player->fast = !player->fast;
+      // Stepped runs play a recorded frame per frame (four when fast); a player's window plays
+      // the recorded frames that fit in the real time that passed, so the run keeps its pace
+      // whatever the display's rate.
       const int frames = player->FramesPerFrame();
-      if (frames == 0) world.Step(0.f);
-      for (int n = 0; n < frames && game::ReplayPlayer::PlayFrame(world); ++n) {
+      int played = 0;
+      if (fixedStep) {
+        while (played < frames && game::ReplayPlayer::PlayFrame(world)) ++played;
+      } else if (frames > 0) {
+        replayBudget += dt * static_cast<float>(frames);
+        float seconds = 0.f;
+        while (replayBudget > 0.f && played < 32 && game::ReplayPlayer::PlayFrame(world, &seconds)) {
+          replayBudget -= seconds;
+          ++played;
+        }
+        if (replayBudget > 0.5f) replayBudget = 0.f;  // a stall is not made up
       }
+      if (played == 0) world.Step(0.f);
       player = world.FindObjectOfType<game::ReplayPlayer>();
-      if (player && player->ended()) replayMatched = player->matched();
+      if (replaying && player && player->ended()) replayMatched = player->matched();
       if (replaying && o.headless && !runner && (!player || player->ended())) break;
     } else {
       if (replaying && o.headless && !runner) break;
@@ -284,6 +299,8 @@ int RunGame(const Options& o, std::string& lastLine) {
     if (!*replayMatched && !exitCode) exitCode = 1;
   }
   if (!o.screenshot.empty() && !render.Screenshot(o.screenshot)) exitCode = exitCode ? exitCode : 1;
+  // A replay watched from the completion page gives the player's save back first.
+  game::ReplaySession::Leave();
   // Before the quit message: the store closes on it.
   if (window) StorePlacement(window->placement());
   world.SendApplicationQuit();

@@ -170,10 +170,11 @@ float ReplayPlayer::progress() const {
   return std::clamp(static_cast<float>(step_) / static_cast<float>(replay.endStep), 0.f, 1.f);
 }
 
-bool ReplayPlayer::PlayFrame(engine::World& world) {
+bool ReplayPlayer::PlayFrame(engine::World& world, float* seconds) {
   ReplayPlayer* p = world.FindObjectOfType<ReplayPlayer>();
   if (!p || p->ended_ || p->frame_ >= p->replay.frames.size()) return false;
   const ReplayFrame f = p->replay.frames[p->frame_++];
+  if (seconds) *seconds = f.seconds;
   world.time().timeScale = f.timeScale;
   world.Step(f.seconds);  // may end the scene and the player with it
   return true;

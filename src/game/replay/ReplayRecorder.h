@@ -80,8 +80,9 @@ class ReplayPlayer : public engine::Component {
   // The share of the run played, 0..1.
   float progress() const;
   // Steps `world` by the next recorded frame of the replay playing in it, at the time scale
-  // it was recorded with; false when no replay plays there or it has ended.
-  static bool PlayFrame(engine::World& world);
+  // it was recorded with (its length in *seconds); false when no replay plays there or it
+  // has ended.
+  static bool PlayFrame(engine::World& world, float* seconds = nullptr);
   // How many recorded frames the next real frame plays: 0 paused, 4 fast, else 1.
   int FramesPerFrame() const { return paused ? 0 : (fast ? 4 : 1); }
 

@@ -44,6 +44,7 @@
 #include "game/scenes/BestTimeLabel.h"
 #include "game/scenes/ControlsMenu.h"
 #include "game/scenes/LevelHud.h"
+#include "game/scenes/ReplayHud.h"
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/PageBuilder.h"
 #include "game/vehicle/SteeringWheel.h"
@@ -315,6 +316,7 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content, 
   hud->AddComponent<ControlsMenu>();
   hud->AddComponent<FocusNavigator>();
   hud->AddComponent<LevelHud>();
+  hud->AddComponent<ReplayHud>();
   world.CreateGameObject("SceneKeys")->AddComponent<SceneKeys>();
 
   engine::Log::Info(std::string(kind.name) + ": level " + std::to_string(active.level));

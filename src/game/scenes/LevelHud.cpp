@@ -23,6 +23,8 @@
 #include "game/level/Success.h"
 #include "game/menu/PageTween.h"
 #include "game/replay/Ghost.h"
+#include "game/replay/ReplayRecorder.h"
+#include "game/replay/ReplaySession.h"
 #include "game/scenes/BestTimeLabel.h"
 #include "game/scenes/ControlsMenu.h"
 #include "game/scenes/SceneKeys.h"
@@ -172,6 +174,12 @@ void LevelHud::Awake() {
     complete->On("Retry", On(success, [](Success& s) { s.Retry(); }));
     complete->On("Exit", On(success, [](Success& s) { s.Exit(); }));
     complete->On("Claim2X", On(game, [](GameManager& g) { g.ClaimBtn(); }));
+    // The run just finished, watched again on a copy of the save it started from.
+    engine::World* wp = &w;
+    complete->On("Replay", [wp] {
+      ReplayRecorder* recorder = wp->FindObjectOfType<ReplayRecorder>();
+      if (recorder && recorder->finished()) ReplaySession::Watch(*wp, recorder->replay());
+    });
   }
 
   if (failed) {

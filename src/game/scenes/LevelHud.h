@@ -12,7 +12,8 @@ class LevelHud : public engine::Component {
  public:
   // The page files of the level, in drawing order within their canvases' orders.
   static constexpr const char* kPageFiles[] = {"hud.json",   "level-complete.json", "failed.json", "pause.json",
-                                               "settings.json", "controls.json", "store.json",  "loading.json"};
+                                               "settings.json", "controls.json", "store.json",  "loading.json",
+                                               "replay.json"};
 
   void Awake() override;
 };
