@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of a car bought, painted and fitted with rim style 2 in the car garage's showroom,
 # and of the same car in the level it is driven in, through SDL's offscreen video driver:
-# showroom_screenshots.sh BAYMARK [OUTDIR]. Writes showroom-paint-rims.png (the whole
-# showroom), showroom-rims.png (the car's wheels, enlarged) and level-paint-rims.png into
-# OUTDIR (default: docs/screenshots of this tree). Needs ImageMagick for the close-up.
+# showroom_screenshots.sh BAYMARK [OUTDIR]. Writes showroom-paint-rims.png and
+# level-paint-rims.png into
+# OUTDIR (default: docs/screenshots of this tree).
 set -euo pipefail
 BAYMARK=$(realpath "$1")
 HERE=$(cd "$(dirname "$0")" && pwd)

@@ -73,6 +73,7 @@ void CarSelect::RefreshLock() {
   if (Lock) Lock->SetActive(!owned);
   if (Buy) Buy->SetActive(!owned && Price(ID) >= 0);
   if (Select) Select->SetActive(owned);
+  if (PriceIcon) PriceIcon->SetActive(!owned);
   if (auto* t = CarValue.get()) {
     const int price = Price(ID);
     t->setText(owned ? "OWNED" : price >= 0 ? std::to_string(price) : "NOT FOR SALE");

@@ -46,6 +46,7 @@ class CarSelect : public engine::Component {
   engine::Ref<engine::Text> TotalScore;
   engine::Ref<engine::Text> CarValue;
   engine::Ref<engine::Text> CarName;  // optional
+  engine::Ref<engine::GameObject> PriceIcon;  // the coin beside the price, hidden once owned; optional
   engine::Ref<engine::GameObject> Loading;
   std::string LevelNameDay = "MainLevel";
   std::string LevelNameNight = "MainLevel";

@@ -81,6 +81,7 @@ void ShowroomHud::Awake() {
     select->CarValue = page->Find<engine::Text>("ShowroomPriceText");
     select->CarName = page->Find<engine::Text>("ShowroomNameText");
     select->Lock = page->Element("ShowroomLockIcon");
+    select->PriceIcon = page->Element("ShowroomPriceIcon");
     select->Buy = page->Element("ShowroomBuyButton");
     select->Select = page->Element("ShowroomDriveButton");
     select->Loading = page->Element("ShowroomLoading");
