@@ -6,8 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/store/Prefs.h"
-#include "game/menu/PageTween.h"
 #include "game/menu/ResolutionChoice.h"
+#include "game/menu/SceneLoad.h"
 #include "game/menu/Settings.h"
 #include "game/state/GameData.h"
 
@@ -45,21 +45,7 @@ void MainUtility::ToggleObject(engine::GameObject* target) {
   if (target) target->SetActive(!target->activeSelf());
 }
 
-bool MainUtility::LoadLevel(const std::string& name) {
-  if (loading_) return false;
-  if (!world().HasScene(name)) {
-    engine::Log::Error("MainUtility: no scene named \"" + name + "\" to load");
-    return false;
-  }
-  loading_ = true;
-  if (auto* page = Loading.get()) {
-    page->SetActive(true);
-    if (auto* tween = page->GetComponent<PageTween>()) tween->TweenPage();
-  }
-  // The load happens at the end of the next frame, so the loading page is drawn first.
-  world().LoadScene(name);
-  return true;
-}
+bool MainUtility::LoadLevel(const std::string& name) { return LoadBehindPage(world(), Loading.get(), name, "MainUtility"); }
 
 bool MainUtility::OpenURL(const std::string& url) { return engine::Application::OpenURL(url); }
 

@@ -28,15 +28,12 @@ class MainUtility : public engine::Component {
   static void SetTrue(engine::GameObject* target);
   static void SetFalse(engine::GameObject* target);
   static void ToggleObject(engine::GameObject* target);
-  // Shows the loading page, then loads the scene. An unknown scene is refused with a log line
-  // and the page stays as it was; a second call while a load is under way does nothing.
+  // The scene behind the loading page (LoadBehindPage): an unknown scene is refused with a
+  // log line; a second call while a load is under way does nothing.
   bool LoadLevel(const std::string& name);
   // Only http and https addresses, handed to the system's opener as one argument.
   static bool OpenURL(const std::string& url);
   static void Exit();
-
- private:
-  bool loading_ = false;
 };
 
 }  // namespace game

@@ -346,7 +346,7 @@ TEST(GarageSettings, LoadLevelShowsTheLoadingPageThenLoadsOnce) {
   SettingsWorld w;
   auto* utility = w.world.FindObjectOfType<game::MainUtility>();
   EXPECT_FALSE(utility->LoadLevel("Nowhere"));
-  EXPECT_TRUE(Logged("no scene named \"Nowhere\""));
+  EXPECT_TRUE(Logged("MainUtility: no scene \"Nowhere\" to load"));
   EXPECT_FALSE(w.Active("LoadingPage"));
   EXPECT_TRUE(utility->LoadLevel("MainLevel"));
   EXPECT_TRUE(w.Active("LoadingPage"));
