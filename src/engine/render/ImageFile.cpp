@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -82,8 +83,24 @@ fs::path TextureRequest::PathOf(const std::string& url) {
 }
 
 std::shared_ptr<TextureRequest> TextureRequest::Get(const std::string& url, const ImageLimits& limits) {
+  // Requests for one address share one read while any of them is held: the menu's display
+  // cars all wear the same plate, and it is decoded and kept once.
+  struct Held {
+    std::weak_ptr<TextureRequest> request;
+    ImageLimits limits;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Held> held;
+  std::lock_guard<std::mutex> lock(mutex);
+  for (auto it = held.begin(); it != held.end();) it = it->second.request.expired() ? held.erase(it) : std::next(it);
+  if (auto it = held.find(url); it != held.end()) {
+    if (auto r = it->second.request.lock();
+        r && it->second.limits.maxBytes == limits.maxBytes && it->second.limits.maxSide == limits.maxSide)
+      return r;
+  }
   std::shared_ptr<TextureRequest> r(new TextureRequest(url));
   r->worker_ = std::thread([raw = r.get(), limits] { raw->Run(limits); });
+  held[url] = {r, limits};
   return r;
 }
 

@@ -26,6 +26,7 @@ std::string CheckImageFile(const std::filesystem::path& file, const ImageLimits&
 
 // One read of a local picture by address ("file://" followed by its full path), decoded on a
 // worker thread. Poll done() from the frame; the texture is ready to draw once it is true.
+// Asking again for an address while an earlier request for it is still held gives that one.
 class TextureRequest {
  public:
   static std::shared_ptr<TextureRequest> Get(const std::string& url, const ImageLimits& limits = {});

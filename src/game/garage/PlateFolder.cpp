@@ -1,6 +1,8 @@
 #include "game/garage/PlateFolder.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -12,6 +14,19 @@
 namespace game {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A skipped file is reported once, not at every listing (a garage lists the folder for each
+// car that wears a plate): again only when the reason changes.
+bool FirstReport(const std::string& fileAndReason) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  std::lock_guard<std::mutex> lock(mutex);
+  return reported.insert(fileAndReason).second;
+}
+
+}  // namespace
 
 fs::path PlateFolder::DefaultPath() {
   fs::path base = engine::Application::persistentDataPath();
@@ -53,7 +68,7 @@ std::vector<fs::path> PlateFolder::List(const fs::path& folder) {
     const std::string why = engine::CheckImageFile(p, {}, folder);
     if (why.empty()) {
       pictures.push_back(p);
-    } else {
+    } else if (FirstReport(p.string() + "\n" + why)) {
       engine::Log::Info("Plate pictures: skipped " + p.filename().string() + ": " + why);
     }
   }

@@ -2,13 +2,53 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/store/Prefs.h"
 #include "game/garage/PlateFolder.h"
+#include "game/state/Keys.h"
 
 namespace game {
 
-void PlateLoader::Start() { StartCoroutine(Load()); }
+PlateLoader* PlateLoader::Fit(engine::GameObject& holder, engine::GameObject* front, engine::GameObject* back) {
+  auto* plates = holder.AddComponent<PlateLoader>();
+  plates->target1 = front;
+  plates->target2 = back;
+  plates->FileIndex = engine::Prefs::GetInt(Keys::kPlateIndex, 0);
+  return plates;
+}
 
-engine::Routine PlateLoader::Load() {
+void PlateLoader::Start() { StartCoroutine(Load(++generation_)); }
+
+void PlateLoader::Show(int index) {
+  FileIndex = index;
+  if (!gameObject()->activeInHierarchy()) {
+    showWhenEnabled_ = true;  // routines do not run on a hidden object
+    return;
+  }
+  settled_ = false;
+  Plain();
+  StartCoroutine(Load(++generation_));
+}
+
+void PlateLoader::OnEnable() {
+  if (!showWhenEnabled_) return;
+  showWhenEnabled_ = false;
+  Show(FileIndex);
+}
+
+void PlateLoader::Plain() {
+  if (!changed_) return;
+  for (engine::GameObject* target : {target1.get(), target2.get()}) {
+    if (!target) continue;
+    if (auto* r = target->GetComponent<engine::Renderer>()) {
+      auto m = r->material();
+      m->setMainTexture(nullptr);
+      m->setColor(plainColour_);
+    }
+  }
+  changed_ = false;
+}
+
+engine::Routine PlateLoader::Load(int generation) {
   const std::filesystem::path folder = path.empty() ? PlateFolder::Current() : std::filesystem::path(path);
   const auto pictures = PlateFolder::List(folder);
   if (FileIndex < 0 || static_cast<size_t>(FileIndex) >= pictures.size()) {
@@ -18,15 +58,18 @@ engine::Routine PlateLoader::Load() {
   request_ = engine::TextureRequest::Get(PlateFolder::RequestFor(pictures[static_cast<size_t>(FileIndex)]));
   auto request = request_;
   while (!request->done()) co_await engine::NextFrame{};
+  if (generation != generation_) co_return;  // another picture was asked for meanwhile
   if (auto tex = request->texture()) {
     for (engine::GameObject* target : {target1.get(), target2.get()}) {
       if (!target) continue;
       if (auto* r = target->GetComponent<engine::Renderer>()) {
         auto m = r->material();
+        if (!changed_) plainColour_ = m->color();
         m->setMainTexture(tex);
         m->setColor(glm::vec4(1.f));  // the picture as it is, not tinted by the plain plate's colour
       }
     }
+    changed_ = true;
   } else {
     engine::Log::Info("Plate pictures: " + request->error());
   }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
@@ -20,13 +22,26 @@ class PlateLoader : public engine::Component {
   int FileIndex = 0;
   std::string path;  // the plate folder; the stored one when left empty
 
+  // A loader on `holder` for the player's stored plate ("PlateIndex") on those plates.
+  static PlateLoader* Fit(engine::GameObject& holder, engine::GameObject* front, engine::GameObject* back);
+
   void Start() override;
+  void OnEnable() override;
+  // Another picture on the plates (a garage's plate choice): the plates go back to plain
+  // first, and stay so when `index` is outside the listing. A loader whose vehicle is hidden
+  // now does so when it is shown again.
+  void Show(int index);
   bool settled() const { return settled_; }
 
  private:
-  engine::Routine Load();
+  engine::Routine Load(int generation);
+  void Plain();
   std::shared_ptr<engine::TextureRequest> request_;
+  int generation_ = 0;
+  bool showWhenEnabled_ = false;
   bool settled_ = false;
+  bool changed_ = false;                 // a picture was put on the plates
+  glm::vec4 plainColour_{1.f};           // the plates' own colour before that
 };
 
 }  // namespace game

@@ -13,7 +13,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/Textures.h"
-#include "engine/store/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -162,12 +161,8 @@ std::vector<engine::Prefab> CarTemplates(VehicleType type, float distanceToHide)
           child->gameObject()->AddComponent<Helper>()->DistanceToHide = distanceToHide;
           break;
         }
-        if (auto* front = root.transform()->Find("Body/PlateFront")) {
-          auto* plates = root.AddComponent<PlateLoader>();
-          plates->target1 = front->gameObject();
-          if (auto* back = root.transform()->Find("Body/PlateBack")) plates->target2 = back->gameObject();
-          plates->FileIndex = engine::Prefs::GetInt(Keys::kPlateIndex, 0);
-        }
+        const PlateObjects plates = VehicleFactory::FindPlates(root);
+        if (plates.front || plates.back) PlateLoader::Fit(root, plates.front, plates.back);
       },
       type);
 }

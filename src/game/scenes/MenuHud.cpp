@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "game/ads/ShowConsentForm.h"
 #include "game/menu/MainMenu.h"
+#include "game/garage/PlatePicker.h"
 #include "game/menu/MenuControl.h"
 #include "game/scenes/ControlsMenu.h"
 #include "game/ui/FocusNavigator.h"
@@ -74,6 +75,9 @@ void MenuHud::Awake() {
     page->On("Buy", on(&MenuControl::BuyCar));
     page->On("Select", on(&MenuControl::OnCarSelect));
     page->On("Back", on(&MenuControl::BackBtn));
+    page->On("OpenPlates", [this] {
+      if (auto* p = GetComponent<PlatePicker>()) p->Open();
+    });
   }
   if (UiPage* page = UiPage::Of(w, "CoinsPage")) {
     menu->TotalCoinsBtn = page->Element("TotalCoinsBtn");
@@ -142,8 +146,9 @@ void MenuHud::Update() {
   auto* input = engine::Input::Of(world());
   auto* menu = GetComponent<MenuControl>();
   if (!input || !menu) return;
-  // The controls page takes its own Escape and B.
+  // The controls page and the plate choice take their own Escape and B.
   if (auto* c = GetComponent<ControlsMenu>(); c && c->ownsFrame()) return;
+  if (auto* p = GetComponent<PlatePicker>(); p && p->ownsFrame()) return;
   const bool pad = input->controllerConnected(0);
   const bool back = input->GetKeyDown("escape") ||
                     (pad && (input->GetControllerButtonDown("b", 0) || input->GetControllerButtonDown("back", 0)));

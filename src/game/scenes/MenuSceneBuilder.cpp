@@ -21,7 +21,10 @@
 #include "game/scenery/Turntable.h"
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/PageBuilder.h"
+#include "game/garage/PlateLoader.h"
+#include "game/garage/PlatePicker.h"
 #include "game/vehicle/VehicleCatalogue.h"
+#include "game/vehicle/VehicleFactory.h"
 #include "game/vehicle/VehicleMeshes.h"
 
 namespace game {
@@ -41,15 +44,19 @@ constexpr glm::vec3 kCameraAim{0.f, 0.75f, 0.f};
 // A carousel car waits this far below the turntable top until a visit raises it into view.
 constexpr float kShowRaise = 0.5f;
 
-// A car to look at: its body and wheels as the level draws them, no physics. The root stands
-// on y = 0 under its wheels.
+// A car to look at: its body, plates (with the player's plate picture) and wheels as the level
+// draws them, no physics. The root stands on y = 0 under its wheels.
 GameObject* DisplayCar(World& w, GameObject* parent, const std::string& name, const VehicleTuning& t) {
   GameObject* root = w.CreateGameObject(name);
   root->transform()->SetParent(parent->transform(), false);
   const float restTravel = t.wheel.suspensionDistance * (1.f - t.wheel.targetPosition);
   const float lift = t.wheel.radius + restTravel - t.wheelPositions[0].y;
   auto paint = Material::Create("Standard", glm::vec4(t.body.colour, 1.f));
-  Part(w, root, name + " Body", VehicleMeshes::CarBody(CarShape::Of(t)), paint, {0.f, lift + t.body.clearance, 0.f});
+  CarShape shape = CarShape::Of(t);
+  shape.plates = false;  // its own plate objects, which take the player's plate picture
+  GameObject* body = Part(w, root, name + " Body", VehicleMeshes::CarBody(shape), paint, {0.f, lift + t.body.clearance, 0.f});
+  const PlateObjects plates = VehicleFactory::AddCarPlates(*body, t);
+  PlateLoader::Fit(*root, plates.front, plates.back);
   auto tyre = Material::Create("Standard");
   for (size_t i = 0; i < t.wheelPositions.size(); ++i) {
     const glm::vec3 at = t.wheelPositions[i] + glm::vec3(0.f, lift - restTravel, 0.f);
@@ -185,6 +192,7 @@ void MenuSceneBuilder::Build(World& world, const SceneContent& content) {
   for (const char* file : kPageFiles) PageBuilder::Load(world, content.dataDir, file, theme);
   menuObject->AddComponent<MainMenu>();
   menuObject->AddComponent<ControlsMenu>();
+  menuObject->AddComponent<PlatePicker>();
   menuObject->AddComponent<FocusNavigator>();
   menuObject->AddComponent<MenuHud>();
 }

@@ -18,7 +18,8 @@ class MenuSceneBuilder {
   // The page files of the menu, in drawing order within their canvases' orders.
   static constexpr const char* kPageFiles[] = {"main-menu.json", "car-selection.json", "coins.json",
                                                "level-selection.json", "menu-store.json", "insufficient-coins.json",
-                                               "exit.json", "unlock-cars.json", "loading.json", "controls.json"};
+                                               "exit.json", "unlock-cars.json", "loading.json", "controls.json",
+                                               "plate-picker.json"};
 
   static void Build(engine::World& world, const SceneContent& content);
 };

@@ -100,17 +100,24 @@ std::shared_ptr<engine::Mesh> BodyMesh(const VehicleTuning& tuning, const BodyTu
 }
 
 // The number plates as objects of their own under the body ("PlateFront", "PlateBack"), each
-// a plain plate whose material can take a picture without touching the paint.
-void MakePlates(GameObject& shell, const VehicleTuning& tuning) {
-  const CarPlates at = VehicleMeshes::Plates(CarShape::Of(tuning));
+// a plain plate whose material can take a picture without touching the paint. `offsetZ`
+// moves them along the body (a truck's cab sits ahead of the body's centre).
+PlateObjects MakePlates(GameObject& shell, const CarPlates& at, bool front, bool back, float offsetZ = 0.f) {
   auto mesh = VehicleMeshes::Plate(at.size);
   auto plain = engine::Material::Create("Standard", glm::vec4(0.92f, 0.92f, 0.9f, 1.f));
   // A hair off the bumper's face, so the two do not fight for the same depth.
   constexpr float kProud = 0.006f;
-  Draw(*Child(shell, "PlateFront", {0.f, at.frontY, at.frontZ + kProud}), mesh, plain);
-  GameObject* back = Child(shell, "PlateBack", {0.f, at.backY, at.backZ - kProud});
-  back->transform()->setLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.f, 1.f, 0.f)));
-  Draw(*back, mesh, plain);
+  PlateObjects out;
+  if (front) {
+    out.front = Child(shell, "PlateFront", {0.f, at.frontY, offsetZ + at.frontZ + kProud});
+    Draw(*out.front, mesh, plain);
+  }
+  if (back) {
+    out.back = Child(shell, "PlateBack", {0.f, at.backY, offsetZ + at.backZ - kProud});
+    out.back->transform()->setLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.f, 1.f, 0.f)));
+    Draw(*out.back, mesh, plain);
+  }
+  return out;
 }
 
 std::shared_ptr<engine::Material> Emissive(const glm::vec4& colour, float intensity) {
@@ -136,6 +143,8 @@ std::shared_ptr<engine::Material> MakeBody(GameObject& root, const VehicleTuning
     const float cabZ = b.size.z * 0.5f - cabLength * 0.5f;
     GameObject* cab = Child(*shell, "Cab", {0.f, 0.f, cabZ});
     Draw(*cab, BodyMesh(tuning, b, {b.size.x, b.size.y, cabLength}, cabZ), paint);
+    // The back plate is the trailer's when there is one.
+    MakePlates(*shell, VehicleMeshes::HeavyPlates(b.mesh, {b.size.x, b.size.y, cabLength}), true, !tuning.trailer, cabZ);
     const float frameLength = b.size.z - cabLength;
     const glm::vec3 frameSize{b.size.x * 0.45f, 0.35f, frameLength};
     GameObject* frame = Child(*shell, "Frame", {0.f, 0.15f, cabZ - cabLength * 0.5f - frameLength * 0.5f});
@@ -146,7 +155,11 @@ std::shared_ptr<engine::Material> MakeBody(GameObject& root, const VehicleTuning
     Box(*colliders, frameSize, frame->transform()->localPosition() + glm::vec3(0.f, b.clearance, 0.f));
   } else {
     Draw(*shell, BodyMesh(tuning, b, b.size), paint);
-    if (b.mesh == "CarBody") MakePlates(*shell, tuning);
+    if (b.mesh == "CarBody") {
+      MakePlates(*shell, VehicleMeshes::Plates(CarShape::Of(tuning)), true, true);
+    } else {
+      MakePlates(*shell, VehicleMeshes::HeavyPlates(b.mesh, b.size), true, true);
+    }
     Box(*colliders, {b.size.x, b.size.y - lift, b.size.z}, {0.f, b.clearance + lift + (b.size.y - lift) * 0.5f, 0.f});
   }
   // End colliders the bay's end sensors look for.
@@ -263,6 +276,7 @@ GameObject* MakeTrailer(GameObject& truck, const VehicleTuning& tuning) {
 
   GameObject* shell = Child(*root, "Body", {0.f, t.body.clearance, 0.f});
   Draw(*shell, BodyMesh(tuning, t.body, t.body.size), engine::Material::Create("Standard", glm::vec4(t.body.colour, 1.f)));
+  MakePlates(*shell, VehicleMeshes::HeavyPlates(t.body.mesh, t.body.size), false, true);
   GameObject* colliders = Child(*root, "Colliders");
   colliders->setTag(root->tag());
   Box(*colliders, t.body.size, {0.f, t.body.clearance + t.body.size.y * 0.5f, 0.f});
@@ -372,6 +386,23 @@ BuiltVehicle VehicleFactory::Build(GameObject& root, const VehicleTuning& tuning
   if (tuning.trailer) {
     out.trailer = MakeTrailer(root, tuning);
     root.AddComponent<TrailerHitch>()->trailer = out.trailer;
+  }
+  return out;
+}
+
+PlateObjects VehicleFactory::AddCarPlates(GameObject& body, const VehicleTuning& tuning) {
+  return MakePlates(body, VehicleMeshes::Plates(CarShape::Of(tuning)), true, true);
+}
+
+PlateObjects VehicleFactory::FindPlates(GameObject& root) {
+  auto find = [](GameObject& r, const char* path) -> GameObject* {
+    auto* t = r.transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+  };
+  PlateObjects out{find(root, "Body/PlateFront"), find(root, "Body/PlateBack")};
+  if (!out.back) {
+    if (auto* hitch = root.GetComponent<TrailerHitch>(); hitch && hitch->trailer.get())
+      out.back = find(*hitch->trailer.get(), "Body/PlateBack");
   }
   return out;
 }

@@ -23,11 +23,23 @@ struct BuiltVehicle {
   std::shared_ptr<engine::Material> paint;
 };
 
+// A vehicle's two number plates, each an object of its own with its own plain material.
+struct PlateObjects {
+  engine::GameObject* front = nullptr;
+  engine::GameObject* back = nullptr;
+};
+
 class VehicleFactory {
  public:
   // Fills root (already placed in the world) with the vehicle; the trailer, if any, is made
   // as a separate root behind it, since a body under another body would fight its transform.
   static BuiltVehicle Build(engine::GameObject& root, const VehicleTuning& tuning);
+  // Adds "PlateFront" and "PlateBack" under `body`, the object that draws a car body of the
+  // tuning's shape built without its own plates (as the menu's display cars are).
+  static PlateObjects AddCarPlates(engine::GameObject& body, const VehicleTuning& tuning);
+  // The plates of a built vehicle: both under its "Body", except a truck's back one, which is
+  // on its trailer. Either may be missing.
+  static PlateObjects FindPlates(engine::GameObject& root);
   // A template of the vehicle for spawners.
   static engine::Prefab MakePrefab(const VehicleTuning& tuning);
 

@@ -658,6 +658,26 @@ CarPlates VehicleMeshes::Plates(const CarShape& shape) {
   return CarBodyModel(shape, unused).Plates();
 }
 
+CarPlates VehicleMeshes::HeavyPlates(const std::string& mesh, const glm::vec3& size) {
+  const float h = size.y, l = size.z * 0.5f;
+  CarPlates at;
+  if (mesh == "BusBody") {  // both bumpers: h * 0.1 tall, standing 0.08 off the ends
+    at.frontY = at.backY = h * 0.05f;
+    at.frontZ = l + 0.08f;
+    at.backZ = -l - 0.08f;
+  } else if (mesh == "TruckCab") {  // the front bumper (h * 0.14, 0.1 proud); the back wall between the tail lamps
+    at.frontY = h * 0.07f;
+    at.frontZ = l + 0.1f;
+    at.backY = h * 0.1f;
+    at.backZ = -l;
+  } else {  // a trailer: the underrun bar below the doors, 0.05 behind the body
+    at.frontY = at.backY = h * 0.03f;
+    at.frontZ = l;
+    at.backZ = -l - 0.05f;
+  }
+  return at;
+}
+
 std::shared_ptr<Mesh> VehicleMeshes::Plate(const glm::vec2& size) {
   MeshBuilder b;
   const float x = size.x * 0.5f, y = size.y * 0.5f;

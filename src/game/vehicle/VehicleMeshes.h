@@ -67,6 +67,10 @@ class VehicleMeshes {
   static CarLamps Lamps(const CarShape& shape);
   static CarPlates Plates(const CarShape& shape);
   static CarWindscreen Windscreen(const CarShape& shape);
+  // Where the plates of a bus body, a truck's cab or a trailer's body of that size are: on the
+  // bumpers of a bus and a cab (a cab's back one on its back wall), on a trailer's underrun
+  // bar at the back (its front values are unused).
+  static CarPlates HeavyPlates(const std::string& mesh, const glm::vec3& size);
   // A plate surface of that size facing +Z, white, its texture coordinates 0..1 over it so a
   // picture reads the right way round from in front.
   static std::shared_ptr<engine::Mesh> Plate(const glm::vec2& size);

@@ -114,6 +114,8 @@ TEST_F(PlateFolderTest, ListsPicturesByNameAndSkipsTheRestWithALineEach) {
   for (const auto& p : list) names.push_back(p.filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "b.png", "i-link-in.png", "j.png"}));
   EXPECT_EQ(SkipLines(), 5) << "c.txt, d.png, e.png, f.png and the link out";
+  game::PlateFolder::List(folder);
+  EXPECT_EQ(SkipLines(), 5) << "listed again, the same files are not reported again";
   EXPECT_TRUE(game::PlateFolder::List(root / "missing").empty());
 }
 

@@ -2,19 +2,28 @@
 // cars, buying and choosing, the level page, the store, the back actions, sound, the video
 // reward and the loading bar into the level. Controls are pressed through the UI's hit test.
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+#include <unistd.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "SceneFixture.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdController.h"
 #include "game/ads/CallBacksController.h"
+#include "game/garage/PlateLoader.h"
+#include "game/garage/PlatePicker.h"
 #include "game/menu/MenuControl.h"
 #include "game/menu/SoundManager.h"
 #include "game/scenes/Scenes.h"
@@ -485,6 +494,173 @@ TEST(MenuScene, ArrowsAndThePadMoveTheFocusAndPressTheFocusedControl) {
     press("return", "a");
     w.Settle();
     EXPECT_EQ(w.menu().currentPage, "Level Selection");
+  }
+}
+
+// The plate choice on the car page, over a plate folder of two pictures, a text file, a 5 MB
+// file, and a PNG cut short after its header (listed, but it cannot be read).
+class MenuPlates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("baymark-menu-plates-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  void Fill() {
+    Png("a.png", 40);
+    Png("b.png", 220);
+    std::ofstream(folder / "c.txt") << "not a picture";
+    std::ofstream(folder / "d.png", std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(5u << 20, '\0');
+    Png("e.png", 90);
+    std::filesystem::resize_file(folder / "e.png", 40);
+  }
+  void Png(const std::string& name, unsigned char red) {
+    std::vector<unsigned char> px(16 * 4 * 4, 255);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = red;
+    ASSERT_TRUE(stbi_write_png((folder / name).c_str(), 16, 4, 4, px.data(), 16 * 4));
+  }
+  std::unique_ptr<MenuWorld> Menu() {
+    auto w = std::make_unique<MenuWorld>([this] { engine::Prefs::SetString("PlateFolder", folder.string()); });
+    w->OpenCarousel();
+    return w;
+  }
+  // The pictures are read on other threads, so real time passes while the frames go on.
+  static void SettlePlates(MenuWorld& w) {
+    auto settled = [&] {
+      for (auto* l : w.world.FindObjectsOfType<game::PlateLoader>())
+        if (!l->settled()) return false;
+      auto* p = w.world.FindObjectOfType<game::PlatePicker>();
+      return !p->preview() || p->preview()->settled();
+    };
+    for (int i = 0; i < 5000 && !settled(); ++i) {
+      w.Frames(1);
+      usleep(1000);
+    }
+    ASSERT_TRUE(settled());
+    w.Settle();
+  }
+  // The red of the picture every display car in sight wears on both plates; -1 when they are
+  // plain, -2 when the cars or plates differ.
+  static int RedOnTheDisplayCars(MenuWorld& w) {
+    std::set<int> reds;
+    for (auto* l : w.world.FindObjectsOfType<game::PlateLoader>()) {
+      for (auto* plate : {l->target1.get(), l->target2.get()}) {
+        auto tex = plate ? plate->GetComponent<engine::MeshRenderer>()->drawMaterial()->mainTexture() : nullptr;
+        reds.insert(tex ? tex->GetPixel(1, 1).r : -1);
+      }
+    }
+    return reds.size() == 1 ? *reds.begin() : -2;
+  }
+  std::filesystem::path folder;
+};
+
+TEST_F(MenuPlates, PlateTwoPickedByPointerIsStoredAndWornByTheDisplayCars) {
+  Fill();
+  auto w = Menu();
+  SettlePlates(*w);
+  EXPECT_EQ(RedOnTheDisplayCars(*w), 40) << "the first picture before any choice";
+  w->ClickAndSettle("PlateButton");
+  SettlePlates(*w);
+  EXPECT_EQ(w->Text("PlateCountText"), "PLATE 1 OF 3");
+  EXPECT_EQ(w->Text("PlateFileText"), "a.png");
+  auto* use = w->world.FindIncludingInactive("PlateUseButton")->GetComponent<engine::Button>();
+  // Round the listing both ways; the cut-off picture shows that it cannot be read and cannot
+  // be chosen.
+  struct Step {
+    const char* button;
+    const char* count;
+    const char* file;
+    bool usable;
+  } steps[] = {{"PlateNextButton", "PLATE 2 OF 3", "b.png", true},
+               {"PlateNextButton", "PLATE 3 OF 3", "e.png cannot be read", false},
+               {"PlateNextButton", "PLATE 1 OF 3", "a.png", true},
+               {"PlatePrevButton", "PLATE 3 OF 3", "e.png cannot be read", false},
+               {"PlatePrevButton", "PLATE 2 OF 3", "b.png", true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.count);
+    w->Click(s.button);
+    SettlePlates(*w);
+    EXPECT_EQ(w->Text("PlateCountText"), s.count);
+    EXPECT_EQ(w->Text("PlateFileText"), s.file);
+    EXPECT_EQ(use->interactable(), s.usable);
+    EXPECT_EQ(w->Active("PlatePreview"), s.usable) << "no stale picture beside the name";
+  }
+  w->ClickAndSettle("PlateUseButton");
+  EXPECT_EQ(engine::Prefs::GetInt("PlateIndex"), 1);
+  EXPECT_FALSE(w->Reachable("PlateUseButton")) << "the page closed";
+  EXPECT_EQ(w->menu().currentPage, "Car Selection");
+  SettlePlates(*w);
+  EXPECT_EQ(RedOnTheDisplayCars(*w), 220);
+  // Opened again, it starts on the plate chosen.
+  w->ClickAndSettle("PlateButton");
+  SettlePlates(*w);
+  EXPECT_EQ(w->Text("PlateCountText"), "PLATE 2 OF 3");
+  w->ClickAndSettle("PlateBackButton");
+  // The main menu's car, hidden while the carousel was open, wears it too.
+  w->ClickAndSettle("CarBackButton");
+  ASSERT_TRUE(w->Active("MenuCar"));
+  SettlePlates(*w);
+  EXPECT_EQ(RedOnTheDisplayCars(*w), 220);
+  int skipped = 0;
+  for (const auto& line : engine::Log::Captured()) skipped += line.find("Plate pictures: skipped") != std::string::npos;
+  EXPECT_EQ(skipped, 2) << "c.txt and d.png, once each however often the folder is listed";
+}
+
+// No pictures: the page says which folder to fill (made if it was missing) and offers nothing
+// to choose; Escape closes the page and leaves the car page open.
+TEST_F(MenuPlates, AnEmptyFolderShowsWhereToPutPicturesAndEscapeClosesOnlyThePage) {
+  std::filesystem::remove_all(folder);
+  auto w = Menu();
+  w->ClickAndSettle("PlateButton");
+  SettlePlates(*w);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(w->Text("PlateCountText"), "NO PICTURES YET");
+  EXPECT_NE(w->Text("PlateFileText").find(folder.string()), std::string::npos) << w->Text("PlateFileText");
+  for (const char* b : {"PlateUseButton", "PlateNextButton", "PlatePrevButton"})
+    EXPECT_FALSE(w->world.FindIncludingInactive(b)->GetComponent<engine::Button>()->interactable()) << b;
+  EXPECT_FALSE(w->Active("PlatePreview"));
+  w->input.SetKey("escape", true);
+  w->Frames(1);
+  w->input.SetKey("escape", false);
+  w->Settle();
+  EXPECT_FALSE(w->world.FindObjectOfType<game::PlatePicker>()->isOpen());
+  EXPECT_EQ(w->menu().currentPage, "Car Selection") << "one Escape closes one page";
+  EXPECT_EQ(engine::Prefs::GetInt("PlateIndex", -7), -7) << "nothing chosen, nothing stored";
+}
+
+// Keys and pad: the page opens with the focus on its arrow, Enter or A steps, Escape or B closes.
+TEST_F(MenuPlates, KeysAndThePadStepThroughThePicturesAndCloseThePage) {
+  for (bool pad : {false, true}) {
+    SCOPED_TRACE(pad ? "pad" : "keyboard");
+    Fill();
+    auto w = Menu();
+    if (pad) w->input.ConnectController(0);
+    auto press = [&](const char* key, const char* button) {
+      if (pad) {
+        w->input.SetControllerButton(button, true);
+        w->Frames(1);
+        w->input.SetControllerButton(button, false);
+      } else {
+        w->input.SetKey(key, true);
+        w->Frames(1);
+        w->input.SetKey(key, false);
+      }
+      w->Frames(1);
+    };
+    w->ClickAndSettle("PlateButton");
+    SettlePlates(*w);
+    ASSERT_NE(w->ui.focused(), nullptr);
+    EXPECT_EQ(w->ui.focused()->gameObject()->name(), "PlateNextButton");
+    press("return", "a");
+    SettlePlates(*w);
+    EXPECT_EQ(w->Text("PlateCountText"), "PLATE 2 OF 3");
+    press("escape", "b");
+    w->Settle();
+    EXPECT_FALSE(w->world.FindObjectOfType<game::PlatePicker>()->isOpen());
+    EXPECT_EQ(w->menu().currentPage, "Car Selection");
   }
 }
 
