@@ -5,6 +5,7 @@
 #include "game/autopilot/Autopilot.h"
 #include "game/garage/CarRings.h"
 #include "game/garage/ColorLoader.h"
+#include "game/garage/PlateLoader.h"
 #include "game/replay/StateHash.h"
 
 namespace app {
@@ -37,6 +38,15 @@ void RegisterGameCommands(ScriptRunner& runner, engine::World& world) {
     auto* rims = go->GetComponent<game::CarRings>();
     if (!rims) return ScriptRunner::Error("'" + l.args[0] + "' has no rims to change");
     return ScriptRunner::Value({{"name", l.args[0]}, {"value", rims->shown()}});
+  });
+  // The picture a vehicle's plates wear ("" while plain) and the listing's index it was asked for.
+  runner.Register("plate", [&world](const ScriptLine& l) {
+    if (l.args.size() != 1) return ScriptRunner::Error("usage: plate OBJECT-NAME");
+    auto* go = world.FindIncludingInactive(l.args[0]);
+    if (!go) return ScriptRunner::Error("no object named '" + l.args[0] + "'");
+    auto* plates = go->GetComponent<game::PlateLoader>();
+    if (!plates) return ScriptRunner::Error("'" + l.args[0] + "' has no plates that take a picture");
+    return ScriptRunner::Value({{"name", l.args[0]}, {"value", plates->shown()}, {"index", plates->FileIndex}});
   });
   runner.Register("state-hash", [&world](const ScriptLine& l) {
     if (!l.args.empty()) return ScriptRunner::Error("usage: state-hash");

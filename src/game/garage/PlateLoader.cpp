@@ -5,6 +5,7 @@
 #include "engine/store/Prefs.h"
 #include "game/garage/PlateFolder.h"
 #include "game/state/Keys.h"
+#include "game/vehicle/VehicleFactory.h"
 
 namespace game {
 
@@ -14,6 +15,12 @@ PlateLoader* PlateLoader::Fit(engine::GameObject& holder, engine::GameObject* fr
   plates->target2 = back;
   plates->FileIndex = engine::Prefs::GetInt(Keys::kPlateIndex, 0);
   return plates;
+}
+
+PlateLoader* PlateLoader::FitOn(engine::GameObject& vehicle) {
+  const PlateObjects plates = VehicleFactory::FindPlates(vehicle);
+  if (!plates.front && !plates.back) return nullptr;
+  return Fit(vehicle, plates.front, plates.back);
 }
 
 void PlateLoader::Start() { StartCoroutine(Load(++generation_)); }
@@ -46,6 +53,7 @@ void PlateLoader::Plain() {
     }
   }
   changed_ = false;
+  shown_.clear();
 }
 
 engine::Routine PlateLoader::Load(int generation) {
@@ -55,7 +63,8 @@ engine::Routine PlateLoader::Load(int generation) {
     settled_ = true;
     co_return;
   }
-  request_ = engine::TextureRequest::Get(PlateFolder::RequestFor(pictures[static_cast<size_t>(FileIndex)]));
+  const std::filesystem::path file = pictures[static_cast<size_t>(FileIndex)];
+  request_ = engine::TextureRequest::Get(PlateFolder::RequestFor(file));
   auto request = request_;
   while (!request->done()) co_await engine::NextFrame{};
   if (generation != generation_) co_return;  // another picture was asked for meanwhile
@@ -70,6 +79,7 @@ engine::Routine PlateLoader::Load(int generation) {
       }
     }
     changed_ = true;
+    shown_ = file.filename().string();
   } else {
     engine::Log::Info("Plate pictures: " + request->error());
   }

@@ -24,6 +24,9 @@ class PlateLoader : public engine::Component {
 
   // A loader on `holder` for the player's stored plate ("PlateIndex") on those plates.
   static PlateLoader* Fit(engine::GameObject& holder, engine::GameObject* front, engine::GameObject* back);
+  // The same on a built vehicle's own plates (VehicleFactory::FindPlates); nullptr when it
+  // has none.
+  static PlateLoader* FitOn(engine::GameObject& vehicle);
 
   void Start() override;
   void OnEnable() override;
@@ -32,6 +35,8 @@ class PlateLoader : public engine::Component {
   // now does so when it is shown again.
   void Show(int index);
   bool settled() const { return settled_; }
+  // The file name of the picture on the plates, or "" while they are plain.
+  const std::string& shown() const { return shown_; }
 
  private:
   engine::Routine Load(int generation);
@@ -39,6 +44,7 @@ class PlateLoader : public engine::Component {
   std::shared_ptr<engine::TextureRequest> request_;
   int generation_ = 0;
   bool showWhenEnabled_ = false;
+  std::string shown_;
   bool settled_ = false;
   bool changed_ = false;                 // a picture was put on the plates
   glm::vec4 plainColour_{1.f};           // the plates' own colour before that

@@ -161,8 +161,7 @@ std::vector<engine::Prefab> CarTemplates(VehicleType type, float distanceToHide)
           child->gameObject()->AddComponent<Helper>()->DistanceToHide = distanceToHide;
           break;
         }
-        const PlateObjects plates = VehicleFactory::FindPlates(root);
-        if (plates.front || plates.back) PlateLoader::Fit(root, plates.front, plates.back);
+        PlateLoader::FitOn(root);
       },
       type);
 }

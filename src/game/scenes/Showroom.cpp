@@ -7,6 +7,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/garage/CarLoader.h"
+#include "game/garage/PlateLoader.h"
+#include "game/garage/PlatePicker.h"
 #include "game/garage/CarSelect.h"
 #include "game/garage/ColorLoader.h"
 #include "game/garage/ColorPicker.h"
@@ -48,7 +50,8 @@ CarSelect* Showroom::Build(engine::World& world, const ShowroomSetup& setup) {
   auto* select = root->AddComponent<CarSelect>();
   select->vType = setup.type;
   const VehicleCatalogue& catalogue = VehicleCatalogue::Get();
-  select->cars = CarLoader::Templates(catalogue, {}, setup.type);
+  select->cars = CarLoader::Templates(
+      catalogue, [](engine::GameObject& car, const CatalogueEntry&) { PlateLoader::FitOn(car); }, setup.type);
   for (const CatalogueEntry& e : catalogue.Entries(setup.type)) select->Values.push_back(e.price);
   select->point = setup.point;
   select->LevelNameDay = setup.levelDay.empty() ? LevelOf(setup.type) : setup.levelDay;
@@ -61,6 +64,7 @@ CarSelect* Showroom::Build(engine::World& world, const ShowroomSetup& setup) {
   auto* paint = root->AddComponent<ColorPicker>();
   paint->vehicleType = setup.type;
   select->colorPicker = paint;
+  root->AddComponent<PlatePicker>();
   root->AddComponent<ShowroomHud>();
   return select;
 }
@@ -89,6 +93,9 @@ void ShowroomHud::Awake() {
     page->On("PrevCar", on(&CarSelect::PrevCar));
     page->On("BuyCar", on(&CarSelect::BuyCar));
     page->On("SelectCar", on(&CarSelect::SelectCar));
+    page->On("OpenPlates", [this] {
+      if (auto* p = GetComponent<PlatePicker>()) p->Open();
+    });
     if (rims) {
       engine::Ref<RingSport> shop(rims);
       rims->ScoreText = select->TotalScore;

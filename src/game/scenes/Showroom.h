@@ -1,7 +1,8 @@
 #pragma once
 // The showroom of one class in a garage scene: the showroom (CarSelect) with the class's
 // vehicles from the catalogue on the display point, and for cars the rim shop; every class has
-// the paint shop. The ShowroomHud on the same object wires the showroom's pages (kPageFiles,
+// the paint shop and the plate choice (PlatePicker), and the vehicle on display wears the
+// chosen plate. The ShowroomHud on the same object wires the showroom's pages (kPageFiles,
 // which the scene builds) to them.
 #include <string>
 
@@ -27,7 +28,7 @@ struct ShowroomSetup {
 
 class Showroom {
  public:
-  static constexpr const char* kPageFiles[] = {"showroom.json", "showroom-short.json"};
+  static constexpr const char* kPageFiles[] = {"showroom.json", "showroom-short.json", "plate-picker.json"};
   // Coins per rim style, 0 to 3; style 0 is every car's own.
   static constexpr int kRimPrices[] = {0, 300, 500, 800};
 

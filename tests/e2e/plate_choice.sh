@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A player's plate choice from start to finish: a plate folder with two pictures, a file that
+# is no picture and a 10 MB one; the car page's PLATE button, plate 2 picked by pointer, level
+# 1 driven by the autopilot, and the car wearing plate 2 in the menu and in the level.
+#   plate_choice.sh BAYMARK            headless, with checks (the suite runs this)
+#   plate_choice.sh BAYMARK SHOTS-DIR  the same through SDL's offscreen video driver, writing
+#                                      plate-garage.png and plate-level.png into SHOTS-DIR
+set -euo pipefail
+BAYMARK=$(realpath "$1")
+HERE=$(cd "$(dirname "$0")" && pwd)
+SHOTS=${2:+$(realpath -m "$2")}
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/plates"
+# Two plates drawn here (a band on the left, so a picture the wrong way round shows, and a
+# pattern of bars), the broken file and the one too big to read.
+python3 - "$WORK/plates" <<'PY'
+import struct, sys, zlib
+def png(path, w, h, pixel):
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+folder = sys.argv[1]
+bars = lambda x: (x // 16) % 2 == 1 and 60 < x < 240
+png(folder + "/a-plate.png", 256, 56, lambda x, y: (26, 61, 158) if x < 30 else (242, 242, 238))
+png(folder + "/b-plate.png", 256, 56,
+    lambda x, y: (26, 61, 158) if x < 30 else ((20, 20, 20) if bars(x) and 10 < y < 46 else (255, 210, 31)))
+open(folder + "/c-broken.png", "wb").write(b"\x89PNG\r\n\x1a\nthis is not the rest of a picture")
+with open(folder + "/d-big.jpg", "wb") as f:
+    f.write(b"\xff\xd8\xff" + b"\0" * (10 * 1024 * 1024))
+PY
+shot() { [ -n "$SHOTS" ] && echo "screenshot $WORK/$1.png" || true; }
+# Pictures are read on other threads, in real time: the waits for them are real seconds.
+cat > "$WORK/plates.script" <<RUN
+#args --scene Menu
+set-string PlateFolder $WORK/plates
+wait-seconds 1
+click PlayButton
+wait-seconds 0.8
+click PlateButton
+wait-real-seconds 0.6
+text PlateCountText
+#> value == "PLATE 1 OF 2"
+text PlateFileText
+#> value == "a-plate.png"
+click PlateNextButton
+wait-real-seconds 0.5
+text PlateCountText
+#> value == "PLATE 2 OF 2"
+$(shot picker)
+click PlateUseButton
+wait-real-seconds 0.8
+get-int PlateIndex
+#> value == 1
+plate CarouselCar1
+#> value == "b-plate.png"
+$(shot garage)
+log-contains skipped c-broken.png
+#> value == true
+log-contains skipped d-big.jpg
+#> value == true
+click SelectButton
+wait-seconds 0.5
+click Level1Button
+wait-seconds 6
+wait-real-seconds 0.5
+plate PlayerCar
+#> value == "b-plate.png"
+autopilot on
+wait-seconds 1.5
+$(shot level)
+wait-seconds 14
+active LevelCompletePage
+#> value == true
+quit
+RUN
+if [ -z "$SHOTS" ]; then
+  exec python3 "$HERE/run.py" "$BAYMARK" "$WORK/plates.script"
+fi
+mkdir -p "$SHOTS"
+SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state" \
+  "$BAYMARK" --width 1280 --height 720 --scene Menu --script "$WORK/plates.script" --data-dir "$WORK/save" >"$WORK/out.txt"
+cp "$WORK/picker.png" "$SHOTS/plate-picker.png"
+cp "$WORK/garage.png" "$SHOTS/plate-garage.png"
+cp "$WORK/level.png" "$SHOTS/plate-level.png"
+ls "$SHOTS"/plate-*.png
