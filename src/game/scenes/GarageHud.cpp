@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/garage/PlatePicker.h"
 #include "game/level/LevelSelect.h"
 #include "game/menu/GarageCamera.h"
 #include "game/menu/MainMenu.h"
@@ -133,6 +134,8 @@ void GarageHud::Back() {
 void GarageHud::Update() {
   auto* input = engine::Input::Of(world());
   if (!input) return;
+  // The plate choice takes its own Escape and B.
+  if (auto* plates = world().FindObjectOfType<PlatePicker>(); plates && plates->ownsFrame()) return;
   const bool pad = input->controllerConnected(0);
   if (input->GetKeyDown("escape") ||
       (pad && (input->GetControllerButtonDown("b", 0) || input->GetControllerButtonDown("back", 0)))) {
