@@ -60,6 +60,22 @@ void SideParts(MeshBuilder& b, float halfWidth, float z0, float z1, float y0, fl
   b.Box({halfWidth - 0.01f, y0, z0}, {halfWidth + 0.02f, y1, z1}, c);
 }
 
+// Glass seen only from outside: one face, just proud of the body, so the driver looks out
+// through it (the body's own faces are not drawn from within either).
+void FrontPane(MeshBuilder& b, float zFace, float x0, float x1, float y0, float y1, const glm::vec4& c) {
+  const float z = zFace + 0.012f;
+  b.Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, {0.f, 0.f, 1.f}, c);
+}
+
+void SidePanes(MeshBuilder& b, float halfWidth, float z0, float z1, float y0, float y1, const glm::vec4& c,
+               bool left = true, bool right = true) {
+  for (float side : {-1.f, 1.f}) {
+    if ((side < 0.f && !left) || (side > 0.f && !right)) continue;
+    const float x = side * (halfWidth + 0.012f);
+    b.Quad({x, y0, z0}, {x, y0, z1}, {x, y1, z1}, {x, y1, z0}, {side, 0.f, 0.f}, c);
+  }
+}
+
 void LampPair(MeshBuilder& b, float zFace, bool front, float halfWidth, float inner, float outer, float y0, float y1,
               const glm::vec4& c) {
   EndPart(b, zFace, front, -halfWidth * outer, -halfWidth * inner, y0, y1, c);
@@ -749,11 +765,12 @@ std::shared_ptr<Mesh> VehicleMeshes::BusBody(const CarShape& shape) {
   SkirtWithOpenings(b, shape, w, l, skirt);
   b.TaperedBox({-w, skirt, -l}, {w, h, l}, {w * 0.03f, l * 0.005f, l * 0.005f}, All(kPaint));
   // Long window band, the bus's signature; the door on the kerb side (+X) near the front.
-  SideParts(b, w, -l * 0.9f, l * 0.78f, h * 0.5f, h * 0.86f, kGlass);
-  b.Box({w - 0.01f, h * 0.04f, l * 0.8f}, {w + 0.025f, h * 0.86f, l * 0.93f}, kGlass);
+  // The glass the driver looks out through is one outward face.
+  SidePanes(b, w, -l * 0.9f, l * 0.78f, h * 0.5f, h * 0.86f, kGlass);
+  SidePanes(b, w, l * 0.8f, l * 0.93f, h * 0.04f, h * 0.86f, kGlass, false, true);
   // Windscreen, destination sign, rear window.
-  EndPart(b, l, true, -w * 0.9f, w * 0.9f, h * 0.38f, h * 0.84f, kGlass);
-  EndPart(b, l, true, -w * 0.7f, w * 0.7f, h * 0.87f, h * 0.95f, kIndicator);
+  FrontPane(b, l, -w * 0.9f, w * 0.9f, h * 0.38f, h * 0.84f, kGlass);
+  FrontPane(b, l, -w * 0.7f, w * 0.7f, h * 0.87f, h * 0.95f, kIndicator);
   EndPart(b, -l, false, -w * 0.8f, w * 0.8f, h * 0.6f, h * 0.86f, kGlass);
   // Bumpers, lamps.
   EndPart(b, l, true, -w, w, 0.f, h * 0.1f, kTrim, 0.08f);
@@ -781,7 +798,7 @@ std::shared_ptr<Mesh> VehicleMeshes::TruckCab(const CarShape& shape) {
     const float x = w * 0.88f;
     b.Quad({-x, y0, z0}, {-x, y1, z1}, {x, y1, z1}, {x, y0, z0}, {0, 0.3f, 1}, kGlass);
   }
-  SideParts(b, w, l * 0.05f, l * 0.85f, h * 0.56f, h * 0.85f, kGlass);
+  SidePanes(b, w, l * 0.05f, l * 0.85f, h * 0.56f, h * 0.85f, kGlass);
   // Big grille, bumper, lamps, steps.
   EndPart(b, l, true, -w * 0.7f, w * 0.7f, h * 0.16f, h * 0.42f, kTrim);
   EndPart(b, l, true, -w, w, 0.f, h * 0.14f, kTrim, 0.1f);

@@ -6,6 +6,7 @@
 #include "engine/render/Mesh.h"
 #include "game/camera/CameraMove.h"
 #include "game/camera/VehicleCameraRig.h"
+#include "game/vehicle/VehicleMeshes.h"
 #include "game/vehicle/VehicleTuning.h"
 #include "support/TestWorld.h"
 
@@ -188,6 +189,53 @@ TEST(VehicleCameraRigTest, TheCabinStaysInsideTheGlassAndLeavesTheBonnetInView) 
     const glm::vec3 nose{eye.x, p.bonnetFront.x, p.bonnetFront.y};
     const float t = (p.windscreenFoot.z - 0.05f - eye.z) / (nose.z - eye.z);
     EXPECT_GT(eye.y + (nose.y - eye.y) * t, dashFront) << "the sight line clears the dashboard";
+  }
+}
+
+// Distance along the ray to the first face of the mesh that faces its origin (drawn, as the
+// renderer culls faces seen from behind), or a negative number when none is hit.
+float FirstFacingHit(const engine::Mesh& m, glm::vec3 from, glm::vec3 dir) {
+  float best = -1.f;
+  const auto& v = m.vertices();
+  const auto& t = m.triangles();
+  for (size_t k = 0; k + 2 < t.size(); k += 3) {
+    const glm::vec3 a = v[t[k]], b = v[t[k + 1]], c = v[t[k + 2]];
+    const glm::vec3 e1 = b - a, e2 = c - a, n = glm::cross(e1, e2);
+    if (std::abs(glm::dot(n, dir)) < 1e-9f) continue;
+    // Drawn only from the side the face's outward normal points to (from either winding: the
+    // mesh's normals say which side is out).
+    const glm::vec3 out = m.normals().empty() ? n : m.normals()[t[k]];
+    if (glm::dot(out, dir) >= 0.f) continue;
+    const glm::vec3 p = glm::cross(dir, e2);
+    const float det = glm::dot(e1, p);
+    const glm::vec3 s0 = from - a;
+    const float u = glm::dot(s0, p) / det;
+    const glm::vec3 q = glm::cross(s0, e1);
+    const float w = glm::dot(dir, q) / det;
+    const float d = glm::dot(e2, q) / det;
+    if (u < 0.f || w < 0.f || u + w > 1.f || d <= 1e-4f) continue;
+    if (best < 0.f || d < best) best = d;
+  }
+  return best;
+}
+
+// From a bus or truck driver's seat nothing of the body's own glass or panels stands in the
+// way ahead or out of the side windows (once the windscreen was a solid box seen from inside).
+TEST(VehicleCameraRigTest, ABusOrTruckDriverSeesOutOfTheWindscreenAndSideWindows) {
+  const struct {
+    const char* name;
+    glm::vec3 size;
+    bool bus;
+  } cases[] = {{"bus", {2.5f, 3.1f, 11.f}, true}, {"truck cab", {2.5f, 3.1f, 2.6f}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto shape = game::CarShape::Typical(c.size);
+    const auto mesh = c.bus ? game::VehicleMeshes::BusBody(shape) : game::VehicleMeshes::TruckCab(shape);
+    const float clearance = 0.3f;
+    const glm::vec3 eye = VehicleCameraRig::PlacementFor(c.size, clearance).dashboard - glm::vec3(0.f, clearance, 0.f);
+    for (const glm::vec3 dir : {glm::vec3(0.f, -0.05f, 1.f), glm::vec3(-1.f, -0.05f, 0.2f), glm::vec3(1.f, -0.05f, 0.2f)}) {
+      EXPECT_LT(FirstFacingHit(*mesh, eye, glm::normalize(dir)), 0.f) << "looking along " << dir.x << ", " << dir.z;
+    }
   }
 }
 
