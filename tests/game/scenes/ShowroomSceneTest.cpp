@@ -114,4 +114,44 @@ TEST_F(ShowroomSceneTest, APlayerBuysPaintsFitsRimsAndDrives) {
   EXPECT_EQ(w.world.activeSceneName(), "MainLevel");
 }
 
+// What the showroom chose is what every level scene's car wears: the menu flow's level, the
+// car garage's, and a bus by its own colour.
+TEST_F(ShowroomSceneTest, EveryLevelSceneDrivesTheVehicleAsTheShowroomLeftIt) {
+  struct Case {
+    const game::LevelSceneKind* kind;
+    const char* chosen;  // the class's selected-id key
+    const char* owned;
+    const char* colour;
+    int rims;  // -1: no rims to change
+  };
+  for (const Case c : {Case{&game::GameSceneBuilder::kGameScene, "CarID", "Car2", "CarColor2", 3},
+                       Case{&game::GameSceneBuilder::kMainLevel, "CarID", "Car2", "CarColor2", 3},
+                       Case{&game::GameSceneBuilder::kBusLevel, "BusID", "Bus2", "BusColor2", -1}}) {
+    SCOPED_TRACE(c.kind->name);
+    engine::Prefs::DeleteAll();
+    game::FirstRun::Apply();
+    engine::Prefs::SetInt(c.owned, 3);
+    engine::Prefs::SetInt(c.chosen, 2);
+    engine::Prefs::SetInt(c.colour, 5);
+    engine::Prefs::SetInt("2Ring3", 3);
+    engine::Prefs::SetInt("2RingID", 3);
+    SceneWorld w;
+    w.Load(scenetest::Shipped(), *c.kind);
+    w.Frames(2);
+    engine::GameObject* player = w.world.Find(game::GameSceneBuilder::kPlayerName);
+    ASSERT_NE(player, nullptr);
+    auto* paint = player->GetComponent<game::ColorLoader>();
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->painted(), 5);
+    EXPECT_EQ(paint->mat->color(), paint->Colors[5]);
+    auto* rims = player->GetComponent<game::CarRings>();
+    if (c.rims < 0) {
+      EXPECT_EQ(rims, nullptr);
+    } else {
+      ASSERT_NE(rims, nullptr);
+      EXPECT_EQ(rims->shown(), c.rims);
+    }
+  }
+}
+
 }  // namespace
