@@ -189,6 +189,15 @@ bool GlBackend::Init() {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
     maxAnisotropy_ = std::clamp(most, 1.f, 8.f);
   }
+  {
+    // A window without an alpha channel shows every frame opaque; one with it needs the
+    // frame's alpha (the glow mask) set to one before it is shown.
+    GLint alphaBits = 8;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    if (glGetError() != GL_NO_ERROR) alphaBits = 8;
+    windowAlpha_ = alphaBits > 0;
+  }
   softSprite_ = Textures::RadialGlow();
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &overlayVao_);
@@ -702,11 +711,14 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   if (post) DrawPost(*post, imageTex, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
   DrawOverlay(frame, width, height);
-  // The frame's alpha held the glow; the window gets an opaque picture.
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // The frame's alpha held the glow; a window with an alpha channel gets an opaque picture
+  // (read-backs set it themselves).
+  if (windowAlpha_) {
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -70,6 +70,7 @@ class GlBackend : public RenderBackendImpl {
   uint32_t postFbo_ = 0, postTex_ = 0;    // full size: the frame the post pass reads
   uint32_t glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0};
   int glowW_ = 0, glowH_ = 0;
+  bool windowAlpha_ = true;   // the window's frame buffer has an alpha channel
   float maxAnisotropy_ = 1.f;  // 1: the GL offers no anisotropic filtering
   std::shared_ptr<Texture> softSprite_;  // particles drawn without a texture of their own
   uint32_t shadowFbo_ = 0, shadowTex_ = 0;

@@ -3,6 +3,9 @@
 namespace engine::glsl {
 
 namespace {
+// The point and spot lights are written out one by one (the slot counts are 0, 1, 2, 4, 8
+// and 16), each with a constant index: a loop over the arrays would read them by a varying
+// index, which a rasteriser in software turns into a gather per pixel and light.
 #define GLSL_LIGHTING                                                                          \
   "uniform vec3 uAmbient;\n"                                                                   \
   "uniform int uHasSun;\n"                                                                     \
@@ -14,10 +17,32 @@ namespace {
   "uniform vec4 uLightColor[NUM_LIGHTS];\n"                                                    \
   "uniform vec4 uLightSpot[NUM_LIGHTS];\n"                                                     \
   "uniform float uLightInner[NUM_LIGHTS];\n"                                                   \
+  "void AddLight(vec4 pos, vec4 colour, vec4 spot, float inner, vec3 P, vec3 N, vec3 V,\n"     \
+  "              float shininess, inout vec3 diff, inout vec3 highlight) {\n"                  \
+  "  vec3 d = pos.xyz - P;\n"                                                                  \
+  "  float dist2 = dot(d, d);\n"                                                               \
+  /* Out of reach or outside the cone: the pixels (and whole blocks of them) skip the rest. */ \
+  "  if (dist2 >= pos.w * pos.w) return;\n"                                                    \
+  "  float dist = sqrt(dist2);\n"                                                              \
+  "  vec3 L = d / max(dist, 1e-4);\n"                                                          \
+  "  float att = 1.0 - dist / pos.w;\n"                                                        \
+  "  att *= att;\n"                                                                            \
+  "  if (colour.w > 1.5) {\n"                                                                  \
+  "    float c = dot(-L, spot.xyz);\n"                                                         \
+  "    if (c <= spot.w) return;\n"                                                             \
+  "    att *= smoothstep(spot.w, inner, c);\n"                                                 \
+  "  }\n"                                                                                      \
+  "  float nl = max(dot(N, L), 0.0);\n"                                                        \
+  "  diff += colour.rgb * nl * att;\n"                                                         \
+  "  if (shininess > 0.0 && nl > 0.0) {\n"                                                     \
+  "    highlight += colour.rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * att * 0.35;\n" \
+  "  }\n"                                                                                      \
+  "}\n"                                                                                        \
+  "#define LIGHT(k) if (k < uLightCount) AddLight(uLightPos[k], uLightColor[k], uLightSpot[k], uLightInner[k], P, N, V, shininess, diff, highlight);\n" \
   "#endif\n"                                                                                   \
   "vec3 Lighting(vec3 P, vec3 N, vec3 V, float sunShadow, float shininess, out vec3 highlight) {\n" \
   "  vec3 diff = uAmbient * (0.8 + 0.2 * N.y);\n"                                              \
-  "  highlight = vec3(0.0);\n"                                                                      \
+  "  highlight = vec3(0.0);\n"                                                                 \
   "  if (uHasSun != 0) {\n"                                                                    \
   "    vec3 L = -uSunDir;\n"                                                                   \
   "    float nl = max(dot(N, L), 0.0);\n"                                                      \
@@ -27,22 +52,19 @@ namespace {
   "    }\n"                                                                                    \
   "  }\n"                                                                                      \
   "#if NUM_LIGHTS > 0\n"                                                                       \
-  "  for (int i = 0; i < NUM_LIGHTS; ++i) {\n"                                                 \
-  "    if (i >= uLightCount) break;\n"                                                         \
-  "    vec3 d = uLightPos[i].xyz - P;\n"                                                       \
-  "    float dist = length(d);\n"                                                              \
-  "    vec3 L = d / max(dist, 1e-4);\n"                                                        \
-  "    float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);\n"                            \
-  "    att *= att;\n"                                                                          \
-  "    if (uLightColor[i].w > 1.5) {\n"                                                        \
-  "      att *= smoothstep(uLightSpot[i].w, uLightInner[i], dot(-L, uLightSpot[i].xyz));\n"    \
-  "    }\n"                                                                                    \
-  "    float nl = max(dot(N, L), 0.0);\n"                                                      \
-  "    diff += uLightColor[i].rgb * nl * att;\n"                                               \
-  "    if (shininess > 0.0 && nl > 0.0) {\n"                                                   \
-  "      highlight += uLightColor[i].rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * att * 0.35;\n" \
-  "    }\n"                                                                                    \
-  "  }\n"                                                                                      \
+  "  LIGHT(0)\n"                                                                               \
+  "#endif\n"                                                                                   \
+  "#if NUM_LIGHTS > 1\n"                                                                       \
+  "  LIGHT(1)\n"                                                                               \
+  "#endif\n"                                                                                   \
+  "#if NUM_LIGHTS > 2\n"                                                                       \
+  "  LIGHT(2) LIGHT(3)\n"                                                                      \
+  "#endif\n"                                                                                   \
+  "#if NUM_LIGHTS > 4\n"                                                                       \
+  "  LIGHT(4) LIGHT(5) LIGHT(6) LIGHT(7)\n"                                                    \
+  "#endif\n"                                                                                   \
+  "#if NUM_LIGHTS > 8\n"                                                                       \
+  "  LIGHT(8) LIGHT(9) LIGHT(10) LIGHT(11) LIGHT(12) LIGHT(13) LIGHT(14) LIGHT(15)\n"          \
   "#endif\n"                                                                                   \
   "  return diff;\n"                                                                           \
   "}\n"
@@ -208,18 +230,20 @@ const char* const kDepthVertex =
 
 const char* const kDepthFragment = "void main() {}\n";
 
+// The far-plane point under each corner, unprojected once per corner: as a four-vector it is
+// linear across the screen, so the pixels divide instead of each unprojecting.
 const char* const kSkyVertex =
-    "out vec2 vNdc;\n"
+    "uniform mat4 uInvViewProj;\n"
+    "out vec4 vFar;\n"
     "void main() {\n"
     "  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;\n"
-    "  vNdc = p;\n"
+    "  vFar = uInvViewProj * vec4(p, 1.0, 1.0);\n"
     "  gl_Position = vec4(p, 1.0, 1.0);\n"
     "}\n";
 
 const char* const kSkyFragment =
-    "in vec2 vNdc;\n"
+    "in vec4 vFar;\n"
     "out vec4 fragColor;\n"
-    "uniform mat4 uInvViewProj;\n"
     "uniform vec3 uEye;\n"
     "uniform vec3 uTop;\n"
     "uniform vec3 uHorizon;\n"
@@ -228,8 +252,7 @@ const char* const kSkyFragment =
     "uniform int uHasSun;\n"
     "uniform int uNight;\n"
     "void main() {\n"
-    "  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);\n"
-    "  vec3 dir = normalize(far.xyz / far.w - uEye);\n"
+    "  vec3 dir = normalize(vFar.xyz / vFar.w - uEye);\n"
     "  vec3 c;\n"
     "  if (dir.y >= 0.0) c = mix(uHorizon, uTop, pow(dir.y, 0.6));\n"
     "  else c = mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));\n"
