@@ -30,10 +30,20 @@ class AudioClip {
     std::lock_guard lock(mutex_);
     if (pending_) {
       samples = recipe_();
-      recipe_ = nullptr;
       pending_ = false;
     }
     return samples;
+  }
+  // Gives the samples' memory back once a sound device holds its own copy; a clip made from a
+  // recipe makes them again when next asked (another device), a clip without one keeps them.
+  // Call it from the thread that reads Samples() of this clip for playback.
+  void ReleaseSamples() {
+    std::lock_guard lock(mutex_);
+    if (!recipe_ || pending_) return;
+    frames_ = samples.size();
+    std::vector<float>().swap(samples);
+    making_ = false;
+    pending_ = true;
   }
   bool ready() const { return !pending_; }
   // Some thread has begun making the samples (they are ready or will be soon).

@@ -84,6 +84,7 @@ unsigned OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
   }
   // The clip is held with its buffer so that its address cannot be reused by another clip.
   buffers_[clip.get()] = {clip, buffer};
+  clip->ReleaseSamples();  // OpenAL keeps its own copy of the sound
   return buffer;
 }
 

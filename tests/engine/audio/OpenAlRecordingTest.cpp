@@ -85,14 +85,22 @@ double WaveRms(const fs::path& file) {
   return -1.0;
 }
 
-// A looping chord for music and a short beep for a click, made on the synthesiser.
+// A looping chord for music (made from a recipe, as the game's tracks are) and a short beep
+// for a click (made at once), on the synthesiser.
 engine::AudioClipPtr Music() {
   namespace synth = engine::synth;
-  synth::Track t(2.0, true);
-  for (int midi : {57, 60, 64}) synth::Pad(t, 0.0, 2.0, synth::NoteHz(midi), 0.3f);
-  synth::Pluck(t, 0.5, 0.5, synth::NoteHz(69), 0.4f);
-  synth::Normalise(t.data, 0.6f);
-  return synth::MakeClip(std::move(t.data));
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->sampleRate = synth::kRate;
+  clip->SetRecipe(
+      [] {
+        synth::Track t(2.0, true);
+        for (int midi : {57, 60, 64}) synth::Pad(t, 0.0, 2.0, synth::NoteHz(midi), 0.3f);
+        synth::Pluck(t, 0.5, 0.5, synth::NoteHz(69), 0.4f);
+        synth::Normalise(t.data, 0.6f);
+        return std::move(t.data);
+      },
+      static_cast<size_t>(2 * synth::kRate));
+  return clip;
 }
 
 engine::AudioClipPtr Click() {
@@ -125,8 +133,13 @@ double RecordMusicAndClick(float listenerVolume) {
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     if (!source->isPlaying()) return -3.0;
+    // OpenAL holds its own copy of what it plays: the recipe's samples are given back (and made
+    // again when asked), a clip without a recipe keeps its own.
+    if (!music->samples.empty() || music->length() < 1.99f) return -4.0;
+    if (click->samples.empty()) return -5.0;
     world.RemoveSystem(audio.get());
   }
+  if (music->Samples().size() != static_cast<size_t>(2 * engine::synth::kRate)) return -6.0;
   const double rms = WaveRms(wave);
   std::error_code ec;
   fs::remove_all(ScratchDir(), ec);
