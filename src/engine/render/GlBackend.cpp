@@ -352,7 +352,22 @@ uint32_t GlBackend::TextureId(const Texture* t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
   const bool mips = t->filterMode() == FilterMode::Trilinear;
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mips) {
+    // Made here rather than by glGenerateMipmap, which a software driver runs as a draw per
+    // level with a shader it first has to compile: most of a start's texture time.
+    std::vector<Texture::Pixel> level;
+    const std::vector<Texture::Pixel>* from = &t->pixels();
+    int w = t->width(), h = t->height(), n = 0;
+    while (w > 1 || h > 1) {
+      int hw = 0, hh = 0;
+      level = Texture::HalfSize(*from, w, h, hw, hh);
+      glTexImage2D(GL_TEXTURE_2D, ++n, GL_RGBA8, hw, hh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+      w = hw;
+      h = hh;
+      from = &level;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, n);
+  }
   const GLint mag = t->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
   const GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);

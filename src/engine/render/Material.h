@@ -64,6 +64,13 @@ class Material {
   glm::vec4 GetColor(const std::string& name) const;
   void SetTexture(const std::string& name, std::shared_ptr<Texture> t);
   std::shared_ptr<Texture> GetTexture(const std::string& name) const;
+  // Every texture set, whatever its name.
+  template <class F>
+  void ForEachTexture(F&& f) const {
+    for (const auto& [name, slot] : textures_) {
+      if (slot.texture) f(*slot.texture);
+    }
+  }
   void SetTextureOffset(const std::string& name, const glm::vec2& o);
   glm::vec2 GetTextureOffset(const std::string& name) const;
   void SetTextureScale(const std::string& name, const glm::vec2& s);

@@ -19,6 +19,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBackendImpl.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -343,6 +344,21 @@ void RenderSystem::Render(World& world) {
   s.height = frameHeight();
 
   if (impl_) {
+    // Textures painted on demand that this frame shows for the first time are painted side by
+    // side first, rather than one after another as the back-end reaches them.
+    std::vector<const Texture*> unpainted;
+    auto note = [&unpainted](const Texture& t) {
+      if (!t.painted()) unpainted.push_back(&t);
+    };
+    for (const auto& v : frame.views) {
+      for (const auto* list : {&v.opaque, &v.transparent}) {
+        for (const auto& item : *list) item.material->ForEachTexture(note);
+      }
+    }
+    for (const auto& b : overlay_.batches()) {
+      if (b.texture) note(*b.texture);
+    }
+    Texture::PaintAll(unpainted);
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     impl_->Draw(frame, w, h);
   }

@@ -1,10 +1,13 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/PictureCodec.h"
@@ -27,16 +30,58 @@ std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::string na
 }
 
 void Texture::PaintNow() const {
-  const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   Painter paint = std::move(painter_);
   painter_ = nullptr;
-  std::vector<Pixel> px = paint ? paint() : std::vector<Pixel>{};
+  Adopt(paint ? paint() : std::vector<Pixel>{});
+}
+
+void Texture::Adopt(std::vector<Pixel> px) const {
+  const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   if (px.size() != n) {
     Log::Error("Texture " + name_ + ": painted " + std::to_string(px.size()) + " pixels for " + std::to_string(width_) +
                " x " + std::to_string(height_));
     px.assign(n, Pixel(255));
   }
   pixels_ = std::move(px);
+}
+
+void Texture::PaintAll(const std::vector<const Texture*>& textures) {
+  std::vector<const Texture*> todo;
+  for (const Texture* t : textures) {
+    if (t && !t->painted() && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
+  }
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t workers = std::min<size_t>({todo.size(), cores, 8});
+  if (workers <= 1) {
+    for (const Texture* t : todo) t->Paint();
+    return;
+  }
+  // The painters leave their textures first, so that no worker touches a texture itself.
+  std::vector<Painter> painters;
+  for (const Texture* t : todo) {
+    painters.push_back(std::move(t->painter_));
+    t->painter_ = nullptr;
+  }
+  std::vector<std::vector<Pixel>> results(todo.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < painters.size(); i = next++) {
+      try {
+        results[i] = painters[i]();
+      } catch (...) {
+        results[i].clear();  // adopted as white, with a log line
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  try {
+    for (size_t k = 1; k < workers; ++k) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started and this one share the rest.
+  }
+  work();
+  for (auto& th : threads) th.join();
+  for (size_t i = 0; i < todo.size(); ++i) todo[i]->Adopt(std::move(results[i]));
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path) {
@@ -98,6 +143,24 @@ void Texture::SetPixels(std::vector<Pixel> pixels) {
   painter_ = nullptr;  // what is set replaces what would have been painted
   pixels_ = std::move(pixels);
   ++version_;
+}
+
+std::vector<Texture::Pixel> Texture::HalfSize(const std::vector<Pixel>& px, int w, int h, int& hw, int& hh) {
+  hw = std::max(1, w / 2);
+  hh = std::max(1, h / 2);
+  std::vector<Pixel> out(static_cast<size_t>(hw) * static_cast<size_t>(hh));
+  if (w <= 0 || h <= 0 || px.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return out;
+  auto at = [&](int x, int y) -> const Pixel& {
+    return px[static_cast<size_t>(std::min(y, h - 1)) * static_cast<size_t>(w) + static_cast<size_t>(std::min(x, w - 1))];
+  };
+  for (int y = 0; y < hh; ++y) {
+    for (int x = 0; x < hw; ++x) {
+      const glm::uvec4 sum = glm::uvec4(at(2 * x, 2 * y)) + glm::uvec4(at(2 * x + 1, 2 * y)) +
+                             glm::uvec4(at(2 * x, 2 * y + 1)) + glm::uvec4(at(2 * x + 1, 2 * y + 1));
+      out[static_cast<size_t>(y) * static_cast<size_t>(hw) + static_cast<size_t>(x)] = Pixel((sum + 2u) / 4u);
+    }
+  }
+  return out;
 }
 
 glm::vec4 Texture::Sample(glm::vec2 uv) const {

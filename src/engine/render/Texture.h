@@ -36,6 +36,11 @@ class Texture {
   static std::shared_ptr<Texture> Deferred(int width, int height, std::string name, Painter paint);
   // False while a deferred texture's pixels have not been made yet.
   bool painted() const { return !painter_; }
+  // Paints those of `textures` not painted yet, several at a time on worker threads, and
+  // returns once all are (repeats and null entries are passed over): for a frame that first
+  // shows many of them at once. Their painters run off the calling thread, so they must read
+  // nothing that another thread changes.
+  static void PaintAll(const std::vector<const Texture*>& textures);
 
   // nullptr (with a log line) when the file is missing or not a readable image.
   static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
@@ -61,6 +66,11 @@ class Texture {
     return pixels_;
   }
   void SetPixels(std::vector<Pixel> pixels);    // must hold width*height pixels, else ignored
+  // The next smaller mipmap level of a width x height image: half the size each way, rounded
+  // down but at least 1, each pixel the mean of the 2 x 2 it covers (an image one pixel wide
+  // or high counts its one column or row twice). Back-ends build their mipmaps with it.
+  static std::vector<Pixel> HalfSize(const std::vector<Pixel>& pixels, int width, int height, int& halfWidth,
+                                     int& halfHeight);
   // Colour at texture coordinate uv with the texture's wrap mode, bilinear.
   glm::vec4 Sample(glm::vec2 uv) const;
 
@@ -81,6 +91,8 @@ class Texture {
     if (painter_) PaintNow();
   }
   void PaintNow() const;
+  // Takes painted pixels, or white (with a log line) when they are not width * height.
+  void Adopt(std::vector<Pixel> px) const;
 
   int width_;
   int height_;

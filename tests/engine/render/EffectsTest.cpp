@@ -149,6 +149,52 @@ TEST(Texture, DeferredTextureIsPaintedOnceWhenItsPixelsAreFirstNeeded) {
   EXPECT_TRUE(Log::Contains("Texture wrong: painted 6 pixels for 4 x 4"));
 }
 
+// Painted side by side, each as it would be alone, each once; what is painted, repeated or
+// missing is passed over.
+TEST(Texture, PaintAllPaintsEachDeferredTextureOnceAsAloneWould) {
+  std::vector<std::shared_ptr<Texture>> textures;
+  for (uint32_t seed = 1; seed <= 12; ++seed) textures.push_back(Textures::Asphalt(32, seed));
+  auto wrong = Texture::Deferred(4, 4, "wrong", [] { return std::vector<Texture::Pixel>(3); });
+  std::vector<const Texture*> list;
+  for (auto& t : textures) list.push_back(t.get());
+  list.push_back(textures[0].get());
+  list.push_back(nullptr);
+  list.push_back(wrong.get());
+  textures[5]->GetPixel(0, 0);  // painted already
+  Texture::PaintAll(list);
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    EXPECT_TRUE(textures[seed - 1]->painted()) << seed;
+    EXPECT_EQ(textures[seed - 1]->pixels(), Textures::Asphalt(32, seed)->pixels()) << seed;
+  }
+  EXPECT_TRUE(wrong->painted());
+  EXPECT_EQ(wrong->GetPixel(2, 2), Texture::Pixel(255));
+}
+
+TEST(Texture, HalfSizeAveragesEachTwoByTwo) {
+  using P = Texture::Pixel;
+  struct Case {
+    const char* what;
+    int w, h;
+    std::vector<P> px;
+    int hw, hh;
+    std::vector<P> half;
+  };
+  const Case cases[] = {
+      {"2 x 2 to its mean, rounded", 2, 2, {P(0), P(255), P(10), P(20)}, 1, 1, {P(71)}},
+      {"4 x 2 to 2 x 1", 4, 2, {P(0), P(0), P(100), P(100), P(0), P(0), P(200), P(200)}, 2, 1, {P(0), P(150)}},
+      {"an odd width leaves the last column out", 3, 1, {P(10), P(30), P(90)}, 1, 1, {P(20)}},
+      {"a single column is its own neighbour", 1, 2, {P(10), P(30)}, 1, 1, {P(20)}},
+      {"1 x 1 stays", 1, 1, {P(7)}, 1, 1, {P(7)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int hw = 0, hh = 0;
+    EXPECT_EQ(Texture::HalfSize(c.px, c.w, c.h, hw, hh), c.half);
+    EXPECT_EQ(hw, c.hw);
+    EXPECT_EQ(hh, c.hh);
+  }
+}
+
 TEST(Textures, ProceduralTexturesAreDeterministicAndLookTheirPart) {
   auto a = Textures::Asphalt(64, 7), b = Textures::Asphalt(64, 7), c = Textures::Asphalt(64, 8);
   EXPECT_EQ(a->pixels(), b->pixels());
