@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A player's plate choice from start to finish: a plate folder with two pictures, a file that
 # is no picture and a 10 MB one; the car page's PLATE button, plate 2 picked by pointer, level
-# 1 driven by the autopilot, and the car wearing plate 2 in the menu and in the level.
+# 1 driven by the autopilot, and the car wearing plate 2 in the menu and in the level; then in
+# the car garage the showroom's car wears it too, and plate 1 is picked there.
 #   plate_choice.sh BAYMARK            headless, with checks (the suite runs this)
 #   plate_choice.sh BAYMARK SHOTS-DIR  the same through SDL's offscreen video driver, writing
-#                                      plate-garage.png and plate-level.png into SHOTS-DIR
+#                                      plate-picker.png, plate-garage.png, plate-level.png and
+#                                      plate-showroom.png into SHOTS-DIR
 set -euo pipefail
 BAYMARK=$(realpath "$1")
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -75,6 +77,26 @@ $(shot level)
 wait-seconds 14
 active LevelCompletePage
 #> value == true
+click ExitButton
+wait-seconds 5
+click CarGarageButton
+wait-seconds 1.5
+wait-real-seconds 0.5
+plate Hatchback
+#> value == "b-plate.png"
+click ShowroomPlateButton
+wait-real-seconds 0.6
+text PlateCountText
+#> value == "PLATE 2 OF 2"
+click PlatePrevButton
+wait-real-seconds 0.5
+click PlateUseButton
+wait-real-seconds 0.5
+get-int PlateIndex
+#> value == 0
+plate Hatchback
+#> value == "a-plate.png"
+$(shot showroom)
 quit
 RUN
 if [ -z "$SHOTS" ]; then
@@ -86,4 +108,5 @@ SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state" \
 cp "$WORK/picker.png" "$SHOTS/plate-picker.png"
 cp "$WORK/garage.png" "$SHOTS/plate-garage.png"
 cp "$WORK/level.png" "$SHOTS/plate-level.png"
+cp "$WORK/showroom.png" "$SHOTS/plate-showroom.png"
 ls "$SHOTS"/plate-*.png

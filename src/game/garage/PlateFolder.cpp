@@ -1,6 +1,7 @@
 #include "game/garage/PlateFolder.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -24,6 +25,33 @@ bool FirstReport(const std::string& fileAndReason) {
   static std::set<std::string> reported;
   std::lock_guard<std::mutex> lock(mutex);
   return reported.insert(fileAndReason).second;
+}
+
+// What the check said of a regular file, kept while its size and time stay the same: a scene
+// lists the folder once for each vehicle wearing a plate, and the check reads the file's
+// header (a JPEG behind large metadata, all of it) on the frame.
+std::string CheckedBefore(const fs::path& file, const fs::path& folder) {
+  struct Seen {
+    uintmax_t size;
+    fs::file_time_type time;
+    std::string why;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Seen> seen;
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(file, ec);
+  const uintmax_t size = ec || !fs::is_regular_file(st) ? 0 : fs::file_size(file, ec);
+  const fs::file_time_type time = ec ? fs::file_time_type{} : fs::last_write_time(file, ec);
+  if (ec || !fs::is_regular_file(st)) return engine::CheckImageFile(file, {}, folder);  // links: every time
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = seen.find(file.string()); it != seen.end() && it->second.size == size && it->second.time == time)
+      return it->second.why;
+  }
+  std::string why = engine::CheckImageFile(file, {}, folder);
+  std::lock_guard<std::mutex> lock(mutex);
+  seen[file.string()] = {size, time, why};
+  return why;
 }
 
 }  // namespace
@@ -65,7 +93,7 @@ std::vector<fs::path> PlateFolder::List(const fs::path& folder) {
   std::vector<fs::path> pictures;
   for (const fs::path& p : names) {
     if (fs::is_directory(fs::symlink_status(p, ec))) continue;  // folders are not pictures, nor worth a line
-    const std::string why = engine::CheckImageFile(p, {}, folder);
+    const std::string why = CheckedBefore(p, folder);
     if (why.empty()) {
       pictures.push_back(p);
     } else if (FirstReport(p.string() + "\n" + why)) {

@@ -116,6 +116,13 @@ TEST_F(PlateFolderTest, ListsPicturesByNameAndSkipsTheRestWithALineEach) {
   EXPECT_EQ(SkipLines(), 5) << "c.txt, d.png, e.png, f.png and the link out";
   game::PlateFolder::List(folder);
   EXPECT_EQ(SkipLines(), 5) << "listed again, the same files are not reported again";
+  // A file replaced is checked again: a picture that became text goes, text that became a
+  // picture comes.
+  WriteBytes(folder / "b.png", "no longer a picture");
+  WritePng(folder / "c.txt", 4, 4, 10);
+  names.clear();
+  for (const auto& p : game::PlateFolder::List(folder)) names.push_back(p.filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "c.txt", "j.png"})) << "the link in follows b.png out";
   EXPECT_TRUE(game::PlateFolder::List(root / "missing").empty());
 }
 
