@@ -23,6 +23,14 @@ constexpr glm::vec4 kGhostColour{0.6f, 0.85f, 1.f, 0.38f};
 glm::vec3 PositionOf(const TrackPose& p) { return {p[0], p[1], p[2]}; }
 glm::quat RotationOf(const TrackPose& p) { return glm::normalize(glm::quat(p[6], p[3], p[4], p[5])); }
 
+// The guide arrow over the vehicle is the player's, not the ghost's.
+bool OnTheGuide(const engine::Transform& part, const engine::Transform& vehicle) {
+  for (const engine::Transform* t = &part; t && t != &vehicle; t = t->parent()) {
+    if (t->gameObject()->CompareTag("Helper")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<Replay> Ghost::BestRunFor(VehicleType vehicle, int level) {
@@ -52,7 +60,7 @@ void Ghost::Start() {
   const engine::Transform* from = player->transform();
   const glm::quat unturn = glm::inverse(from->rotation());
   for (engine::MeshRenderer* part : player->GetComponentsInChildren<engine::MeshRenderer>()) {
-    if (!part->mesh() || part->gameObject()->CompareTag("Helper")) continue;
+    if (!part->mesh() || OnTheGuide(*part->transform(), *from)) continue;
     const engine::Transform* t = part->transform();
     engine::GameObject* copy = world().CreateGameObject("GhostPart", root->transform());
     copy->transform()->setLocalPosition(from->InverseTransformPoint(t->position()));

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Pictures of the replays, through SDL's offscreen video driver: replay_screenshots.sh BAYMARK
+# [OUTDIR]. Level 13 is first won by the autopilot headless, which keeps the run as the
+# level's best; then
+#   ghost.png         the ghost of that run beside the player's car, which set off later;
+#   replay-orbit.png  the run played back with --replay, seen from the orbit camera.
+# Writes into OUTDIR (default: docs/screenshots of this tree).
+set -euo pipefail
+BAYMARK=$(realpath "$1")
+HERE=$(cd "$(dirname "$0")" && pwd)
+OUT=$(realpath -m "${2:-"$HERE/../../docs/screenshots"}")
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$OUT"
+export ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state"
+cat > "$WORK/best.run" <<RUN
+set-int currentLevel 13
+scene GameScene
+wait-seconds 1
+autopilot on
+wait-seconds 25
+quit
+RUN
+"$BAYMARK" --headless --script "$WORK/best.run" --data-dir "$WORK/save" > "$WORK/best.txt"
+[ -f "$WORK/save/replays/car-level13.best.replay" ] || { echo "no best run kept" >&2; exit 1; }
+cp "$WORK/save/replays/car-level13.best.replay" "$WORK/run.replay"
+# The ghost switched on; the player sets off a second and a half after the ghost did.
+cat > "$WORK/ghost.run" <<RUN
+set-int Ghost 3
+set-int currentLevel 13
+scene GameScene
+wait-seconds 2.5
+autopilot on
+wait-seconds 3.2
+screenshot $WORK/ghost.png
+quit
+RUN
+SDL_VIDEODRIVER=offscreen "$BAYMARK" --width 1280 --height 720 --script "$WORK/ghost.run" --data-dir "$WORK/save" \
+  > "$WORK/ghost.txt"
+# The replay, the camera button pressed round to the orbit view and the view dragged aside.
+cat > "$WORK/orbit.run" <<RUN
+wait-frames 420
+click ReplayCameraButton
+click ReplayCameraButton
+click ReplayCameraButton
+click ReplayCameraButton
+drag OrbitDragArea -450 0
+wait-frames 30
+screenshot $WORK/replay-orbit.png
+quit
+RUN
+SDL_VIDEODRIVER=offscreen "$BAYMARK" --width 1280 --height 720 --replay "$WORK/run.replay" --script "$WORK/orbit.run" \
+  --data-dir "$WORK/other" > "$WORK/orbit.txt"
+cp "$WORK/ghost.png" "$WORK/replay-orbit.png" "$OUT/"
+echo "wrote $OUT/ghost.png and $OUT/replay-orbit.png"
