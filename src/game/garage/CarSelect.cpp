@@ -1,5 +1,7 @@
 #include "game/garage/CarSelect.h"
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
@@ -42,9 +44,22 @@ void CarSelect::Start() {
   ShowCoins();
 }
 
+glm::vec2 CarSelect::RigSpan(const VehicleTuning& t) {
+  const float front = t.body.size.z * 0.5f;
+  float tail = -front;
+  if (t.trailer) {
+    const TrailerTuning& tr = *t.trailer;
+    tail = std::min(tail, tr.hitchOnTruck.z - tr.hitchOnTrailer.z - tr.body.size.z * 0.5f);
+  }
+  return {tail, front};
+}
+
 void CarSelect::Update() {
   if (auto* copy = tempG.get()) {
-    copy->transform()->Rotate({0.f, degreesPerSecond * world().time().unscaledDeltaTime, 0.f});
+    // About the display point: a truck turns with its trailer round the rig's middle.
+    const engine::GameObject* p = point.get();
+    const glm::vec3 pivot = p ? p->transform()->position() : copy->transform()->position();
+    copy->transform()->RotateAround(pivot, {0.f, 1.f, 0.f}, degreesPerSecond * world().time().unscaledDeltaTime);
   }
 }
 
@@ -109,9 +124,16 @@ void CarSelect::Show() {
       at = p->transform()->position();
       facing = p->transform()->rotation();
     }
+    // The rig's middle over the point (a truck's trailer reaches far behind its cab).
+    const float scale = vType == VehicleType::Car && isScale ? displayScale : 1.f;
+    const auto& catalogue = VehicleCatalogue::Get();
+    if (catalogue.Has(vType, ID)) {
+      const glm::vec2 span = RigSpan(catalogue.Entry(vType, ID).tuning);
+      at -= facing * glm::vec3(0.f, 0.f, (span.x + span.y) * 0.5f * scale);
+    }
     engine::GameObject* copy = cars[static_cast<size_t>(ID)].Instantiate(world(), at, facing);
     MakeShowpiece(*copy);
-    if (vType == VehicleType::Car && isScale) copy->transform()->setLocalScale(glm::vec3(displayScale));
+    if (scale != 1.f) copy->transform()->setLocalScale(glm::vec3(scale));
     tempG = copy;
   }
   engine::GameObject* copy = tempG.get();

@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "game/state/VehicleType.h"
+#include "game/vehicle/VehicleTuning.h"
 
 namespace engine {
 class Text;
@@ -62,6 +65,10 @@ class CarSelect : public engine::Component {
   void PrevCar();
   void BuyCar();
   void SelectCar();
+
+  // How far a vehicle reaches along its length, tail and front, in its root's frame (a
+  // truck's trailer included): the showroom centres and turns it round the middle.
+  static glm::vec2 RigSpan(const VehicleTuning& tuning);
 
   // Whether the vehicle shown is owned.
   bool ownedShown() const;

@@ -86,7 +86,8 @@ void GameManager::SetLevel() {
     // A stored level past the scene's layouts would index past the list.
     engine::Log::Error("No layout for level " + std::to_string(level));
   }
-  if (auto* t = levelText.get()) t->setText("LEVEL   " + std::to_string(level));
+  // The garage flow counts its levels from 0 and shows them from 1, as its level page does.
+  if (auto* t = levelText.get()) t->setText("LEVEL   " + std::to_string(classLevels ? level + 1 : level));
 }
 
 void GameManager::LoadBgSound() {

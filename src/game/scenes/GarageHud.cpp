@@ -122,6 +122,7 @@ bool GarageHud::Close() {
     if (auto* o = home.get()) o->SetActive(true);
   }
   open_.clear();
+  closedOnFrame_ = world().time().frameCount;
   if (auto* cam = camera.get()) cam->GoTarget(GarageSceneBuilder::kVehicleStation);
   return true;
 }
@@ -137,10 +138,11 @@ void GarageHud::Update() {
   // The plate choice takes its own Escape and B.
   if (auto* plates = world().FindObjectOfType<PlatePicker>(); plates && plates->ownsFrame()) return;
   const bool pad = input->controllerConnected(0);
-  if (input->GetKeyDown("escape") ||
-      (pad && (input->GetControllerButtonDown("b", 0) || input->GetControllerButtonDown("back", 0)))) {
-    Back();
-  }
+  const bool back = input->GetKeyDown("escape") ||
+                    (pad && (input->GetControllerButtonDown("b", 0) || input->GetControllerButtonDown("back", 0)));
+  // A page's own Escape (a dialog's cancel) may have closed it this frame already: one press
+  // goes back one step.
+  if (back && closedOnFrame_ != world().time().frameCount) Back();
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 // the main menu. Escape, a pad's B or Back close the open page, or leave the garage from home.
 // The level page ("LevelSelectPage") is the class's LevelSelect's: its locks, best times,
 // level buttons ("PickLevel" with the level's number from 0) and night switch ("NightMode").
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class GarageHud : public engine::Component {
   std::vector<Station> stations_;
   std::vector<engine::Ref<engine::GameObject>> home_;
   std::string open_;
+  int64_t closedOnFrame_ = -1;
 };
 
 }  // namespace game

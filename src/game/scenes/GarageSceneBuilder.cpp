@@ -54,12 +54,10 @@ Room Measure(VehicleType type) {
   const float scale = type == VehicleType::Car ? CarSelect().displayScale : 1.f;
   for (const CatalogueEntry& e : VehicleCatalogue::Get().Entries(type)) {
     const VehicleTuning& t = e.tuning;
-    float front = t.body.size.z * 0.5f, tail = -front, top = t.body.clearance + t.body.size.y;
-    if (t.trailer) {
-      tail = std::min(tail, t.trailer->hitchOnTruck.z - t.trailer->hitchOnTrailer.z - t.trailer->body.size.z * 0.5f);
-      top = std::max(top, t.trailer->body.clearance + t.trailer->body.size.y);
-    }
-    length = std::max(length, (front - tail) * scale);
+    const glm::vec2 span = CarSelect::RigSpan(t);
+    float top = t.body.clearance + t.body.size.y;
+    if (t.trailer) top = std::max(top, t.trailer->body.clearance + t.trailer->body.size.y);
+    length = std::max(length, (span.y - span.x) * scale);
     height = std::max(height, top * scale);
     const float restTravel = t.wheel.suspensionDistance * (1.f - t.wheel.targetPosition);
     lift = std::max(lift, (t.wheel.radius + restTravel - t.wheelPositions[0].y) * scale);

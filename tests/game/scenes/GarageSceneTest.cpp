@@ -90,12 +90,31 @@ TEST(GarageScene, EachClassShowsItsChosenVehicleStandingStillOnTheTurningDisplay
     }
     EXPECT_NEAR(lowest, w.world.Find("Podium")->GetComponent<engine::MeshRenderer>()->bounds().max().y, 0.06f);
 
-    const glm::vec3 at = vehicle->transform()->position();
+    // The rig's middle over the point: the cab ahead of it by as much as the trailer's tail
+    // is behind it.
+    const glm::vec3 centre = point->transform()->position();
+    auto middle = [&] {
+      glm::vec3 lo(1e9f), hi(-1e9f);
+      for (auto* r : w.world.FindObjectsOfType<engine::MeshRenderer>()) {
+        engine::GameObject* o = r->gameObject();
+        const bool ours = o->transform()->IsChildOf(vehicle->transform()) ||
+                          (trailer && o->transform()->IsChildOf(trailer->transform()));
+        if (!ours) continue;
+        lo = glm::min(lo, r->bounds().min());
+        hi = glm::max(hi, r->bounds().max());
+      }
+      return (lo + hi) * 0.5f;
+    };
+    const glm::vec3 before = middle();
+    EXPECT_NEAR(glm::distance(glm::vec2(before.x, before.z), glm::vec2(centre.x, centre.z)), 0.f, 0.6f);
     const float heading = vehicle->transform()->eulerAngles().y;
+    const float height = vehicle->transform()->position().y;
     w.Seconds(2.0);
-    // Held still on the point (no fall, no drive) while it turns.
-    EXPECT_NEAR(glm::distance(vehicle->transform()->position(), at), 0.f, 1e-3f);
+    // Held still on the point (no fall, no drive) while it turns round its middle.
+    EXPECT_NEAR(vehicle->transform()->position().y, height, 1e-3f);
     EXPECT_GT(std::abs(vehicle->transform()->eulerAngles().y - heading), 5.f);
+    const glm::vec3 after = middle();
+    EXPECT_NEAR(glm::distance(glm::vec2(after.x, after.z), glm::vec2(centre.x, centre.z)), 0.f, 0.6f);
 
     EXPECT_EQ(engine::Prefs::GetString("gamemode"), game::GarageCamera::GameMode(kind->type));
     EXPECT_EQ(w.camera().camPosition.size(), 3u);
@@ -163,6 +182,20 @@ TEST(GarageScene, BackClosesTheOpenPageThenLeavesTheGarageByKeyAndByPad) {
     SCOPED_TRACE(pad ? "pad B" : "Escape");
     GarageWorld w;
     w.Enter("Garage");
+    auto backOnce = [&] {
+      if (!pad) return w.Key("escape");
+      w.input.SetControllerButton("b", true);
+      w.Frames(1);
+      w.input.SetControllerButton("b", false);
+      w.Frames(1);
+    };
+    if (pad) w.input.ConnectController(0);
+    // The settings page answers Escape itself; one press is still one step back.
+    w.Click("GarageSettingsButton");
+    backOnce();
+    EXPECT_FALSE(w.Active("GarageSettingsPage"));
+    EXPECT_TRUE(w.Active("GaragePage"));
+    EXPECT_EQ(w.world.activeSceneName(), "Garage");
     auto back = [&] {
       if (!pad) return w.Key("escape");
       w.input.SetControllerButton("b", true);
