@@ -182,7 +182,7 @@ TEST(GarageScene, BackClosesTheOpenPageThenLeavesTheGarageByKeyAndByPad) {
     SCOPED_TRACE(pad ? "pad B" : "Escape");
     GarageWorld w;
     w.Enter("Garage");
-    auto backOnce = [&] {
+    auto back = [&] {
       if (!pad) return w.Key("escape");
       w.input.SetControllerButton("b", true);
       w.Frames(1);
@@ -192,18 +192,10 @@ TEST(GarageScene, BackClosesTheOpenPageThenLeavesTheGarageByKeyAndByPad) {
     if (pad) w.input.ConnectController(0);
     // The settings page answers Escape itself; one press is still one step back.
     w.Click("GarageSettingsButton");
-    backOnce();
+    back();
     EXPECT_FALSE(w.Active("GarageSettingsPage"));
     EXPECT_TRUE(w.Active("GaragePage"));
     EXPECT_EQ(w.world.activeSceneName(), "Garage");
-    auto back = [&] {
-      if (!pad) return w.Key("escape");
-      w.input.SetControllerButton("b", true);
-      w.Frames(1);
-      w.input.SetControllerButton("b", false);
-      w.Frames(1);
-    };
-    if (pad) w.input.ConnectController(0);
     w.Click("GaragePlayButton");
     back();
     EXPECT_FALSE(w.Active("LevelSelectPage"));
