@@ -14,6 +14,7 @@
 #include "game/camera/CameraShake.h"
 #include "game/camera/ShownWithCamera.h"
 #include "game/camera/TopViewFrame.h"
+#include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleMeshes.h"
 #include "game/vehicle/VehicleTuning.h"
 
@@ -88,18 +89,63 @@ std::array<glm::vec4, 6> Shaded(const glm::vec4& c) {
 
 }  // namespace
 
+namespace {
+// The dashboard's rear edge and its top there, from the placement.
+float DashBack(const VehicleCameraPlacement& p) {
+  return std::min(p.dashboard.z + 0.55f, p.windscreenFoot.z - 0.03f - 0.2f);
+}
+float DashLip(const VehicleCameraPlacement& p) { return p.windscreenFoot.y + 0.03f; }
+
+// Turns the cabin's wheel about its column, six times the front wheels' angle (a steering
+// ratio), the column leaning toward the dashboard.
+class CabinWheelTurn : public engine::Component {
+ public:
+  static constexpr float kLean = 25.f;  // [deg]
+  void LateUpdate() override {
+    if (!car_) car_ = gameObject()->GetComponentInParent<CarController>();
+    const CarController* car = car_.get();
+    const float angle = car ? car->CurrentSteerAngle() : 0.f;
+    transform()->setLocalRotation(glm::angleAxis(glm::radians(kLean), glm::vec3(1.f, 0.f, 0.f)) *
+                                  glm::angleAxis(glm::radians(-6.f * angle), glm::vec3(0.f, 0.f, 1.f)));
+  }
+
+ private:
+  engine::Ref<CarController> car_;
+};
+}  // namespace
+
+glm::vec3 VehicleCameraRig::CabinWheelHub(const VehicleCameraPlacement& p) {
+  return {p.dashboard.x, DashLip(p) - 0.2f, DashBack(p) - 0.13f};
+}
+
+std::shared_ptr<engine::Mesh> VehicleCameraRig::CabinWheelMesh() {
+  engine::MeshBuilder b;
+  const glm::vec4 wheel{0.1f, 0.1f, 0.11f, 0.f};
+  // Upright, facing the driver: a rim, three spokes and a boss.
+  const glm::vec3 up{0.f, 1.f, 0.f}, across{1.f, 0.f, 0.f}, hub{0.f};
+  const float radius = 0.18f;
+  Rim(b, hub, across, up, radius, 0.02f, 0.f, 2.f * glm::pi<float>(), 20, wheel);
+  for (float a : {0.f, glm::pi<float>(), 1.5f * glm::pi<float>()}) {
+    const glm::vec3 out = std::cos(a) * across + std::sin(a) * up;
+    Pillar(b, hub + out * 0.04f - glm::vec3(0.f, 0.f, 0.012f), hub + out * (radius - 0.01f) - glm::vec3(0.f, 0.f, 0.012f),
+           0.012f, 0.012f, wheel);
+  }
+  b.Box(hub - glm::vec3(0.05f, 0.05f, 0.02f), hub + glm::vec3(0.05f, 0.05f, 0.02f), Shaded(wheel));
+  return b.Build("CabinWheel");
+}
+
 std::shared_ptr<engine::Mesh> VehicleCameraRig::CabinMesh(const VehicleCameraPlacement& p) {
   engine::MeshBuilder b;
   // Alpha 0: the vertex keeps its own colour under the white material.
   const glm::vec4 dash{0.27f, 0.27f, 0.28f, 0.f}, trim{0.52f, 0.53f, 0.55f, 0.f}, hood{0.1f, 0.1f, 0.11f, 0.f};
   const glm::vec4 dialFace{0.04f, 0.04f, 0.05f, 0.f}, dialRing{0.75f, 0.78f, 0.82f, 0.f}, needle{1.f, 0.4f, 0.1f, 0.f};
-  const glm::vec4 wheel{0.1f, 0.1f, 0.11f, 0.f}, door{0.3f, 0.29f, 0.28f, 0.f}, pillar{0.24f, 0.24f, 0.25f, 0.f};
+  const glm::vec4 door{0.3f, 0.29f, 0.28f, 0.f}, pillar{0.24f, 0.24f, 0.25f, 0.f};
   const glm::vec4 vent{0.05f, 0.05f, 0.06f, 0.f}, glass{0.42f, 0.5f, 0.58f, 0.f};
   const glm::vec3 eye = p.dashboard, foot = p.windscreenFoot, top = p.windscreenTop;
   // Just inside the glass at its foot; the doors a little further in.
   const float half = std::min(foot.x, p.cabinWidth * 0.46f) - 0.03f;
-  const float front = foot.z - 0.03f, back = std::min(eye.z + 0.55f, front - 0.2f);
-  const float dashTop = foot.y - 0.01f, lip = foot.y + 0.03f, floor = eye.y - 0.95f;
+  const float front = foot.z - 0.03f, back = DashBack(p);
+  const float dashTop = foot.y - 0.01f, lip = DashLip(p), floor = eye.y - 0.95f;
 
   // The dashboard: its top slopes down to the glass, its face looks at the driver.
   b.Hexahedron({glm::vec3(-half, floor, back), glm::vec3(half, floor, back), glm::vec3(half, floor, front),
@@ -126,19 +172,7 @@ std::shared_ptr<engine::Mesh> VehicleCameraRig::CabinMesh(const VehicleCameraPla
     b.Quad(n0 - across * 0.004f, n1 - across * 0.002f, n1 + across * 0.002f, n0 + across * 0.004f, {0.f, 0.f, -1.f}, needle);
   }
 
-  // The wheel, leaning toward the dashboard, with three spokes and a hub: its upper rim shows
-  // at the foot of the view, over the dials.
-  const float lean = glm::radians(25.f);
-  const glm::vec3 up{0.f, std::cos(lean), std::sin(lean)}, across{1.f, 0.f, 0.f};
-  const glm::vec3 hub{x, lip - 0.2f, back - 0.13f};
-  const float radius = 0.18f;
-  Rim(b, hub, across, up, radius, 0.02f, 0.f, 2.f * glm::pi<float>(), 20, wheel);
-  for (float a : {0.f, glm::pi<float>(), 1.5f * glm::pi<float>()}) {
-    const glm::vec3 out = std::cos(a) * across + std::sin(a) * up;
-    Pillar(b, hub + out * 0.04f - glm::vec3(0.f, 0.012f, 0.f), hub + out * (radius - 0.01f) - glm::vec3(0.f, 0.012f, 0.f),
-           0.012f, 0.012f, wheel);
-  }
-  b.Box(hub - glm::vec3(0.05f, 0.05f, 0.02f), hub + glm::vec3(0.05f, 0.05f, 0.02f), Shaded(hood));
+  // The wheel is its own object (CabinWheelMesh), turned with the steering.
 
   // Door cards up to the window line, from behind the seat to the dashboard.
   for (float side : {-1.f, 1.f}) {
@@ -214,6 +248,14 @@ void VehicleCameraRig::Mount(engine::GameObject& vehicle, const VehicleCameraPla
   cabinMesh->setCastShadows(false);
   cabinMesh->setEnabled(false);
   cabin->AddComponent<ShownWithCamera>()->camera = dashboard;
+  // The wheel in front of the driver, turning as the front wheels steer.
+  engine::GameObject* wheel = vehicle.world().CreateGameObject("CabinWheel", cabin->transform());
+  wheel->transform()->setLocalPosition(CabinWheelHub(p));
+  auto* wheelMesh = wheel->AddComponent<engine::MeshRenderer>(CabinWheelMesh(), cabinMesh->sharedMaterial());
+  wheelMesh->setCastShadows(false);
+  wheelMesh->setEnabled(false);
+  wheel->AddComponent<ShownWithCamera>()->camera = dashboard;
+  wheel->AddComponent<CabinWheelTurn>()->LateUpdate();
 
   // Straight down, the vehicle's nose at the top of the screen; framed with the bay once a
   // level has one.

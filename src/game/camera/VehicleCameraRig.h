@@ -46,6 +46,10 @@ class VehicleCameraRig {
   // dashboard up to the windscreen's foot, instruments, the wheel, door cards, the windscreen's
   // pillars and the mirror; it stays inside the glass, so the bonnet shows over it.
   static std::shared_ptr<engine::Mesh> CabinMesh(const VehicleCameraPlacement& placement);
+  // Its steering wheel, upright about its own centre (the column's lean is the object's), and
+  // where that centre is (vehicle space).
+  static std::shared_ptr<engine::Mesh> CabinWheelMesh();
+  static glm::vec3 CabinWheelHub(const VehicleCameraPlacement& placement);
 
   // Adds the cameras as children of vehicle (the object tagged "Player").
   static void Mount(engine::GameObject& vehicle, const VehicleCameraPlacement& placement);

@@ -196,12 +196,17 @@ TEST_F(Cameras, TheCabinIsDrawnOnlyWhileTheDashboardViewShows) {
   ASSERT_NE(cabin, nullptr);
   auto* mesh = cabin->GetComponent<engine::MeshRenderer>();
   ASSERT_NE(mesh, nullptr);
+  auto* wheelObject = w_->FindIncludingInactive("CabinWheel");
+  ASSERT_NE(wheelObject, nullptr);
+  auto* wheel = wheelObject->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(wheel, nullptr);
   const bool drawn[] = {true, false, false, false, false, true};  // slots 1, 2, 3, 4, 0, 1
   EXPECT_FALSE(mesh->enabled()) << "not from the follow camera";
   for (bool expected : drawn) {
     m->NextCam();
     w_.Frames(1);
     EXPECT_EQ(mesh->enabled(), expected) << "camera " << m->CameraID;
+    EXPECT_EQ(wheel->enabled(), expected) << "the wheel with it, camera " << m->CameraID;
   }
 }
 
