@@ -189,9 +189,19 @@ struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld* self);
   ~Impl();
 
+  // Bullet's pools of contact manifolds and collision algorithms, each written through when
+  // made: 4,096 of each by default, some 4 MB, where a level has a few dozen touching pairs.
+  // Past a pool Bullet takes from the heap, so a smaller one changes nothing else.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
+
   PhysicsWorld* self;
   World* world = nullptr;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
