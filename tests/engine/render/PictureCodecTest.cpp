@@ -21,7 +21,7 @@ using Pixel = glm::u8vec4;
 
 namespace {
 
-struct PngSpec {
+struct PngLayout {
   const char* name;
   int colorType;
   int bitDepth;
@@ -30,14 +30,14 @@ struct PngSpec {
 
 // A PNG of w x h whose samples come from `sample(x, y, channel)` (y counted from the top, as
 // the file stores rows), each sample `bitDepth` wide; with `headerOnly`, the header alone.
-std::string WritePng(const PngSpec& spec, int w, int h, const std::function<int(int, int, int)>& sample,
+std::string WritePng(const PngLayout& layout, int w, int h, const std::function<int(int, int, int)>& sample,
                      std::vector<png_color> palette = {}, std::vector<png_byte> alphas = {}, bool headerOnly = false) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "libpng refused to write " << spec.name;
+    ADD_FAILURE() << "libpng refused to write " << layout.name;
     return "";
   }
   png_set_write_fn(
@@ -45,8 +45,8 @@ std::string WritePng(const PngSpec& spec, int w, int h, const std::function<int(
         static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(d), n);
       },
       nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), layout.bitDepth, layout.colorType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   if (!alphas.empty()) png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
@@ -61,13 +61,13 @@ std::string WritePng(const PngSpec& spec, int w, int h, const std::function<int(
     for (int x = 0; x < w; ++x) {
       for (int c = 0; c < channels; ++c) {
         const int v = sample(x, y, c);
-        const int bit = (x * channels + c) * spec.bitDepth;
+        const int bit = (x * channels + c) * layout.bitDepth;
         auto& row = rows[static_cast<size_t>(y)];
-        if (spec.bitDepth == 16) {
+        if (layout.bitDepth == 16) {
           row[static_cast<size_t>(bit / 8)] = static_cast<png_byte>(v >> 8);
           row[static_cast<size_t>(bit / 8 + 1)] = static_cast<png_byte>(v & 255);
         } else {
-          row[static_cast<size_t>(bit / 8)] |= static_cast<png_byte>(v << (8 - spec.bitDepth - bit % 8));
+          row[static_cast<size_t>(bit / 8)] |= static_cast<png_byte>(v << (8 - layout.bitDepth - bit % 8));
         }
       }
     }
@@ -128,7 +128,7 @@ int Sample(int x, int y, int c) { return (x * 50 + y * 30 + c * 70) % 256; }
 TEST(PictureCodec, EveryPngLayoutBecomesRgbaBottomRowFirst) {
   const int w = 5, h = 3;
   struct Case {
-    PngSpec spec;
+    PngLayout layout;
     std::function<Pixel(int, int)> expect;  // (x, y from the top)
   } cases[] = {
       {{"rgba", PNG_COLOR_TYPE_RGBA, 8, false}, [](int x, int y) { return Pixel(Sample(x, y, 0), Sample(x, y, 1), Sample(x, y, 2), Sample(x, y, 3)); }},
@@ -143,15 +143,15 @@ TEST(PictureCodec, EveryPngLayoutBecomesRgbaBottomRowFirst) {
        }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec.name);
+    SCOPED_TRACE(c.layout.name);
     const auto sample = [&](int x, int y, int ch) {
-      if (c.spec.colorType == PNG_COLOR_TYPE_PALETTE) return (x + 2 * y) % 3;
-      if (c.spec.bitDepth == 2) return (x + y) % 4;
-      return c.spec.bitDepth == 16 ? Sample(x, y, ch) * 257 : Sample(x, y, ch);
+      if (c.layout.colorType == PNG_COLOR_TYPE_PALETTE) return (x + 2 * y) % 3;
+      if (c.layout.bitDepth == 2) return (x + y) % 4;
+      return c.layout.bitDepth == 16 ? Sample(x, y, ch) * 257 : Sample(x, y, ch);
     };
-    const bool indexed = c.spec.colorType == PNG_COLOR_TYPE_PALETTE;
-    const std::string bytes = indexed ? WritePng(c.spec, w, h, sample, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {0})
-                                      : WritePng(c.spec, w, h, sample);
+    const bool indexed = c.layout.colorType == PNG_COLOR_TYPE_PALETTE;
+    const std::string bytes = indexed ? WritePng(c.layout, w, h, sample, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {0})
+                                      : WritePng(c.layout, w, h, sample);
     std::string error;
     auto tex = Decode(bytes, error);
     ASSERT_NE(tex, nullptr) << error;
@@ -193,7 +193,7 @@ TEST(PictureCodec, JpegsOfEachColourSpaceKeepTheirColoursAndRows) {
 // What cannot be decoded says why and gives nothing: cut-off and corrupted files, a header
 // promising more pixels than allowed (refused before memory is taken for them), other files.
 TEST(PictureCodec, DamagedOrOversizedPicturesGiveAReasonAndNoTexture) {
-  const PngSpec rgba{"rgba", PNG_COLOR_TYPE_RGBA, 8, false};
+  const PngLayout rgba{"rgba", PNG_COLOR_TYPE_RGBA, 8, false};
   const std::string good = WritePng(rgba, 64, 64, [](int x, int y, int c) { return (x * 7 + y * 13 + c * 31) % 256; });
   std::string flipped = good;
   flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5A);
