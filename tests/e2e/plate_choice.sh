@@ -14,26 +14,7 @@ SHOTS=${2:+$(realpath -m "$2")}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/plates"
-# Two plates drawn here (a band on the left, so a picture the wrong way round shows, and a
-# pattern of bars), the broken file and the one too big to read.
-python3 - "$WORK/plates" <<'PY'
-import struct, sys, zlib
-def png(path, w, h, pixel):
-    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-folder = sys.argv[1]
-bars = lambda x: (x // 16) % 2 == 1 and 60 < x < 240
-png(folder + "/a-plate.png", 256, 56, lambda x, y: (26, 61, 158) if x < 30 else (242, 242, 238))
-png(folder + "/b-plate.png", 256, 56,
-    lambda x, y: (26, 61, 158) if x < 30 else ((20, 20, 20) if bars(x) and 10 < y < 46 else (255, 210, 31)))
-open(folder + "/c-broken.png", "wb").write(b"\x89PNG\r\n\x1a\nthis is not the rest of a picture")
-with open(folder + "/d-big.jpg", "wb") as f:
-    f.write(b"\xff\xd8\xff" + b"\0" * (10 * 1024 * 1024))
-PY
+python3 "$HERE/make_plates.py" "$WORK/plates"
 shot() { [ -n "$SHOTS" ] && echo "screenshot $WORK/$1.png" || true; }
 # Pictures are read on other threads, in real time: the waits for them are real seconds.
 cat > "$WORK/plates.script" <<RUN
