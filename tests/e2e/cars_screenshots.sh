@@ -3,12 +3,8 @@
 # through SDL's offscreen video driver: cars_screenshots.sh BAYMARK [OUTDIR]. Writes
 # cars-1.png .. cars-11.png (by carousel number) into OUTDIR (default: docs/screenshots of
 # this tree) and, where ImageMagick is installed, cars-sheet.png with all eleven.
-set -euo pipefail
-BAYMARK=$(realpath "$1")
-HERE=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/prologue.sh"
 OUT=$(realpath -m "${2:-"$HERE/../../docs/screenshots"}")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$OUT"
 SCRIPT="$WORK/cars.run"
 {

@@ -7,12 +7,8 @@
 #   garage_car_complete.sh BAYMARK SHOTS-DIR  the same in SDL's offscreen window, writing
 #                                             garage-complete-showroom.png and
 #                                             garage-complete-level.png into SHOTS-DIR
-set -euo pipefail
-BAYMARK=$(realpath "$1")
-HERE=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/prologue.sh"
 SHOTS=${2:+$(realpath -m "$2")}
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/plates"
 python3 "$HERE/make_plates.py" "$WORK/plates"
 shot() { [ -n "$SHOTS" ] && echo "screenshot $WORK/$1.png" || true; }

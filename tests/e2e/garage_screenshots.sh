@@ -4,12 +4,8 @@
 # from the garages, through SDL's offscreen video driver:
 # garage_screenshots.sh BAYMARK [OUTDIR]. The PNGs land in OUTDIR (default: docs/screenshots
 # of this tree).
-set -euo pipefail
-BAYMARK=$(realpath "$1")
-HERE=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/prologue.sh"
 OUT=${2:-"$HERE/../../docs/screenshots"}
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$OUT"
 cd "$OUT"
 # A fresh save, no --scene: the way in is the player's, from the menu.

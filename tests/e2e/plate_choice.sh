@@ -7,12 +7,8 @@
 #   plate_choice.sh BAYMARK SHOTS-DIR  the same through SDL's offscreen video driver, writing
 #                                      plate-picker.png, plate-garage.png, plate-level.png and
 #                                      plate-showroom.png into SHOTS-DIR
-set -euo pipefail
-BAYMARK=$(realpath "$1")
-HERE=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/prologue.sh"
 SHOTS=${2:+$(realpath -m "$2")}
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/plates"
 python3 "$HERE/make_plates.py" "$WORK/plates"
 shot() { [ -n "$SHOTS" ] && echo "screenshot $WORK/$1.png" || true; }

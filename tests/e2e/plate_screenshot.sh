@@ -4,12 +4,8 @@
 # plate_screenshot.sh BAYMARK [OUTDIR]. Writes plate.png into OUTDIR (default: docs/screenshots
 # of this tree). Needs ImageMagick, which draws the plate picture and puts the two views side
 # by side.
-set -euo pipefail
-BAYMARK=$(realpath "$1")
-HERE=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/prologue.sh"
 OUT=$(realpath -m "${2:-"$HERE/../../docs/screenshots"}")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$OUT" "$WORK/plates"
 # A plate with a band on its left, so a picture the wrong way round shows.
 convert -size 256x56 xc:'#f2f2ee' -fill '#1a3d9e' -draw 'rectangle 0,0 30,55' -fill black -gravity center \

@@ -5,12 +5,8 @@
 #   ghost.png         the ghost of that run beside the player's car, which set off later;
 #   replay-orbit.png  the run played back with --replay, seen from the orbit camera.
 # Writes into OUTDIR (default: docs/screenshots of this tree).
-set -euo pipefail
-BAYMARK=$(realpath "$1")
-HERE=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/prologue.sh"
 OUT=$(realpath -m "${2:-"$HERE/../../docs/screenshots"}")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$OUT"
 export ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state"
 cat > "$WORK/best.run" <<RUN

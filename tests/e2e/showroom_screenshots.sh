@@ -4,12 +4,8 @@
 # showroom_screenshots.sh BAYMARK [OUTDIR]. Writes showroom-paint-rims.png and
 # level-paint-rims.png into
 # OUTDIR (default: docs/screenshots of this tree).
-set -euo pipefail
-BAYMARK=$(realpath "$1")
-HERE=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/prologue.sh"
 OUT=$(realpath -m "${2:-"$HERE/../../docs/screenshots"}")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$OUT"
 cat > "$WORK/showroom.run" <<RUN
 set-int Quality 3

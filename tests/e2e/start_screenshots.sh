@@ -2,12 +2,8 @@
 # Takes the splash, menu and ad screenshots through SDL's offscreen video driver (a real OpenGL context, no
 # display needed): start_screenshots.sh BAYMARK [OUTDIR]. The PNGs land in OUTDIR (default:
 # docs/screenshots of this tree).
-set -euo pipefail
-BAYMARK=$(realpath "$1")
-HERE=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/prologue.sh"
 OUT=${2:-"$HERE/../../docs/screenshots"}
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$OUT"
 cd "$OUT"
 # A fresh save and log folder, no --scene: where a player starts. No sound device is wanted.
