@@ -1,6 +1,7 @@
 #include "app/PointerCommands.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -110,6 +111,33 @@ void RegisterPointerCommands(ScriptRunner& runner, engine::World& world, engine:
     }
     const int id = fingers->next++;
     return Touch(input, id, TouchPhase::Began, at, [input, id, at] { return Touch(input, id, TouchPhase::Ended, at); });
+  });
+
+  // Waits until a player could click the element (shown, enabled, on top where it is aimed),
+  // checking each frame, for at most S seconds of wall-clock time: work done on other threads,
+  // such as reading a picture, keeps its own pace however fast a headless run steps its frames.
+  runner.Register("wait-clickable", [&world, input, ui](const ScriptLine& l) {
+    constexpr const char* usage = "usage: wait-clickable NAME S (0 to 600 seconds of wall-clock time)";
+    if (!input || !ui) return ScriptRunner::Error("this run has no pointer input");
+    double seconds = 0;
+    if (l.args.size() != 2 || !ScriptRunner::ParseNumber(l.args[1], 0.0, 600.0, seconds).empty()) {
+      return ScriptRunner::Error(usage);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto poll = std::make_shared<std::function<CommandResult()>>();
+    *poll = [&world, ui, name = l.args[0], until, self = std::weak_ptr(poll)]() -> CommandResult {
+      auto* element = world.Find(name);
+      if (!element) element = world.FindIncludingInactive(name);
+      if (!element) return ScriptRunner::Error("no object named '" + name + "'");
+      glm::vec2 at{0.f};
+      std::string why;
+      if (ui->Aim(element, Aim::Click, at, &why)) return {};
+      if (std::chrono::steady_clock::now() >= until) {
+        return ScriptRunner::Error("wait-clickable " + name + ": still not clickable (" + why + ")");
+      }
+      return AfterFrames(1, [next = self.lock()] { return (*next)(); });
+    };
+    return (*poll)();
   });
 
   runner.Register("drag", [fingers, aimAt, input, &world](const ScriptLine& l) {

@@ -35,6 +35,9 @@ printf 'set-int K 99999999999\n' > "$WORK/big_int.script"
 case_ big_int 1 'set-int: 99999999999 is out of range (-2147483648 to 2147483647)'
 printf 'wait-frames 1e9\n' > "$WORK/frames.script"
 case_ frames 1 "wait-frames: '1e9' is not a whole number"
+# A wait for a button that never comes runs out in wall-clock time and says why.
+printf 'scene Menu\nwait-frames 2\nwait-clickable PlateUseButton 0.3\n' > "$WORK/unclickable.script"
+case_ unclickable 1 'script line 3: wait-clickable PlateUseButton: still not clickable'
 grep -q '"line":2' "$WORK/missing.out" || fail "the failing line is not in the output"
 # A leading byte-order mark is skipped: the first command runs.
 printf '\xef\xbb\xbfset-int Coins 5\nget-int Coins\nquit\n' > "$WORK/bom.script"

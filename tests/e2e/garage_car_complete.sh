@@ -22,6 +22,7 @@ text PlateCountText
 #> value == "PLATE 1 OF 2"
 click PlateNextButton
 wait-real-seconds 0.5
+wait-clickable PlateUseButton 20
 click PlateUseButton
 wait-real-seconds 0.8
 get-int PlateIndex

@@ -30,6 +30,7 @@ wait-real-seconds 0.5
 text PlateCountText
 #> value == "PLATE 2 OF 2"
 $(shot picker)
+wait-clickable PlateUseButton 20
 click PlateUseButton
 wait-real-seconds 0.8
 get-int PlateIndex
@@ -67,6 +68,7 @@ text PlateCountText
 #> value == "PLATE 2 OF 2"
 click PlatePrevButton
 wait-real-seconds 0.5
+wait-clickable PlateUseButton 20
 click PlateUseButton
 wait-real-seconds 0.5
 get-int PlateIndex
