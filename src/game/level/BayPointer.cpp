@@ -4,17 +4,28 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
 
-BayPointer::Placement BayPointer::Place(const glm::vec3& screen, glm::vec2 size, float inset, float margin) {
+BayPointer::Placement BayPointer::Place(const glm::vec3& screen, glm::vec2 size, float inset, float margin, bool hidden) {
   Placement p;
   const glm::vec2 m = size * margin;
   const bool inFront = screen.z > 0.f;
-  if (inFront && screen.x >= m.x && screen.y >= m.y && screen.x <= size.x - m.x && screen.y <= size.y - m.y) return p;
+  if (inFront && screen.x >= m.x && screen.y >= m.y && screen.x <= size.x - m.x && screen.y <= size.y - m.y) {
+    if (!hidden) return p;
+    const glm::vec2 lo(inset), hi = glm::max(size - glm::vec2(inset), lo);
+    const bool below = screen.y + inset > hi.y;
+    p.show = true;
+    p.at = glm::clamp(glm::vec2(screen.x, screen.y + (below ? -inset : inset)), lo, hi);
+    p.degrees = below ? 0.f : 180.f;
+    return p;
+  }
   const glm::vec2 centre = size * 0.5f;
   glm::vec2 dir = glm::vec2(screen) - centre;
   // Behind the camera the projection comes out mirrored through the centre.
@@ -27,6 +38,35 @@ BayPointer::Placement BayPointer::Place(const glm::vec3& screen, glm::vec2 size,
   p.at = centre + dir * s;
   p.degrees = glm::degrees(std::atan2(dir.y, dir.x)) - 90.f;
   return p;
+}
+
+namespace {
+bool Within(const engine::Collider* c, const engine::GameObject* root) {
+  if (!c || !root) return false;
+  const engine::Transform* t = c->gameObject()->transform();
+  return t == root->transform() || t->IsChildOf(root->transform());
+}
+}  // namespace
+
+bool BayPointer::Hidden(const glm::vec3& eye, const glm::vec3& centre) const {
+  const engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
+  if (!physics) return false;
+  engine::GameObject* vehicle = world().FindWithTag("Player");
+  if (vehicle) {
+    if (auto* body = vehicle->GetComponentInParent<engine::RigidBody>()) vehicle = body->gameObject();
+  }
+  // The vehicle can stand on the line (the camera follows it): look past it, a few times at most.
+  glm::vec3 from = eye;
+  for (int i = 0; i < 4; ++i) {
+    engine::RaycastHit hit;
+    if (!physics->Linecast(from, centre, &hit)) return false;
+    if (!Within(hit.collider, bay.get()) && !Within(hit.collider, vehicle)) return true;
+    const glm::vec3 along = centre - from;
+    const float left = glm::length(along);
+    if (left < 1e-3f) return false;
+    from += along * (std::min(hit.distance + 0.01f, left) / left);
+  }
+  return false;
 }
 
 engine::Camera* BayPointer::InUse() const {
@@ -54,7 +94,9 @@ void BayPointer::LateUpdate() {
     glm::vec3 s = cam->WorldToScreenPoint(target->transform()->position());
     s.x -= px.x;
     s.y -= px.y;
-    p = Place(s, {px.z, px.w}, edgeInset * scale, viewMargin);
+    const glm::vec3 centre = target->transform()->position() + glm::vec3(0.f, aimHeight, 0.f);
+    const bool hidden = s.z > 0.f && Hidden(cam->transform()->position(), centre);
+    p = Place(s, {px.z, px.w}, edgeInset * scale, viewMargin, hidden);
   }
   engine::GameObject* o = rect->gameObject();
   if (o->activeSelf() != p.show) o->SetActive(p.show);

@@ -1,6 +1,8 @@
 #pragma once
-// An arrow at the edge of the HUD that points to the bay while the bay is out of the view of
-// the camera in use, and goes when the bay comes into view.
+// An arrow on the HUD that points to the bay while the camera in use cannot see it: at the
+// screen's edge while the bay is out of the view, over the bay's place on the screen while
+// something stands between the camera and the bay. It goes once the bay is in plain view.
+// HUD only: it reads the scene and never changes the simulation.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -17,6 +19,7 @@ class BayPointer : public engine::Component {
  public:
   float edgeInset = 80.f;  // from the screen's edges, canvas units
   float viewMargin = 0.02f; // of the screen: a bay this close to an edge counts as out of view
+  float aimHeight = 0.5f;   // the sight line ends this far above the bay's mark, clear of the ground
 
   engine::Ref<engine::RectTransform> arrow;  // anchored at the canvas's bottom-left
   engine::Ref<engine::GameObject> bay;        // found by the tag "ParkPlace" when not set
@@ -27,8 +30,13 @@ class BayPointer : public engine::Component {
     float degrees = 0.f;    // turn of an arrow drawn pointing up, anticlockwise
   };
   // Where the arrow goes for a bay seen at `screen` (pixels, z the depth: negative behind the
-  // camera) on a screen of `size` pixels, `inset` pixels in from the edges.
-  static Placement Place(const glm::vec3& screen, glm::vec2 size, float inset, float margin);
+  // camera) on a screen of `size` pixels, `inset` pixels in from the edges. `hidden` says
+  // something stands between the camera and the bay: inside the view the arrow then stands
+  // `inset` above the bay pointing down at it (below it, pointing up, near the top edge).
+  static Placement Place(const glm::vec3& screen, glm::vec2 size, float inset, float margin, bool hidden = false);
+  // Whether a collider other than the bay's own or the player's vehicle's lies on the line from
+  // `eye` to the bay's centre.
+  bool Hidden(const glm::vec3& eye, const glm::vec3& centre) const;
 
   void LateUpdate() override;
 

@@ -36,6 +36,15 @@ void HitFeedback::Show(const std::string& text) {
   bannerLeft_ = kBannerSeconds;
 }
 
+void HitFeedback::Hide() {
+  bannerLeft_ = 0.f;
+  if (auto* b = banner.get()) b->SetActive(false);
+}
+
+void HitFeedback::HideAll() {
+  if (auto* f = instance.get()) f->Hide();
+}
+
 void HitFeedback::Update() {
   if (bannerLeft_ <= 0.f) return;
   bannerLeft_ -= world().time().unscaledDeltaTime;

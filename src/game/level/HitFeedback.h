@@ -32,6 +32,9 @@ class HitFeedback : public engine::Component {
   static std::string MessageFor(int count, int failAt, bool takesLife);
 
   void Show(const std::string& text);
+  // Takes the banner down at once (the failure page says the same in full).
+  void Hide();
+  static void HideAll();
 
   void Awake() override;
   void Update() override;

@@ -15,6 +15,7 @@
 #include "game/level/ClockText.h"
 #include "game/level/CompletionShow.h"
 #include "game/level/GameManager.h"
+#include "game/level/HitFeedback.h"
 #include "game/menu/PageTween.h"
 #include "game/state/GameData.h"
 #include "game/state/Keys.h"
@@ -76,6 +77,7 @@ glm::vec4 ParkingManager::SettlingColour(float t) {
 void ParkingManager::ShowFailed(const std::string& reason) {
   if (auto* t = failReason.get()) t->setText(reason);
   if (auto* page = FailedMenu.get()) page->SetActive(true);
+  HitFeedback::HideAll();
 }
 
 void ParkingManager::CheckTimeToFinisheD() { StartCoroutine(CompletionCheck()); }

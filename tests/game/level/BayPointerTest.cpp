@@ -1,9 +1,19 @@
-// The HUD arrow to the bay: hidden while the bay is in view, otherwise at the screen's inset
-// edge on the bay's side, turned toward it (a bay behind the camera counts on the side its
-// mirrored projection says).
+// The HUD arrow to the bay: hidden while the bay is in plain view, at the screen's inset edge
+// on the bay's side, turned toward it, while it is out of view (a bay behind the camera counts
+// on the side its mirrored projection says), and over the bay pointing at it while something
+// stands in the way.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "game/level/BayPointer.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -16,6 +26,7 @@ TEST(BayPointer, SitsOnTheEdgeTowardTheBayAndGoesWhenItIsInView) {
     bool show;
     glm::vec2 at;
     float degrees;
+    bool hidden = false;  // something stands between the camera and the bay
   } cases[] = {
       {"in view", {700.f, 300.f, 20.f}, false, {0.f, 0.f}, 0.f},
       {"off the left", {-400.f, 360.f, 20.f}, true, {80.f, 360.f}, 90.f},
@@ -23,16 +34,75 @@ TEST(BayPointer, SitsOnTheEdgeTowardTheBayAndGoesWhenItIsInView) {
       {"above", {640.f, 1500.f, 20.f}, true, {640.f, 640.f}, 0.f},
       {"behind, seen mirrored on the top", {640.f, 1000.f, -5.f}, true, {640.f, 80.f}, 180.f},
       {"in the picture's rectangle but behind", {640.f, 200.f, -5.f}, true, {640.f, 640.f}, 0.f},
+      {"in view but hidden: above it, pointing down", {700.f, 300.f, 20.f}, true, {700.f, 380.f}, 180.f, true},
+      {"hidden near the top: below it, pointing up", {700.f, 690.f, 20.f}, true, {700.f, 610.f}, 0.f, true},
+      {"hidden in the corner: kept on the screen", {40.f, 690.f, 20.f}, true, {80.f, 610.f}, 0.f, true},
+      {"hidden and off the left: on the edge as ever", {-400.f, 360.f, 20.f}, true, {80.f, 360.f}, 90.f, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
-    const auto p = game::BayPointer::Place(c.bay, screen, inset, 0.02f);
+    const auto p = game::BayPointer::Place(c.bay, screen, inset, 0.02f, c.hidden);
     EXPECT_EQ(p.show, c.show);
     if (!c.show) continue;
     EXPECT_NEAR(p.at.x, c.at.x, 0.5f);
     EXPECT_NEAR(p.at.y, c.at.y, 0.5f);
     const float turn = std::remainder(p.degrees - c.degrees, 360.f);
     EXPECT_NEAR(turn, 0.f, 0.5f);
+  }
+}
+
+// A small stage: the camera at the origin looking along +Z, the bay (a trigger box on the
+// ground) somewhere around it, the player's car and perhaps a wall on the line between.
+TEST(BayPointer, ShowsForABayOutOfViewOrBehindSomethingButNotBehindTheBayOrTheCar) {
+  const struct {
+    const char* where;
+    glm::vec3 bay;
+    bool wall;  // a wall across the line, halfway
+    bool car;   // the player's car on the line, near the camera
+    bool show;
+  } cases[] = {
+      {"in view and clear", {0.f, -1.f, 30.f}, false, false, false},
+      {"off screen to the side", {60.f, -1.f, 5.f}, false, false, true},
+      {"behind the camera", {0.f, -1.f, -30.f}, false, false, true},
+      {"in view behind a wall", {0.f, -1.f, 30.f}, true, false, true},
+      {"in view past the player's car", {0.f, -1.f, 30.f}, false, true, false},
+      {"past the car and behind a wall", {0.f, -1.f, 30.f}, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    engine::Screen::Reset();
+    engine::PhysicsWorld physics;  // outlives the world below
+    testsupport::TestWorld w;
+    w->AddSystem(&physics);
+    w->CreateGameObject("MainCamera")->AddComponent<engine::Camera>()->setFarClipPlane(1000.f);
+
+    auto* bay = w->CreateGameObject("Bay");
+    bay->setTag("ParkPlace");
+    bay->transform()->setPosition(c.bay);
+    auto* mark = bay->AddComponent<engine::BoxCollider>();
+    mark->setSize({3.f, 2.f, 5.f});
+    mark->setTrigger(false);  // solid, so only the bay's own exemption lets the line through
+    if (c.wall) {
+      auto* wall = w->CreateGameObject("Wall");
+      wall->transform()->setPosition(c.bay * 0.5f);
+      wall->AddComponent<engine::BoxCollider>()->setSize({6.f, 6.f, 0.5f});
+    }
+    if (c.car) {
+      auto* car = w->CreateGameObject("Car");
+      car->transform()->setPosition(c.bay * 0.15f);
+      car->AddComponent<engine::RigidBody>()->setKinematic(true);
+      auto* body = w->CreateGameObject("Body", car->transform());
+      body->setTag("Player");
+      body->AddComponent<engine::BoxCollider>()->setSize({2.f, 2.f, 4.f});
+    }
+
+    auto* arrow = w->CreateGameObject("Arrow");
+    auto* rect = arrow->AddComponent<engine::RectTransform>();
+    auto* pointer = w->CreateGameObject("Hud")->AddComponent<game::BayPointer>();
+    pointer->arrow = rect;
+    w.Frames(3);
+    EXPECT_EQ(arrow->activeSelf(), c.show);
+    w->RemoveSystem(&physics);
   }
 }
 

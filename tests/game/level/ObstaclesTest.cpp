@@ -131,6 +131,10 @@ TEST(Obstacles, AHitShakesTheCameraBlinksTheLifeAndSaysWhatIsLeft) {
   EXPECT_EQ(message->text(), "HIT!  2 HITS LEFT") << "the second hit of four a parked car allows";
   L.tw.Seconds(3);
   EXPECT_TRUE(L.Icon(1)) << "a parked car takes no life";
+
+  L.Hit(cone);  // the third counted hit fails the attempt
+  ASSERT_TRUE(L.failedMenu->activeSelf());
+  EXPECT_FALSE(banner->activeSelf()) << "the failure page says it; no banner above it";
 }
 
 TEST(Obstacles, EachObstacleIgnoresContactsForThreeSeconds) {
