@@ -160,4 +160,59 @@ std::shared_ptr<Mesh> Meshes::Cone(float radius, float height, int segments, Axi
   return Turned(b.Build("Cone"), axis);
 }
 
+std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const Mesh& mesh, float cell, int cellsEachSide) {
+  const int n = std::max(1, cellsEachSide);
+  const int side = 2 * n;
+  auto index = [&](float v) {
+    const float c = std::floor(v / cell);
+    return static_cast<int>(std::clamp(c, static_cast<float>(-n), static_cast<float>(n - 1))) + n;
+  };
+  const auto& vs = mesh.vertices();
+  const auto& tris = mesh.triangles();
+  const bool normals = mesh.normals().size() == vs.size();
+  const bool uvs = mesh.uv().size() == vs.size();
+  const bool colours = mesh.colors().size() == vs.size();
+  // Triangles by cell first, then one cell at a time with a single vertex map, stamped by cell.
+  std::vector<std::vector<uint32_t>> byCell(static_cast<size_t>(side * side));
+  for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+    const glm::vec3 centre = (vs[tris[t]] + vs[tris[t + 1]] + vs[tris[t + 2]]) / 3.f;
+    byCell[static_cast<size_t>(index(centre.z) * side + index(centre.x))].push_back(static_cast<uint32_t>(t));
+  }
+  std::vector<uint32_t> remap(vs.size()), stamp(vs.size(), 0);
+  std::vector<std::shared_ptr<Mesh>> out;
+  uint32_t cellStamp = 0;
+  for (const auto& cellTris : byCell) {
+    if (cellTris.empty()) continue;
+    ++cellStamp;
+    std::vector<glm::vec3> v, nrm;
+    std::vector<glm::vec2> uv;
+    std::vector<glm::vec4> col;
+    std::vector<uint32_t> tri;
+    tri.reserve(cellTris.size() * 3);
+    for (uint32_t t : cellTris) {
+      for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t src = tris[t + k];
+        if (stamp[src] != cellStamp) {
+          stamp[src] = cellStamp;
+          remap[src] = static_cast<uint32_t>(v.size());
+          v.push_back(vs[src]);
+          if (normals) nrm.push_back(mesh.normals()[src]);
+          if (uvs) uv.push_back(mesh.uv()[src]);
+          if (colours) col.push_back(mesh.colors()[src]);
+        }
+        tri.push_back(remap[src]);
+      }
+    }
+    auto m = std::make_shared<Mesh>();
+    m->setName(mesh.name());
+    m->setVertices(std::move(v));
+    if (normals) m->setNormals(std::move(nrm));
+    if (uvs) m->setUv(std::move(uv));
+    if (colours) m->setColors(std::move(col));
+    m->setTriangles(std::move(tri));
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
 }  // namespace engine

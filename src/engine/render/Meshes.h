@@ -2,6 +2,7 @@
 // Procedural meshes. Sizes are metres. Primitives are centred on the origin unless noted.
 #include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 
@@ -23,6 +24,11 @@ class Meshes {
   static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 16, int rings = 12);
   // Apex at +height on the axis, base at 0.
   static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.f, int segments = 16, Axis axis = Axis::Y);
+  // The triangles of a mesh sorted into square cells of the XZ plane by their centres, a mesh
+  // per cell that holds any, so each can be culled and lit on its own. Cells are `cell` wide
+  // with edges on multiples of it; the `cellsEachSide` cells either side of the origin on each
+  // axis are kept apart and whatever lies beyond joins the outermost cell.
+  static std::vector<std::shared_ptr<Mesh>> Cells(const Mesh& mesh, float cell, int cellsEachSide);
 };
 
 }  // namespace engine

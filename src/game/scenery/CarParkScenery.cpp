@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -73,6 +74,19 @@ GameObject* Drawn(engine::World& world, GameObject* parent, const char* name, st
   GameObject* go = world.CreateGameObject(name, parent->transform());
   auto* r = go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
   r->setCastShadows(shadows);
+  return go;
+}
+
+// Merged scenery drawn as cells of the ground tiles' 20 m grid, each lit only by the lamps that
+// reach it: one mesh over the whole car park would take every lamp at every pixel by night.
+// Past the fifth cell out from the middle the land is far from any lamp and joins the edge cell.
+constexpr float kCell = 20.f;
+constexpr int kCellsEachSide = 5;
+
+GameObject* DrawnInCells(engine::World& world, GameObject* parent, const char* name, const Mesh& mesh,
+                         const std::shared_ptr<engine::Material>& material, bool shadows = true) {
+  GameObject* go = world.CreateGameObject(name, parent->transform());
+  for (auto& cell : engine::Meshes::Cells(mesh, kCell, kCellsEachSide)) Drawn(world, go, name, std::move(cell), material, shadows);
   return go;
 }
 
@@ -325,15 +339,15 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   // Drawing: a white material shows the vertex colours as painted.
   auto white = engine::Material::Create("Standard", glm::vec4(1.f));
   white->setName("SceneryProps");
-  Drawn(world, root, "SceneryProps", props, white);
-  Drawn(world, root, "ParkedCars", cars, white);
+  DrawnInCells(world, root, "SceneryProps", *props, white);
+  DrawnInCells(world, root, "ParkedCars", *cars, white);
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.foliage->setName("Foliage");
-  Drawn(world, root, "Trees", trees, parts.foliage);
+  DrawnInCells(world, root, "Trees", *trees, parts.foliage);
   Drawn(world, root, "LampPosts", posts, white, false);
   auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
   roadPaint->setName("RoadPaint");
-  Drawn(world, root, "RoadPaint", paint, roadPaint, false);
+  DrawnInCells(world, root, "RoadPaint", *paint, roadPaint, false);
 
   parts.lampGlass = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.lampGlass->setName("LampGlass");
@@ -354,8 +368,24 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   auto field = std::make_shared<Mesh>();
   const float far = 400.f;
   const float verge = 0.3f;
+  // Each strip cut on the cell grid near the car park, so its pieces fall into separate cells.
+  auto cuts = [](float a, float b) {
+    std::vector<float> at{a};
+    for (int k = -kCellsEachSide + 1; k < kCellsEachSide; ++k) {
+      const float line = static_cast<float>(k) * kCell;
+      if (line > a && line < b) at.push_back(line);
+    }
+    at.push_back(b);
+    return at;
+  };
   auto strip = [&](float x0, float z0, float x1, float z1, float y) {
-    field->Append(*engine::Meshes::Plane(x1 - x0, z1 - z0), Place({(x0 + x1) * 0.5f, y, (z0 + z1) * 0.5f}));
+    const std::vector<float> xs = cuts(x0, x1), zs = cuts(z0, z1);
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      for (size_t j = 0; j + 1 < zs.size(); ++j) {
+        field->Append(*engine::Meshes::Plane(xs[i + 1] - xs[i], zs[j + 1] - zs[j]),
+                      Place({(xs[i] + xs[i + 1]) * 0.5f, y, (zs[j] + zs[j + 1]) * 0.5f}));
+      }
+    }
   };
   strip(-far, -far, west - verge, far, 0.01f);
   strip(east + verge, -far, far, far, 0.01f);
@@ -367,7 +397,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   uv.reserve(field->vertexCount());
   for (const glm::vec3& v : field->vertices()) uv.emplace_back(v.x / 4.f, v.z / 4.f);
   field->setUv(std::move(uv));
-  Drawn(world, root, "Grass", field, grass, false);
+  DrawnInCells(world, root, "Grass", *field, grass, false);
   // A road out of the entrance, so the gate leads somewhere.
   auto road = engine::Material::Create("Mobile/Diffuse", glm::vec4(0.55f, 0.55f, 0.56f, 1.f));
   road->setName("AccessRoad");

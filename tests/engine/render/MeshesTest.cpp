@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -130,6 +132,37 @@ TEST(Mesh, AppendWithAMirrorKeepsFacesOutward) {
   m.Append(*Meshes::Box(glm::vec3(1.f)), glm::scale(glm::mat4(1.f), glm::vec3(-1, 1, 1)));
   EXPECT_GT(SignedVolume(m), 0.99);
   EXPECT_TRUE(ClosedAndConsistent(m));
+}
+
+// Boxes side by side, one colour each, sorted into cells of 20 m with two either side of the
+// middle: the one far out joins the edge cell, every triangle lands once with its own colour.
+TEST(Meshes, CellsSortTrianglesByCentreAndFoldTheFarOnesIntoTheEdge) {
+  Mesh merged;
+  const std::vector<std::pair<float, glm::vec4>> boxes{
+      {-35.f, {1, 0, 0, 1}}, {-5.f, {0, 1, 0, 1}}, {5.f, {0, 0, 1, 1}}, {30.f, {1, 1, 0, 1}}, {500.f, {1, 1, 0, 1}}};
+  for (const auto& [x, colour] : boxes) {
+    merged.Append(*Meshes::Box(glm::vec3(1.f)), glm::translate(glm::mat4(1.f), {x, 0.5f, 5.f}), colour);
+  }
+  const auto cells = Meshes::Cells(merged, 20.f, 2);
+  ASSERT_EQ(cells.size(), 4u);
+  const size_t perBox = Meshes::Box(glm::vec3(1.f))->triangleCount();
+  // In order of the cells along x: the edge cell west, the two middle ones, the edge cell east.
+  const std::vector<std::tuple<float, float, size_t, glm::vec4>> want{
+      {-35.5f, -34.5f, perBox, {1, 0, 0, 1}},
+      {-5.5f, -4.5f, perBox, {0, 1, 0, 1}},
+      {4.5f, 5.5f, perBox, {0, 0, 1, 1}},
+      {29.5f, 500.5f, 2 * perBox, {1, 1, 0, 1}}};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const auto& [lo, hi, tris, colour] = want[i];
+    const Mesh& c = *cells[i];
+    EXPECT_EQ(c.triangleCount(), tris) << i;
+    EXPECT_NEAR(c.bounds().min().x, lo, 1e-4f) << i;
+    EXPECT_NEAR(c.bounds().max().x, hi, 1e-4f) << i;
+    ASSERT_EQ(c.colors().size(), c.vertexCount());
+    ASSERT_EQ(c.normals().size(), c.vertexCount());
+    for (const glm::vec4& k : c.colors()) EXPECT_EQ(k, colour) << i;
+    EXPECT_TRUE(ClosedAndConsistent(c)) << i;
+  }
 }
 
 }  // namespace
