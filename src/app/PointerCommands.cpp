@@ -6,9 +6,11 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/ImageFile.h"
 #include "engine/ui/UISystem.h"
 
 namespace app {
@@ -56,6 +58,20 @@ CommandResult Touch(engine::InputSystem* input, int id, TouchPhase phase, glm::v
                     std::function<CommandResult()> then = nullptr) {
   input->InjectTouch(id, phase, at);
   return AfterFrames(1, std::move(then));
+}
+
+// Checks `check` now and then once a frame until it gives a result, for at most `seconds` of
+// wall-clock time; past that, fails with what `check` last said was missing.
+CommandResult PollWallClock(double seconds, std::function<std::optional<CommandResult>(std::string& why)> check) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  auto poll = std::make_shared<std::function<CommandResult()>>();
+  *poll = [until, check = std::move(check), self = std::weak_ptr(poll)]() -> CommandResult {
+    std::string why;
+    if (auto done = check(why)) return *done;
+    if (std::chrono::steady_clock::now() >= until) return ScriptRunner::Error(why);
+    return AfterFrames(1, [next = self.lock()] { return (*next)(); });
+  };
+  return (*poll)();
 }
 
 }  // namespace
@@ -123,21 +139,38 @@ void RegisterPointerCommands(ScriptRunner& runner, engine::World& world, engine:
     if (l.args.size() != 2 || !ScriptRunner::ParseNumber(l.args[1], 0.0, 600.0, seconds).empty()) {
       return ScriptRunner::Error(usage);
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto poll = std::make_shared<std::function<CommandResult()>>();
-    *poll = [&world, ui, name = l.args[0], until, self = std::weak_ptr(poll)]() -> CommandResult {
+    return PollWallClock(seconds, [&world, ui, name = l.args[0]](std::string& why) -> std::optional<CommandResult> {
       auto* element = world.Find(name);
       if (!element) element = world.FindIncludingInactive(name);
       if (!element) return ScriptRunner::Error("no object named '" + name + "'");
       glm::vec2 at{0.f};
-      std::string why;
-      if (ui->Aim(element, Aim::Click, at, &why)) return {};
-      if (std::chrono::steady_clock::now() >= until) {
-        return ScriptRunner::Error("wait-clickable " + name + ": still not clickable (" + why + ")");
-      }
-      return AfterFrames(1, [next = self.lock()] { return (*next)(); });
-    };
-    return (*poll)();
+      std::string aim;
+      if (ui->Aim(element, Aim::Click, at, &aim)) return CommandResult{};
+      why = "wait-clickable " + name + ": still not clickable (" + aim + ")";
+      return std::nullopt;
+    });
+  });
+
+  // Waits until no picture is being read and the game has had frames to put what was read
+  // where it goes (a plate, a preview, the page's texts), for at most S seconds of wall-clock
+  // time.
+  runner.Register("wait-pictures", [](const ScriptLine& l) {
+    constexpr const char* usage = "usage: wait-pictures S (0 to 600 seconds of wall-clock time)";
+    double seconds = 0;
+    if (l.args.size() != 1 || !ScriptRunner::ParseNumber(l.args[0], 0.0, 600.0, seconds).empty()) {
+      return ScriptRunner::Error(usage);
+    }
+    // The frames after the last read: one for its owner to see it done, one to draw the result,
+    // and one for a read that result asks for in turn to have been started.
+    constexpr int kQuietFrames = 3;
+    auto quiet = std::make_shared<int>(0);
+    return PollWallClock(seconds, [quiet](std::string& why) -> std::optional<CommandResult> {
+      const int reading = engine::TextureRequest::Reading();
+      *quiet = reading > 0 ? 0 : *quiet + 1;
+      if (*quiet > kQuietFrames) return CommandResult{};
+      why = "wait-pictures: " + std::to_string(reading) + " picture(s) still being read";
+      return std::nullopt;
+    });
   });
 
   runner.Register("drag", [fingers, aimAt, input, &world](const ScriptLine& l) {

@@ -38,6 +38,8 @@ case_ frames 1 "wait-frames: '1e9' is not a whole number"
 # A wait for a button that never comes runs out in wall-clock time and says why.
 printf 'scene Menu\nwait-frames 2\nwait-clickable PlateUseButton 0.3\n' > "$WORK/unclickable.script"
 case_ unclickable 1 'script line 3: wait-clickable PlateUseButton: still not clickable'
+printf 'wait-pictures -1\n' > "$WORK/pictures.script"
+case_ pictures 1 'usage: wait-pictures S (0 to 600 seconds of wall-clock time)'
 grep -q '"line":2' "$WORK/missing.out" || fail "the failing line is not in the output"
 # A leading byte-order mark is skipped: the first command runs.
 printf '\xef\xbb\xbfset-int Coins 5\nget-int Coins\nquit\n' > "$WORK/bom.script"

@@ -12,19 +12,23 @@ SHOTS=${2:+$(realpath -m "$2")}
 mkdir -p "$WORK/plates"
 python3 "$HERE/make_plates.py" "$WORK/plates"
 shot() { [ -n "$SHOTS" ] && echo "screenshot $WORK/$1.png" || true; }
-# Pictures are read on other threads, in real time: the waits for them are real seconds.
+# Pictures are read on other threads at their own pace: wait-pictures waits for them (in
+# wall-clock time), wait-real-seconds for the pages to slide in.
 cat > "$WORK/plate.part" <<RUN
 #
 # The plate: picture 2 of the two readable ones; the broken and the big file are skipped.
 click ShowroomPlateButton
 wait-real-seconds 0.6
+wait-pictures 20
 text PlateCountText
 #> value == "PLATE 1 OF 2"
 click PlateNextButton
 wait-real-seconds 0.5
+wait-pictures 20
 wait-clickable PlateUseButton 20
 click PlateUseButton
 wait-real-seconds 0.8
+wait-pictures 20
 get-int PlateIndex
 #> value == 1
 plate Saloon
@@ -37,6 +41,7 @@ $(shot showroom)
 RUN
 cat > "$WORK/level.part" <<RUN
 wait-real-seconds 0.5
+wait-pictures 20
 plate PlayerCar
 #> value == "b-plate.png"
 RUN

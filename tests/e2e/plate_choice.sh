@@ -12,7 +12,8 @@ SHOTS=${2:+$(realpath -m "$2")}
 mkdir -p "$WORK/plates"
 python3 "$HERE/make_plates.py" "$WORK/plates"
 shot() { [ -n "$SHOTS" ] && echo "screenshot $WORK/$1.png" || true; }
-# Pictures are read on other threads, in real time: the waits for them are real seconds.
+# Pictures are read on other threads at their own pace: wait-pictures waits for them (in
+# wall-clock time), wait-real-seconds for the pages to slide in.
 cat > "$WORK/plates.script" <<RUN
 #args --scene Menu
 set-string PlateFolder $WORK/plates
@@ -21,18 +22,21 @@ click PlayButton
 wait-seconds 0.8
 click PlateButton
 wait-real-seconds 0.6
+wait-pictures 20
 text PlateCountText
 #> value == "PLATE 1 OF 2"
 text PlateFileText
 #> value == "a-plate.png"
 click PlateNextButton
 wait-real-seconds 0.5
+wait-pictures 20
 text PlateCountText
 #> value == "PLATE 2 OF 2"
 $(shot picker)
 wait-clickable PlateUseButton 20
 click PlateUseButton
 wait-real-seconds 0.8
+wait-pictures 20
 get-int PlateIndex
 #> value == 1
 plate CarouselCar1
@@ -47,6 +51,7 @@ wait-seconds 0.5
 click Level1Button
 wait-seconds 6
 wait-real-seconds 0.5
+wait-pictures 20
 plate PlayerCar
 #> value == "b-plate.png"
 autopilot on
@@ -60,17 +65,21 @@ wait-seconds 5
 click CarGarageButton
 wait-seconds 1.5
 wait-real-seconds 0.5
+wait-pictures 20
 plate Hatchback
 #> value == "b-plate.png"
 click ShowroomPlateButton
 wait-real-seconds 0.6
+wait-pictures 20
 text PlateCountText
 #> value == "PLATE 2 OF 2"
 click PlatePrevButton
 wait-real-seconds 0.5
+wait-pictures 20
 wait-clickable PlateUseButton 20
 click PlateUseButton
 wait-real-seconds 0.5
+wait-pictures 20
 get-int PlateIndex
 #> value == 0
 plate Hatchback

@@ -17,6 +17,7 @@ click ShowroomBuyButton
 click ShowroomPaint3
 click ShowroomRim2
 wait-real-seconds 0.5
+wait-pictures 20
 wait-seconds 1.5
 screenshot $WORK/showroom.png
 click ShowroomDriveButton

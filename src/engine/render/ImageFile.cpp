@@ -82,6 +82,12 @@ fs::path TextureRequest::PathOf(const std::string& url) {
   return p;
 }
 
+namespace {
+std::atomic<int> g_reading{0};
+}  // namespace
+
+int TextureRequest::Reading() { return g_reading.load(std::memory_order_acquire); }
+
 std::shared_ptr<TextureRequest> TextureRequest::Get(const std::string& url, const ImageLimits& limits) {
   // Requests for one address share one read while any of them is held: the menu's display
   // cars all wear the same plate, and it is decoded and kept once.
@@ -99,6 +105,7 @@ std::shared_ptr<TextureRequest> TextureRequest::Get(const std::string& url, cons
       return r;
   }
   std::shared_ptr<TextureRequest> r(new TextureRequest(url));
+  g_reading.fetch_add(1, std::memory_order_acq_rel);
   r->worker_ = std::thread([raw = r.get(), limits] { raw->Run(limits); });
   held[url] = {r, limits};
   return r;
@@ -140,6 +147,7 @@ void TextureRequest::Run(ImageLimits limits) {
     error_ = std::move(error);
   }
   done_.store(true, std::memory_order_release);
+  g_reading.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 std::shared_ptr<Texture> TextureRequest::texture() const {

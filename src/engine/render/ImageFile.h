@@ -41,6 +41,10 @@ class TextureRequest {
   std::string error() const;
   const std::string& url() const { return url_; }
 
+  // How many reads are still under way, across all requests: a scripted run waits for none
+  // before it looks at what the pictures went on.
+  static int Reading();
+
   // The local path an address names: "file://" followed by an absolute path; empty otherwise.
   static std::filesystem::path PathOf(const std::string& url);
 
