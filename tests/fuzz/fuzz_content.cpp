@@ -28,13 +28,23 @@ namespace {
 #define BAYMARK_MODE(x) BAYMARK_MODE_(x)
 const std::string kMode = BAYMARK_MODE(BAYMARK_FUZZ_CONTENT);
 
-// The vehicle loader reads files only: each input becomes one in a scratch folder.
-fs::path Scratch() {
-  static const fs::path dir = [] {
+// The vehicle loader reads files only: each input becomes one in a scratch folder, removed
+// when the run ends.
+struct ScratchFolder {
+  fs::path dir;
+  ScratchFolder() {
     std::string tmpl = (fs::temp_directory_path() / "baymark-fuzz-content-XXXXXX").string();
-    return fs::path(::mkdtemp(tmpl.data()));
-  }();
-  return dir;
+    if (::mkdtemp(tmpl.data())) dir = tmpl;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+};
+
+fs::path Scratch() {
+  static const ScratchFolder folder;
+  return folder.dir;
 }
 
 }  // namespace
@@ -51,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<std::string> refused;
       game::LevelLayoutLoader::LoadText(text, "levels.json", &refused);
     } else if (kMode == "vehicles") {
+      if (Scratch().empty()) return 0;  // no scratch folder to write into
       const fs::path file = Scratch() / "car.json";
       std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
       std::vector<std::string> refused;
