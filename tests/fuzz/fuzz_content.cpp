@@ -2,7 +2,6 @@
 // file (BAYMARK_FUZZ_CONTENT names which). Any input either loads or is refused with the
 // loader's own error naming file, entry and field; anything else (a crash, another exception)
 // is a fault.
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "game/ui/UiDataError.h"
 #include "game/vehicle/VehicleDataError.h"
 #include "game/vehicle/VehicleDataLoader.h"
+#include "FuzzScratch.h"
 
 namespace fs = std::filesystem;
 
@@ -27,25 +27,6 @@ namespace {
 #define BAYMARK_MODE_(x) #x
 #define BAYMARK_MODE(x) BAYMARK_MODE_(x)
 const std::string kMode = BAYMARK_MODE(BAYMARK_FUZZ_CONTENT);
-
-// The vehicle loader reads files only: each input becomes one in a scratch folder, removed
-// when the run ends.
-struct ScratchFolder {
-  fs::path dir;
-  ScratchFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "baymark-fuzz-content-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) dir = tmpl;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-};
-
-fs::path Scratch() {
-  static const ScratchFolder folder;
-  return folder.dir;
-}
 
 }  // namespace
 
@@ -61,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<std::string> refused;
       game::LevelLayoutLoader::LoadText(text, "levels.json", &refused);
     } else if (kMode == "vehicles") {
-      if (Scratch().empty()) return 0;  // no scratch folder to write into
-      const fs::path file = Scratch() / "car.json";
+      // The vehicle loader reads files only: each input becomes one in a scratch folder.
+      const fs::path& dir = fuzz::Scratch::Folder("fuzz-content");
+      if (dir.empty()) return 0;
+      const fs::path file = dir / "car.json";
       std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
       std::vector<std::string> refused;
       game::VehicleDataLoader::LoadFile(file, &refused);

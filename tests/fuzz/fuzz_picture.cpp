@@ -1,7 +1,6 @@
 // Fuzz target: a plate picture from the player's folder. The bytes become a file there; the
 // check either refuses it or passes it to the decoder, which either gives a picture within the
 // limits or says why not. Never a crash, never a picture past the limits.
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,15 +11,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ImageFile.h"
+#include "FuzzScratch.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path dir = [] {
     engine::Log::SetConsole(false);
-    std::string tmpl = (fs::temp_directory_path() / "baymark-fuzz-picture-XXXXXX").string();
-    return fs::path(::mkdtemp(tmpl.data()));
+    return fuzz::Scratch::Folder("fuzz-picture");
   }();
+  if (dir.empty()) return 0;
   // Small limits, so that the fuzzer reaches them with small inputs.
   const engine::ImageLimits limits{64 * 1024, 256};
   const fs::path file = dir / "plate.png";

@@ -1,7 +1,6 @@
 // Fuzz target: the save's import. The bytes become the save file (or, when the first byte is
 // odd, the WAL beside a sound save); opening never crashes, and the store it gives keeps a
 // value written to it, in memory and, when it has a writable file, on disk.
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
+#include "FuzzScratch.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +26,9 @@ void Write(const fs::path& p, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path dir = [] {
     engine::Log::SetConsole(false);
-    std::string tmpl = (fs::temp_directory_path() / "baymark-fuzz-save-XXXXXX").string();
-    return fs::path(::mkdtemp(tmpl.data()));
+    return fuzz::Scratch::Folder("fuzz-save");
   }();
+  if (dir.empty()) return 0;
   static const fs::path seed = [] {
     // A sound save to put a fuzzed WAL beside.
     const fs::path d = dir / "seed";
