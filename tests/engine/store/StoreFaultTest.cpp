@@ -2,6 +2,7 @@
 // saving is retried with back-off and succeeds once the fault clears.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "FaultVfs.h"
@@ -192,8 +193,10 @@ TEST(StoreSyncFault, BackgroundCheckpointFailuresAreLoggedOnceAndLoseNothing) {
   auto s = Store::Open(dir.path(), Faulty(1));
   FaultVfs::Set(Fault::SyncIoErr);
   int frame = 0;
-  // Frames run until the thread has hit the fault a few times (bounded).
-  for (; frame < 5000 && FaultVfs::injected() < 5; ++frame) {
+  // Frames run until the thread has hit the fault a few times, for at most half a minute of
+  // wall-clock time: the thread keeps its own pace on a loaded machine.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (; std::chrono::steady_clock::now() < until && FaultVfs::injected() < 5; ++frame) {
     s->SetInt("frame", frame);
     s->Commit();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
