@@ -17,6 +17,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SampleCache.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartTrace.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
@@ -89,6 +90,8 @@ int RunGame(const Options& o, std::string& lastLine) {
     std::cerr << "baymark: " << contentError << std::endl;
     return 1;
   }
+  engine::StartTrace::Enable(o.traceStart);
+  engine::StartTrace::Mark("program loaded, content found");
   engine::Log::OpenFile(engine::Log::DefaultDirectory());
   engine::Log::Info("Content: " + content->dir.string() + " (" + engine::Describe(content->origin) + ")");
   const auto dataDir = o.dataDir.empty() ? engine::Store::DefaultDirectory() : o.dataDir;
@@ -107,6 +110,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   }
   std::unique_ptr<engine::Store> store = replay ? engine::Store::InMemory() : engine::Store::Open(dataDir);
   engine::Prefs::Bind(store.get());
+  engine::StartTrace::Mark("save opened");
   if (replay) {
     replay->WriteKeys(*store);
     game::ReplayPlayer::pending = std::move(replay);
@@ -138,6 +142,7 @@ int RunGame(const Options& o, std::string& lastLine) {
       return 1;
     }
   }
+  if (window) engine::StartTrace::Mark("window and OpenGL context");
   if (!window) engine::Screen::SetResolution(o.width, o.height, false);
   engine::Screen::AttachWindow(window.get());
 
@@ -152,6 +157,7 @@ int RunGame(const Options& o, std::string& lastLine) {
     engine::Screen::OnWindowResized(w, h);
   });
   engine::RenderSystem render(window ? engine::RenderBackend::OpenGL : engine::RenderBackend::None, window.get());
+  engine::StartTrace::Mark("renderer");
   // The UI builds its overlay only for a back-end that draws it.
   engine::UISystem ui(render.backend() == engine::RenderBackend::OpenGL ? &render.overlay() : nullptr);
   engine::Tweens tweens;
@@ -159,6 +165,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   engine::AudioSystem audio(o.headless ? engine::AudioBackend::GameClock : engine::AudioBackend::OpenAL);
   // Commits every frame; a durable point when the player leaves (focus loss, pause) or quits.
   engine::StoreSystem storeSystem(*store);
+  engine::StartTrace::Mark("input, UI, physics and audio systems");
   // The simulated ad network, with its clock moved on by the frames' real time.
   engine::ads::ManualClock adClock(engine::ads::Clock::now());
   std::unique_ptr<engine::ads::AdNetwork> adNetwork;
@@ -188,6 +195,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   if (!o.headless) {
     game::AudioClips::UseCache(engine::SampleCache::DefaultDirectory());
     game::AudioClips::Preload();
+    engine::StartTrace::Mark("sounds");
   }
   for (engine::System* s : std::initializer_list<engine::System*>{&input, adsSystem.get(), &ui, &tweens, &physics,
                                                                    &audio, &render, &storeSystem}) {
@@ -195,6 +203,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   }
 
   game::RegisterScenes(world, content->dir);
+  engine::StartTrace::Mark("scenes registered");
 
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);
   game::Autopilot::startOn = o.autopilot;
@@ -235,6 +244,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   }
   if (first != kStartScene) game::StartSceneBuilder::PrepareJumpIn(world);
   world.LoadSceneNow(first);
+  engine::StartTrace::Mark("scene " + first + " built");
 
   // Scripts and headless runs step a fixed frame time so that a run can be repeated exactly.
   const bool fixedStep = o.headless || runner || o.fixedDtGiven;
@@ -290,6 +300,7 @@ int RunGame(const Options& o, std::string& lastLine) {
       world.Step(dt);
     }
     ++frame;
+    if (frame == 1) engine::StartTrace::Mark("first frame");
   }
 
   if (replayMatched) {

@@ -24,6 +24,7 @@ struct Options {
   std::string replay;              // a recorded run to play back
   bool autopilot = false;         // every level starts with the autopilot driving
   bool developerKeys = false;     // H wipes the save and E adds coins in the garage scenes
+  bool traceStart = false;        // log each start-up phase with its time
   // The simulated ad network: on for a player's run, off for headless and scripted runs
   // unless --ads (or an --ad-* setting) asks for it.
   std::optional<bool> ads;

@@ -137,6 +137,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   cli.add_flag("--autopilot", o.autopilot, "The autopilot drives every level (the pause page's SHOW ME does the same)");
   cli.add_flag("--developer-keys", o.developerKeys,
                "Developer keys in the garages: H wipes the saved game, E adds 14000 coins");
+  cli.add_flag("--trace-start", o.traceStart, "Log each phase of the start, up to the first frame, with its time");
   cli.add_option("--replay", o.replay, "Play back a recorded run (P pauses, F fast-forwards); runs are kept in the data folder's replays/")
       ->check(kExistingFile);
   bool adsOnValue = false, adsOffValue = false;
