@@ -111,7 +111,7 @@ GlBackend::~GlBackend() {
   for (auto& [k, p] : postPrograms_) {
     if (p.id) glDeleteProgram(p.id);
   }
-  for (auto* p : {&depth_, &sky_, &overlay_, &overlayPlain_, &glowDown_, &glowBlur_, &glowAdd_}) {
+  for (auto* p : {&depth_, &sky_, &overlay_, &overlayPlain_, &glowDown_, &glowBlur_, &glowAdd_, &present_}) {
     if (p->id) glDeleteProgram(p->id);
   }
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -171,10 +171,10 @@ bool GlBackend::Init() {
   overlay_.id = Compile("", glsl::kOverlayVertex, glsl::kOverlayFragment);
   overlayPlain_.id = Compile("", glsl::kOverlayVertex, glsl::kOverlayPlainFragment);
   if (!depth_.id || !sky_.id || !overlay_.id || !overlayPlain_.id || !SceneProgram(kLit | kSpecular)) return false;
-  // The glow is an extra: without its programs the frame is drawn without it.
-  glowDown_.id = Compile("", glsl::kPostVertex, glsl::kGlowDownFragment);
-  glowBlur_.id = Compile("", glsl::kPostVertex, glsl::kGlowBlurFragment);
-  glowAdd_.id = Compile("", glsl::kPostVertex, glsl::kGlowAddFragment);
+  // The frame reaches the window by a draw of our own: a software driver runs a frame-buffer
+  // blit with a shader it compiles afresh in every process, a tenth of a second of the start.
+  // Without this program the frame is blitted.
+  present_.id = Compile("", glsl::kPostVertex, glsl::kPresentFragment);
   // A rasteriser in software pays for every extra texture sample on the processor:
   // anisotropic filtering there costs two to four times the whole frame, so it is left to
   // graphics cards, where it is nearly free.
@@ -726,17 +726,32 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   if (post) DrawPost(*post, imageTex, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
   DrawOverlay(frame, width, height);
-  // The frame's alpha held the glow; a window with an alpha channel gets an opaque picture
-  // (read-backs set it themselves).
-  if (windowAlpha_) {
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // The frame's alpha held the glow; the window gets an opaque picture (read-backs set it
+  // themselves).
+  if (present_.id) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(present_.id);
+    glUniform1i(present_.Loc("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, finalTex_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else {
+    if (windowAlpha_) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+      glClearColor(0.f, 0.f, 0.f, 1.f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   window_.SwapBuffers();
@@ -778,6 +793,14 @@ void GlBackend::DrawPost(Program& p, uint32_t source, int w, int h) {
 }
 
 void GlBackend::DrawGlow(uint32_t fbo, uint32_t tex, int w, int h) {
+  if (!glowCompiled_) {
+    // The glow is an extra, made when a night first needs it: without its programs the frame
+    // is drawn without it.
+    glowCompiled_ = true;
+    glowDown_.id = Compile("", glsl::kPostVertex, glsl::kGlowDownFragment);
+    glowBlur_.id = Compile("", glsl::kPostVertex, glsl::kGlowBlurFragment);
+    glowAdd_.id = Compile("", glsl::kPostVertex, glsl::kGlowAddFragment);
+  }
   if (!glowDown_.id || !glowBlur_.id || !glowAdd_.id) return;
   EnsureGlowTargets(w, h);
   glDisable(GL_SCISSOR_TEST);

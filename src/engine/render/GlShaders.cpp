@@ -316,6 +316,11 @@ const char* const kGlowAddFragment =
     "uniform float uStrength;\n"
     "void main() { fragColor = vec4(texture(uTex, vUV).rgb * uStrength, 1.0); }\n";
 
+const char* const kPresentFragment =
+    "out vec4 fragColor;\n"
+    "uniform sampler2D uTex;\n"
+    "void main() { fragColor = vec4(texelFetch(uTex, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); }\n";
+
 // Edge smoothing on luminance, from the pixel and its four neighbours (exact texel reads,
 // the cheapest a software rasteriser does). Where their contrast is low the pixel stays as it
 // is. Elsewhere the edge is horizontal when the vertical change is the stronger; the pixel

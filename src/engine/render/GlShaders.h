@@ -17,6 +17,8 @@ extern const char* const kPostVertex;
 extern const char* const kGlowDownFragment;
 extern const char* const kGlowBlurFragment;
 extern const char* const kGlowAddFragment;
+// The finished frame copied pixel for pixel onto the window, opaque.
+extern const char* const kPresentFragment;
 // The post pass over the full-size frame (kPostVertex): one shader whose steps are chosen by
 // defines: ANTIALIAS, GRADE.
 extern const char* const kPostFragment;
