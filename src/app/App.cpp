@@ -90,9 +90,9 @@ int RunGame(const Options& o, std::string& lastLine) {
     std::cerr << "baymark: " << contentError << std::endl;
     return 1;
   }
-  engine::StartTrace::Enable(o.traceStart);
-  engine::StartTrace::Mark("program loaded, content found");
   engine::Log::OpenFile(engine::Log::DefaultDirectory());
+  engine::StartTrace::Enable(o.traceStart);
+  engine::StartTrace::Mark("program loaded, content found, log opened");
   engine::Log::Info("Content: " + content->dir.string() + " (" + engine::Describe(content->origin) + ")");
   const auto dataDir = o.dataDir.empty() ? engine::Store::DefaultDirectory() : o.dataDir;
   engine::Application::SetPersistentDataPath(dataDir);
