@@ -13,6 +13,7 @@
 #include "engine/store/Prefs.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/state/Keys.h"
+#include "game/vehicle/TrailerHitch.h"
 
 namespace game {
 
@@ -29,6 +30,25 @@ bool OnTheGuide(const engine::Transform& part, const engine::Transform& vehicle)
     if (t->gameObject()->CompareTag("Helper")) return true;
   }
   return false;
+}
+
+// A translucent copy of what is drawn of `source`, part by part where it sits on it now, as a
+// new root named `name`; it casts no shadow.
+engine::GameObject* CopyLook(engine::World& world, engine::GameObject& source, const char* name,
+                             const std::shared_ptr<engine::Material>& paint) {
+  engine::GameObject* root = world.CreateGameObject(name);
+  const engine::Transform* from = source.transform();
+  const glm::quat unturn = glm::inverse(from->rotation());
+  for (engine::MeshRenderer* part : source.GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (!part->mesh() || OnTheGuide(*part->transform(), *from)) continue;
+    const engine::Transform* t = part->transform();
+    engine::GameObject* copy = world.CreateGameObject("GhostPart", root->transform());
+    copy->transform()->setLocalPosition(from->InverseTransformPoint(t->position()));
+    copy->transform()->setLocalRotation(unturn * t->rotation());
+    copy->transform()->setLocalScale(t->lossyScale());
+    copy->AddComponent<engine::MeshRenderer>(part->mesh(), paint)->setCastShadows(false);
+  }
+  return root;
 }
 
 }  // namespace
@@ -51,22 +71,15 @@ std::optional<Replay> Ghost::BestRunFor(VehicleType vehicle, int level) {
 void Ghost::Start() {
   engine::GameObject* player = world().FindWithTag("Player");
   if (!player || track.empty()) return;
-  // A translucent copy of what is drawn of the player's vehicle, part by part where it sits
-  // on the vehicle now; it casts no shadow.
-  engine::GameObject* root = world().CreateGameObject("Ghost");
-  body_ = root;
-  root->SetActive(SwitchedOn());
   auto paint = engine::Material::Create("Transparent", kGhostColour);
-  const engine::Transform* from = player->transform();
-  const glm::quat unturn = glm::inverse(from->rotation());
-  for (engine::MeshRenderer* part : player->GetComponentsInChildren<engine::MeshRenderer>()) {
-    if (!part->mesh() || OnTheGuide(*part->transform(), *from)) continue;
-    const engine::Transform* t = part->transform();
-    engine::GameObject* copy = world().CreateGameObject("GhostPart", root->transform());
-    copy->transform()->setLocalPosition(from->InverseTransformPoint(t->position()));
-    copy->transform()->setLocalRotation(unturn * t->rotation());
-    copy->transform()->setLocalScale(t->lossyScale());
-    copy->AddComponent<engine::MeshRenderer>(part->mesh(), paint)->setCastShadows(false);
+  body_ = CopyLook(world(), *player, "Ghost", paint);
+  // The trailer is a root of its own beside the truck, as the player's is.
+  const auto* hitch = player->GetComponent<TrailerHitch>();
+  if (hitch && hitch->trailer && trailerTrack.size() == track.size()) {
+    trailer_ = CopyLook(world(), *hitch->trailer.get(), "GhostTrailer", paint);
+  }
+  for (engine::GameObject* root : {body_.get(), trailer_.get()}) {
+    if (root) root->SetActive(SwitchedOn());
   }
   Place();
 }
@@ -78,18 +91,17 @@ bool Ghost::SwitchedOn() { return engine::Prefs::GetInt(Keys::kGhost, 0) == Keys
 void Ghost::Switch(bool on) { engine::Prefs::SetInt(Keys::kGhost, on ? Keys::kYes : 0); }
 
 void Ghost::LateUpdate() {
-  engine::GameObject* root = body_.get();
-  if (!root) return;
   // The settings page switches it on and off at once.
-  if (root->activeSelf() != SwitchedOn()) root->SetActive(SwitchedOn());
+  for (engine::GameObject* root : {body_.get(), trailer_.get()}) {
+    if (root && root->activeSelf() != SwitchedOn()) root->SetActive(SwitchedOn());
+  }
   Place();
 }
 
 // Between the two samples of the track round the level's clock: its fixed steps so far and
 // the part of the next one already waiting.
 void Ghost::Place() {
-  engine::GameObject* root = body_.get();
-  if (!root) return;
+  if (!body_ || track.empty()) return;
   const float h = world().time().fixedDeltaTime;
   const double into = h > 0.f ? std::clamp(world().fixedStepPhase() / h, 0.f, 1.f) : 0.f;
   const double at = (static_cast<double>(step_) + into) / Replay::kTrackEvery;
@@ -97,8 +109,13 @@ void Ghost::Place() {
   const size_t i = std::min(static_cast<size_t>(at), last);
   const size_t j = std::min(i + 1, last);
   const float f = i == j ? 0.f : static_cast<float>(at - static_cast<double>(i));
-  root->transform()->SetPositionAndRotation(glm::mix(PositionOf(track[i]), PositionOf(track[j]), f),
-                                            glm::slerp(RotationOf(track[i]), RotationOf(track[j]), f));
+  const auto put = [&](engine::GameObject* root, const std::vector<TrackPose>& poses) {
+    if (!root || poses.size() != track.size()) return;
+    root->transform()->SetPositionAndRotation(glm::mix(PositionOf(poses[i]), PositionOf(poses[j]), f),
+                                              glm::slerp(RotationOf(poses[i]), RotationOf(poses[j]), f));
+  };
+  put(body_.get(), track);
+  put(trailer_.get(), trailerTrack);
 }
 
 }  // namespace game

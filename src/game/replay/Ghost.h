@@ -1,8 +1,10 @@
 #pragma once
 // The ghost: the level's best run driven again beside the player's as a translucent copy of
-// the player's vehicle, from the track its replay keeps, while the player has it switched on. It has no body and no collider, so
-// nothing touches it and it changes nothing of the run; it keeps time with the level's fixed
-// steps, and once its run is over it stands where that run parked.
+// the player's rig (a truck with its trailer), from the tracks its replay keeps, while the
+// player has it switched on. It has no body and no collider, so nothing touches it and it
+// changes nothing of the run; it keeps time with the level's fixed steps, and once its run
+// is over it stands where that run parked. A trailer drives its own recorded track; a best
+// run recorded without one shows the vehicle alone.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,9 +27,12 @@ class Ghost : public engine::Component {
   static void Switch(bool on);
 
   std::vector<TrackPose> track;
+  std::vector<TrackPose> trailerTrack;  // index-matched with `track`, or empty
 
   // The ghost's copy of the vehicle, once it started.
   engine::GameObject* body() const { return body_.get(); }
+  // And of the trailer the player's vehicle tows, when the run tracked one.
+  engine::GameObject* trailer() const { return trailer_.get(); }
 
   void Start() override;
   void FixedUpdate() override;
@@ -37,6 +42,7 @@ class Ghost : public engine::Component {
   void Place();
 
   engine::Ref<engine::GameObject> body_;
+  engine::Ref<engine::GameObject> trailer_;
   int64_t step_ = 0;
 };
 

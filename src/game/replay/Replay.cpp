@@ -66,11 +66,14 @@ json Body(const Replay& r) {
       events.push_back(std::move(row));
     }
   }
-  json track = json::array();
-  for (const TrackPose& p : r.track) {
-    for (size_t i = 0; i < p.size(); ++i) track.push_back(Rounded(p[i], i < 3 ? 1e3 : 1e4));
-  }
-  return {{"scene", r.scene},
+  const auto flat = [](const std::vector<TrackPose>& poses) {
+    json out = json::array();
+    for (const TrackPose& p : poses) {
+      for (size_t i = 0; i < p.size(); ++i) out.push_back(Rounded(p[i], i < 3 ? 1e3 : 1e4));
+    }
+    return out;
+  };
+  json body = {{"scene", r.scene},
           {"vehicle", Replay::ClassName(r.vehicle)},
           {"level", r.level},
           {"car", r.car},
@@ -89,10 +92,12 @@ json Body(const Replay& r) {
                                             s.reverse ? 1 : 0};
                               })},
           {"events", events},
-          {"track", track},
+          {"track", flat(r.track)},
           {"completed", r.completed},
           {"endStep", r.endStep},
           {"endHash", r.endHash}};
+  if (!r.trailerTrack.empty()) body["trailer"] = flat(r.trailerTrack);
+  return body;
 }
 
 struct Damaged {
@@ -303,15 +308,24 @@ std::optional<Replay> Replay::FromText(const std::string& text, std::string& err
         if (!r.events.empty() && event.step < r.events.back().step) throw Damaged{"its events are out of order"};
         r.events.push_back(std::move(event));
       }
-      const json& track = Array(j, "track");
-      if (track.size() % 7 != 0) throw Damaged{"its track is cut short"};
-      for (size_t i = 0; i < track.size(); i += 7) {
-        TrackPose p;
-        for (size_t c = 0; c < 7; ++c) {
-          if (!track[i + c].is_number()) throw Damaged{"its track is malformed"};
-          p[c] = track[i + c].get<float>();
+      const auto poses = [](const json& flat, const char* what) {
+        if (flat.size() % 7 != 0) throw Damaged{std::string("its ") + what + " is cut short"};
+        std::vector<TrackPose> out;
+        for (size_t i = 0; i < flat.size(); i += 7) {
+          TrackPose p;
+          for (size_t c = 0; c < 7; ++c) {
+            if (!flat[i + c].is_number()) throw Damaged{std::string("its ") + what + " is malformed"};
+            p[c] = flat[i + c].get<float>();
+          }
+          out.push_back(p);
         }
-        r.track.push_back(p);
+        return out;
+      };
+      r.track = poses(Array(j, "track"), "track");
+      // A run recorded before trailers were tracked has none.
+      if (j.contains("trailer")) {
+        r.trailerTrack = poses(Array(j, "trailer"), "trailer's track");
+        if (r.trailerTrack.size() != r.track.size()) throw Damaged{"its trailer's track does not match its track"};
       }
       const json& completed = Field(j, "completed");
       if (!completed.is_boolean()) throw Damaged{"\"completed\" is not true or false"};

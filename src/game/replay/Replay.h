@@ -12,7 +12,9 @@
 //    "clock": {...}, "keys": [...], "frames": [[count, seconds, timeScale], ...],
 //    "steps": [[count, drove, steer, accel, footbrake, handbrake, reverse], ...],
 //    "events": [[step, "hold"], [step, "release"], [step, "key", name, kind, value], ...],
-//    "track": [x, y, z, qx, qy, qz, qw, ...], "endStep": N, "endHash": "...", "check": "..."}
+//    "track": [x, y, z, qx, qy, qz, qw, ...], "trailer": [...], "endStep": N, "endHash": "...",
+//    "check": "..."}
+// "trailer", a towed trailer's track sampled with the vehicle's, is there only for a rig.
 // "check" is a hash of everything else, so a damaged file is refused rather than played.
 // Files of version 1 (car levels of "GameScene", frames without a time scale, no events and
 // no track) still play.
@@ -83,6 +85,7 @@ struct Replay {
   std::vector<ReplayStep> steps;
   std::vector<ReplayEvent> events;
   std::vector<TrackPose> track;
+  std::vector<TrackPose> trailerTrack;  // a truck's trailer at the same samples; empty without one
   int64_t endStep = 0;
   std::string endHash;
   bool completed = false;  // the run ended parked

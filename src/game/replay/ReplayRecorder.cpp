@@ -13,6 +13,7 @@
 #include "game/level/ParkingManager.h"
 #include "game/replay/StateHash.h"
 #include "game/vehicle/CarInput.h"
+#include "game/vehicle/TrailerHitch.h"
 
 namespace game {
 
@@ -103,14 +104,24 @@ void ReplayRecorder::FixedUpdate() {
     replay_.steps.push_back(s);
   }
   if (step_ % Replay::kTrackEvery == 0) {
-    if (!body_) body_ = world().FindWithTag("Player");
-    if (engine::GameObject* b = body_.get()) {
-      const glm::vec3 p = b->transform()->position();
-      const glm::quat q = b->transform()->rotation();
-      replay_.track.push_back({p.x, p.y, p.z, q.x, q.y, q.z, q.w});
-    } else if (!replay_.track.empty()) {
-      replay_.track.push_back(replay_.track.back());
+    if (!body_) {
+      body_ = world().FindWithTag("Player");
+      if (engine::GameObject* b = body_.get()) {
+        if (auto* hitch = b->GetComponent<TrailerHitch>()) trailer_ = hitch->trailer.get();
+      }
     }
+    const auto note = [](std::vector<TrackPose>& track, engine::GameObject* b) {
+      if (b) {
+        const glm::vec3 p = b->transform()->position();
+        const glm::quat q = b->transform()->rotation();
+        track.push_back({p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+      } else if (!track.empty()) {
+        track.push_back(track.back());
+      }
+    };
+    note(replay_.track, body_.get());
+    // A rig's trailer at the same samples, so that both tracks stay in step.
+    if (trailer_ || !replay_.trailerTrack.empty()) note(replay_.trailerTrack, trailer_.get());
   }
   ++step_;
   ParkingManager* referee = parking.get();

@@ -2,7 +2,7 @@
 // Records the level as it is played: the clock and the stored keys when the level starts, the
 // length and time scale of every frame, what the driver input passed to the car on every
 // fixed step, what the pages did to the run while it stood paused (the car held and let go,
-// settings changed) and the vehicle's track. When the attempt ends (completed, failed by time
+// settings changed) and the vehicle's track (with its trailer's). When the attempt ends (completed, failed by time
 // or by collisions) it takes the state hash and writes the run to `folder` as
 // <class>-level<N>.replay, the last run of each level; a completed run that parked in fewer
 // steps than the kept best is also written as the level's best (<class>-level<N>.best.replay).
@@ -57,7 +57,8 @@ class ReplayRecorder : public engine::Component {
   bool sawReferee_ = false;
   int64_t step_ = 0;
   int64_t lastFrame_ = -1;
-  engine::Ref<engine::GameObject> body_;  // the player's vehicle
+  engine::Ref<engine::GameObject> body_;     // the player's vehicle
+  engine::Ref<engine::GameObject> trailer_;  // and the trailer it tows, if any
 };
 
 // Plays a recorded run back into the level: restores the clock the run started with, gives

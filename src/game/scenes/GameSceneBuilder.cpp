@@ -267,7 +267,9 @@ void GameSceneBuilder::Build(engine::World& world, const SceneContent& content, 
     recorder->car = catalogue.Selected(type);
     // The level's best run beside the player's, when the player asked for it.
     if (auto best = Ghost::BestRunFor(type, active.level)) {
-      replayObject->AddComponent<Ghost>()->track = std::move(best->track);
+      auto* ghost = replayObject->AddComponent<Ghost>();
+      ghost->track = std::move(best->track);
+      ghost->trailerTrack = std::move(best->trailerTrack);
     }
   }
 

@@ -14,6 +14,7 @@
 #include "game/autopilot/Autopilot.h"
 #include "game/replay/Ghost.h"
 #include "game/replay/StateHash.h"
+#include "game/scenes/GameSceneBuilder.h"
 #include "game/scenes/SceneFixture.h"
 #include "game/state/Keys.h"
 
@@ -41,13 +42,14 @@ class GhostTest : public ::testing::Test {
     ASSERT_TRUE(w.ui.Click(w.world.FindIncludingInactive(name), &why)) << name << ": " << why;
     w.Frames(1);
   }
-  // An autopilot attempt at car level 13 until it is recorded; `during` looks at the world
-  // after every frame. The state hash it ended with.
+  // An autopilot attempt at car level 13 (or the given class's level) until it is recorded;
+  // `during` looks at the world after every frame. The state hash it ended with.
   template <class F>
-  static uint64_t Attempt(F during) {
-    engine::Prefs::SetInt("currentLevel", 13);
+  static uint64_t Attempt(F during, const game::LevelSceneKind& kind = game::GameSceneBuilder::kGameScene,
+                          const char* levelKey = "currentLevel", int level = 13) {
+    engine::Prefs::SetInt(levelKey, level);
     SceneWorld w;
-    w.Load(Shipped());
+    w.Load(Shipped(), kind);
     w.world.FindObjectOfType<game::Autopilot>()->SetOn(true);
     auto* recorder = w.world.FindObjectOfType<game::ReplayRecorder>();
     while (!recorder->finished() && w.world.time().time < 90.0) {
@@ -111,6 +113,49 @@ TEST_F(GhostTest, BestRunDrivesBesideThePlayerWithoutTouchingTheRun) {
     EXPECT_EQ(w.world.FindObjectOfType<game::Ghost>(), nullptr);
   });
   EXPECT_EQ(withGhost, without);
+}
+
+// A truck's ghost is the whole rig: a translucent trailer of its own, without body or
+// collider, that drives the trailer's recorded track, not the truck's.
+TEST_F(GhostTest, TruckGhostTowsItsTrailerAlongTheRecordedRun) {
+  const auto& truck = game::GameSceneBuilder::kTruckLevel;
+  Attempt([](SceneWorld&) {}, truck, "TruckLevelID", 0);
+  const auto best = game::Ghost::BestRunFor(game::VehicleType::Truck, 0);
+  ASSERT_TRUE(best);
+  ASSERT_EQ(best->trailerTrack.size(), best->track.size()) << "the trailer is tracked with the truck";
+
+  game::Ghost::Switch(true);
+  size_t frames = 0;
+  float farthest = 0.f, turned = 0.f;
+  Attempt(
+      [&](SceneWorld& w) {
+        const auto* ghost = w.world.FindObjectOfType<game::Ghost>();
+        ASSERT_NE(ghost, nullptr);
+        engine::GameObject* trailer = ghost->trailer();
+        ASSERT_NE(trailer, nullptr);
+        engine::GameObject* real = w.world.FindWithTag("Trailer");
+        ASSERT_NE(real, nullptr);
+        if (++frames == 1) {
+          EXPECT_TRUE(trailer->activeInHierarchy());
+          const auto parts = trailer->GetComponentsInChildren<engine::MeshRenderer>();
+          ASSERT_FALSE(parts.empty());
+          for (const auto* part : parts) EXPECT_LT(part->drawMaterial()->color().a, 1.f) << "translucent";
+          EXPECT_TRUE(trailer->GetComponentsInChildren<engine::RigidBody>(true).empty());
+          EXPECT_TRUE(trailer->GetComponentsInChildren<engine::Collider>(true).empty());
+        }
+        if (frames % 25 == 0) {
+          farthest = std::max(farthest, glm::distance(trailer->transform()->position(), real->transform()->position()));
+          // How far the trailer swings against the truck: a trailer fixed to the truck would not.
+          const glm::quat bend = glm::inverse(ghost->body()->transform()->rotation()) * trailer->transform()->rotation();
+          turned = std::max(turned, glm::degrees(glm::angle(bend)));
+          EXPECT_LT(glm::angle(glm::inverse(trailer->transform()->rotation()) * real->transform()->rotation()), 0.02f)
+              << "frame " << frames;
+        }
+      },
+      truck, "TruckLevelID", 0);
+  ASSERT_GT(frames, 300u);
+  EXPECT_LT(farthest, 0.05f);
+  EXPECT_GT(turned, 3.f) << "the trailer never bent against the truck, so the run shows nothing";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the state hash the run ended with; its file reads back as written.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/store/Prefs.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/replay/ReplayRecorder.h"
@@ -11,6 +13,16 @@ namespace {
 
 using scenetest::SceneWorld;
 using scenetest::Shipped;
+
+// The file `text` with its object changed by `change` and sealed again, so that only the
+// change is wrong with it.
+template <class F>
+std::string Resealed(const std::string& text, F change) {
+  nlohmann::json j = nlohmann::json::parse(text.substr(text.find('\n') + 1));
+  j.erase("check");
+  change(j);
+  return game::Replay::Sealed(game::Replay::kVersion, j.dump());
+}
 
 class ReplayTest : public ::testing::Test {
  protected:
@@ -63,6 +75,8 @@ TEST_F(ReplayTest, FilesOfAnotherVersionOrDamagedAreRefused) {
   r.steps = {game::ReplayStep{}, game::ReplayStep{true, 0.5f, 1.f, 0.f, 0.f, false}};
   r.endStep = 2;
   r.endHash = "0123456789abcdef";
+  r.track = {{1.f, 0.f, 2.f, 0.f, 0.f, 0.f, 1.f}, {1.5f, 0.f, 2.f, 0.f, 0.f, 0.f, 1.f}};
+  r.trailerTrack = {{1.f, 0.f, -6.f, 0.f, 0.f, 0.f, 1.f}, {1.4f, 0.f, -6.f, 0.f, 0.1f, 0.f, 0.995f}};
   const std::string good = r.ToText();
   auto swap = [&](const std::string& from, const std::string& to) {
     std::string t = good;
@@ -78,6 +92,10 @@ TEST_F(ReplayTest, FilesOfAnotherVersionOrDamagedAreRefused) {
       {swap("baymark replay 2", "baymark replay 7"), "a replay of version 7; this game plays versions 1 and 2 only"},
       {swap("\"level\":3", "\"level\":4"), "a damaged replay (its check does not match)"},
       {good.substr(0, good.size() / 2), "a damaged replay"},
+      {Resealed(good, [](auto& j) { j["trailer"].erase(j["trailer"].size() - 1); }),
+       "a damaged replay (its trailer's track is cut short)"},
+      {Resealed(good, [](auto& j) { for (int i = 0; i < 7; ++i) j["trailer"].erase(j["trailer"].size() - 1); }),
+       "a damaged replay (its trailer's track does not match its track)"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -89,6 +107,15 @@ TEST_F(ReplayTest, FilesOfAnotherVersionOrDamagedAreRefused) {
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->steps, r.steps);
   EXPECT_EQ(back->frames, r.frames);
+  EXPECT_EQ(back->track, r.track);
+  EXPECT_EQ(back->trailerTrack, r.trailerTrack);
+  // A run without a trailer writes none, and a file without one reads as such.
+  r.trailerTrack.clear();
+  EXPECT_EQ(r.ToText().find("\"trailer\""), std::string::npos);
+  const auto alone = game::Replay::FromText(r.ToText(), error);
+  ASSERT_TRUE(alone) << error;
+  EXPECT_TRUE(alone->trailerTrack.empty());
+  EXPECT_EQ(alone->track, r.track);
 }
 
 // A file of the first version: a car level of GameScene, its frames played at full speed,
