@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/level/ClockText.h"
+#include "game/menu/SceneLoad.h"
 #include "game/state/Keys.h"
 
 namespace game {
@@ -44,16 +45,14 @@ void LevelSelect::LoadLevel(int id) {
   if (id < 0 || id >= temp) return;  // locked
   const std::string key = Keys::LevelID(vehicleType);
   if (key.empty()) return;
-  engine::Prefs::SetInt(key, id);
   if (levelScene.empty()) {
     engine::Log::Error("LevelSelect on " + name() + " has no level scene to start");
     return;
   }
-  if (auto* l = Loading.get()) l->SetActive(true);
-  if (!world().LoadScene(levelScene)) {
-    engine::Log::Error("LevelSelect: no scene \"" + levelScene + "\" to play level " + std::to_string(id));
-    if (auto* l = Loading.get()) l->SetActive(false);
-  }
+  // The pick is stored only for a load that starts (the scene reads it when it is built, at
+  // the end of the next frame): a second pick while one is loading, or a level scene that does
+  // not exist, leaves the stored level as it was.
+  if (LoadBehindPage(world(), Loading.get(), levelScene, "LevelSelect")) engine::Prefs::SetInt(key, id);
 }
 
 void LevelSelect::SetNightMode(bool on) { engine::Prefs::SetInt(Keys::kNightMode, on ? Keys::kYes : 0); }

@@ -1,8 +1,9 @@
 #pragma once
 // The level page of one vehicle class in its garage: a lock over every level not yet open, the
-// best time of every level, and the night switch. Picking an open level stores it as the
-// class's level to play (prefix + "LevelID") and starts the class's level scene; the scene
-// plays it by day or by night as "NightMode" says.
+// best time of every level, and the night switch. Picking an open level starts the class's
+// level scene behind the loading page (LoadBehindPage) and stores the level as the class's
+// level to play (prefix + "LevelID"); the scene plays it by day or by night as "NightMode"
+// says.
 //
 // The page reads the class's open-level count (prefix + "LevelNum") once when it starts. The
 // first level is always open (a save without a count, or with 0, opens level 0 only) and a
@@ -42,7 +43,8 @@ class LevelSelect : public engine::Component {
 
   void Start() override;
 
-  // Plays level `id` when it is open; a locked or unknown level does nothing.
+  // Plays level `id` when it is open; a locked or unknown level, a second pick while a level
+  // is loading and a missing level scene change nothing.
   void LoadLevel(int id);
   void SetNightMode(bool on);
 

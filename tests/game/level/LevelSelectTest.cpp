@@ -109,19 +109,40 @@ TEST(LevelSelect, LocksFromTheCount) {
   }
 }
 
-TEST(LevelSelect, PickingAnOpenLevelStoresItAtOnceAndStartsTheLevelScene) {
+TEST(LevelSelect, PickingAnOpenLevelStoresItAtOnceAndStartsTheLevelSceneBehindTheLoadingPage) {
   PageWorld pw(21, 4, 21);
+  engine::GameObject* loading = pw.w->CreateGameObject("Loading");
+  loading->SetActive(false);
+  pw.page->Loading = loading;
   for (int locked : {4, 20, 21, -1}) {
     pw.page->LoadLevel(locked);
     pw.w.Frames(1);
     EXPECT_EQ(engine::Prefs::GetInt("BusLevelID", 0), 0) << locked;
     EXPECT_EQ(pw.loads, 0) << locked;
+    EXPECT_FALSE(loading->activeSelf()) << locked;
   }
   pw.page->LoadLevel(3);
   // Stored before the page goes: nothing waits on the page's life.
   EXPECT_EQ(engine::Prefs::GetInt("BusLevelID", 0), 3);
+  EXPECT_TRUE(loading->activeSelf());
+  // A second pick while the first is loading changes neither the level nor the load.
+  pw.page->LoadLevel(2);
+  EXPECT_EQ(engine::Prefs::GetInt("BusLevelID", 0), 3);
   pw.w.Frames(1);
   EXPECT_EQ(pw.loads, 1);
+}
+
+TEST(LevelSelect, AMissingLevelSceneKeepsTheStoredLevelAndTakesTheLoadingPageDown) {
+  PageWorld pw(21, 4, 21);
+  engine::Prefs::SetInt("BusLevelID", 1);
+  pw.page->levelScene = "NoSuchLevel";
+  engine::GameObject* loading = pw.w->CreateGameObject("Loading");
+  pw.page->Loading = loading;
+  pw.page->LoadLevel(3);
+  pw.w.Frames(1);
+  EXPECT_EQ(engine::Prefs::GetInt("BusLevelID", 0), 1);
+  EXPECT_FALSE(loading->activeSelf());
+  EXPECT_EQ(pw.loads, 0);
 }
 
 TEST(LevelSelect, NightSwitchMirrorsTheStoreAndSavesEachChangeAtOnce) {
