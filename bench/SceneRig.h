@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "BenchWindow.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -36,11 +37,7 @@ inline std::unique_ptr<Rig> MakeRig(engine::RenderBackend backend) {
   auto rig = std::make_unique<Rig>();
   engine::Screen::SetResolution(1280, 720, false);
   if (backend == engine::RenderBackend::OpenGL) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions o;
-    o.hidden = true;
-    o.vsync = false;
-    rig->window = engine::Window::Create(o);
+    rig->window = BenchWindow();
     if (!rig->window) return nullptr;
   }
   rig->render = std::make_unique<engine::RenderSystem>(backend, rig->window.get());

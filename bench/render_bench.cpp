@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchWindow.h"
 #include "engine/core/World.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
@@ -27,11 +28,7 @@ std::unique_ptr<Rig> MakeRig(RenderBackend backend, int extraProps, int quality)
   auto rig = std::make_unique<Rig>();
   Screen::SetResolution(1280, 720, false);
   if (backend == RenderBackend::OpenGL) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions o;
-    o.hidden = true;
-    o.vsync = false;
-    rig->window = Window::Create(o);
+    rig->window = benchrig::BenchWindow();
     if (!rig->window) return nullptr;
   }
   rig->renderer = std::make_unique<RenderSystem>(backend, rig->window.get());
