@@ -40,6 +40,39 @@ BayPointer::Placement BayPointer::Place(const glm::vec3& screen, glm::vec2 size,
   return p;
 }
 
+glm::vec2 BayPointer::KeepClear(glm::vec2 at, glm::vec2 from, glm::vec2 half, const std::vector<glm::vec4>& boxes) {
+  const glm::vec2 d = at - from;
+  // The part of the line (from + d t) on which the arrow overlaps `box`, or an empty one.
+  const auto over = [&](const glm::vec4& box) {
+    const glm::vec2 lo = glm::vec2(box.x, box.y) - half, hi = glm::vec2(box.z, box.w) + half;
+    float t0 = -INFINITY, t1 = INFINITY;
+    for (int k = 0; k < 2; ++k) {
+      if (std::abs(d[k]) < 1e-6f) {
+        if (from[k] < lo[k] || from[k] > hi[k]) return glm::vec2(1.f, 0.f);
+        continue;
+      }
+      const float a = (lo[k] - from[k]) / d[k], b = (hi[k] - from[k]) / d[k];
+      t0 = std::max(t0, std::min(a, b));
+      t1 = std::min(t1, std::max(a, b));
+    }
+    return glm::vec2(t0, t1);
+  };
+  float t = 1.f;
+  // Each pass steps back out of one box at least; the boxes are few.
+  for (size_t pass = 0; pass <= boxes.size(); ++pass) {
+    bool moved = false;
+    for (const glm::vec4& box : boxes) {
+      const glm::vec2 span = over(box);
+      if (span.x <= span.y && t >= span.x && t <= span.y) {
+        t = span.x - 1e-4f;
+        moved = true;
+      }
+    }
+    if (!moved || t <= 0.f) break;
+  }
+  return from + d * std::max(t, 0.f);
+}
+
 namespace {
 bool Within(const engine::Collider* c, const engine::GameObject* root) {
   if (!c || !root) return false;
@@ -97,6 +130,22 @@ void BayPointer::LateUpdate() {
     const glm::vec3 centre = target->transform()->position() + glm::vec3(0.f, aimHeight, 0.f);
     const bool hidden = s.z > 0.f && Hidden(cam->transform()->position(), centre);
     p = Place(s, {px.z, px.w}, edgeInset * scale, viewMargin, hidden);
+    if (p.show) {
+      std::vector<glm::vec4> boxes;
+      for (const auto& control : keepClearOf) {
+        const engine::RectTransform* c = control.get();
+        if (!c || !c->gameObject()->activeInHierarchy()) continue;
+        const auto corners = c->GetWorldCorners();
+        glm::vec2 lo(INFINITY), hi(-INFINITY);
+        for (const glm::vec3& k : corners) {
+          lo = glm::min(lo, glm::vec2(k) - glm::vec2(px.x, px.y));
+          hi = glm::max(hi, glm::vec2(k) - glm::vec2(px.x, px.y));
+        }
+        boxes.emplace_back(lo.x, lo.y, hi.x, hi.y);
+      }
+      const glm::vec2 half = rect->rect().size * 0.5f * scale;
+      p.at = KeepClear(p.at, glm::vec2(px.z, px.w) * 0.5f, half, boxes);
+    }
   }
   engine::GameObject* o = rect->gameObject();
   if (o->activeSelf() != p.show) o->SetActive(p.show);

@@ -92,7 +92,14 @@ void LevelHud::Awake() {
       hits->banner = hud->Element("HitBanner");
       hits->message = hud->Find<engine::Text>("HitMessage");
     }
-    if (pointer) pointer->arrow = hud->Find<engine::RectTransform>("BayPointer");
+    if (pointer) {
+      pointer->arrow = hud->Find<engine::RectTransform>("BayPointer");
+      for (const char* name : {"AcceleratorPedal", "BrakePedal", "ReverseToggle", "SteerLeft", "SteerRight",
+                               "SteeringWheel", "GuideToggle", "CameraButton", "StoreButton", "SettingsButton",
+                               "PauseButton"}) {
+        if (auto* control = hud->Find<engine::RectTransform>(name)) pointer->keepClearOf.emplace_back(control);
+      }
+    }
     if (countdown) {
       countdown->parking = parking;
       countdown->text = hud->Find<engine::Text>("CountdownText");

@@ -51,6 +51,49 @@ TEST(BayPointer, SitsOnTheEdgeTowardTheBayAndGoesWhenItIsInView) {
   }
 }
 
+// A control in the arrow's way: the arrow comes in along its line from the screen's centre,
+// as far out as it can without covering any control, and stays put when none is in its way.
+TEST(BayPointer, KeepsClearOfTheControlsAlongItsLine) {
+  const glm::vec2 centre{640.f, 360.f}, half{42.f, 42.f};
+  const glm::vec4 camera{1115.f, 273.f, 1245.f, 337.f}, guide{1115.f, 358.f, 1245.f, 422.f},
+      gas{1115.f, 30.f, 1245.f, 240.f};
+  const struct Case {
+    const char* where;
+    glm::vec2 at;
+    std::vector<glm::vec4> controls;
+    enum { Kept, Moved, AtCentre } then;
+  } cases[] = {
+      {"nothing in the way", {1200.f, 320.f}, {}, Case::Kept},
+      {"on the camera button", {1200.f, 320.f}, {camera, guide, gas}, Case::Moved},
+      {"on the guide button, the camera button just below", {1200.f, 380.f}, {camera, guide}, Case::Moved},
+      {"down the right edge, on the gas pedal", {1200.f, 140.f}, {camera, guide, gas}, Case::Moved},
+      {"the buttons off its line", {80.f, 320.f}, {camera, guide, gas}, Case::Kept},
+      {"the centre itself covered: it comes back to it", {1200.f, 320.f}, {{600.f, 300.f, 1300.f, 400.f}},
+       Case::AtCentre},
+  };
+  const auto overlaps = [&](glm::vec2 p, const glm::vec4& box) {
+    return p.x + half.x > box.x && p.x - half.x < box.z && p.y + half.y > box.y && p.y - half.y < box.w;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const glm::vec2 p = game::BayPointer::KeepClear(c.at, centre, half, c.controls);
+    if (c.then != Case::Moved) {
+      EXPECT_EQ(p, c.then == Case::Kept ? c.at : centre);
+      continue;
+    }
+    const glm::vec2 way = glm::normalize(c.at - centre);
+    // On the same line, no farther out, pointing the same way.
+    EXPECT_NEAR(way.x * (p - centre).y - way.y * (p - centre).x, 0.f, 0.01f);
+    EXPECT_LE(glm::dot(p - centre, way), glm::length(c.at - centre) + 1e-3f);
+    EXPECT_GT(glm::dot(p - centre, way), 0.f);
+    for (const glm::vec4& box : c.controls) EXPECT_FALSE(overlaps(p, box)) << box.x << "," << box.y;
+    // As far out as it can be: a pixel farther and it covers a control.
+    bool covers = false;
+    for (const glm::vec4& box : c.controls) covers = covers || overlaps(p + way, box);
+    EXPECT_TRUE(covers);
+  }
+}
+
 // A small stage: the camera at the origin looking along +Z, the bay (a trigger box on the
 // ground) somewhere around it, the player's car and perhaps a wall on the line between.
 TEST(BayPointer, ShowsForABayOutOfViewOrBehindSomethingButNotBehindTheBayOrTheCar) {
