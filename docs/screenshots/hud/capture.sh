@@ -42,35 +42,19 @@ done
   done
   echo quit
 } | run cameras 1280 720
-run hit 1280 720 <<SCRIPT
-set-int currentLevel 31
-scene GameScene
-wait-seconds 0.5
-press AcceleratorPedal
-wait-seconds 2.05
-screenshot $OUT/hit.png
-wait-seconds 1.45
-release AcceleratorPedal
-click ReverseToggle
-press AcceleratorPedal
-wait-seconds 1.5
-release AcceleratorPedal
-click ReverseToggle
-wait-seconds 1.5
-press AcceleratorPedal
-wait-seconds 3
-release AcceleratorPedal
-click ReverseToggle
-press AcceleratorPedal
-wait-seconds 1.5
-release AcceleratorPedal
-click ReverseToggle
-wait-seconds 1.5
-press AcceleratorPedal
-wait-seconds 3
-screenshot $OUT/failed.png
-quit
-SCRIPT
+# Backs off the wall for 1.5 s, stands 1.5 s, then drives into it again for 3 s.
+back_off_and_hit_again() {
+  printf '%s\n' 'release AcceleratorPedal' 'click ReverseToggle' 'press AcceleratorPedal' 'wait-seconds 1.5' \
+    'release AcceleratorPedal' 'click ReverseToggle' 'wait-seconds 1.5' 'press AcceleratorPedal' 'wait-seconds 3'
+}
+# Level 31 straight into the wall ahead: the first hit, then two more, the third failing it.
+{
+  printf '%s\n' 'set-int currentLevel 31' 'scene GameScene' 'wait-seconds 0.5' 'press AcceleratorPedal' \
+    'wait-seconds 2.05' "screenshot $OUT/hit.png" 'wait-seconds 1.45'
+  back_off_and_hit_again
+  back_off_and_hit_again
+  printf '%s\n' "screenshot $OUT/failed.png" quit
+} | run hit 1280 720
 run level1 1280 720 <<SCRIPT
 set-int currentLevel 1
 scene GameScene
