@@ -36,6 +36,7 @@
 #include "BuildInfo.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/menu/MainUtility.h"
+#include "game/menu/ResolutionChoice.h"
 #include "game/menu/Settings.h"
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayRecorder.h"
@@ -121,11 +122,13 @@ int RunGame(const Options& o, std::string& lastLine) {
   // Device back-ends: a window, OpenGL, SDL input and OpenAL for a player; none of them for a
   // headless run. A window that cannot be made leaves the run without drawing, not broken.
   std::unique_ptr<engine::Window> window;
+  std::optional<engine::WindowSize> remembered;  // the window's size the last run ended with
   if (!o.headless) {
     engine::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
+    remembered = RememberedSize();
     RecallPlacement(wo, o.sizeGiven, o.fullscreenGiven);
     window = engine::Window::Create(wo);
     if (!window) {
@@ -145,6 +148,17 @@ int RunGame(const Options& o, std::string& lastLine) {
   if (window) engine::StartTrace::Mark("window and OpenGL context");
   if (!window) engine::Screen::SetResolution(o.width, o.height, false);
   engine::Screen::AttachWindow(window.get());
+  // The size picked in settings, unless the player resized the window by hand since (a replay
+  // plays on the recorded save and leaves it as it is).
+  if (!replaying) {
+    game::ResolutionChoice::ApplyAtStart(remembered, o.sizeGiven, [&window](int w, int h) {
+      if (!window) return engine::WindowSize{w, h};
+      const std::vector<engine::DisplayBounds> displays = window->displays();
+      const int d = window->placement().display;
+      if (d < 0 || d >= static_cast<int>(displays.size())) return engine::WindowSize{w, h};
+      return engine::FitSizeToDisplay(w, h, displays[static_cast<size_t>(d)]);
+    });
+  }
 
   // Systems are declared before the world so they outlive it; the order of AddSystem is the
   // order within each phase of the frame (input before the UI, the UI's overlay before drawing).

@@ -102,6 +102,22 @@ void RegisterDeviceCommands(ScriptRunner& runner, engine::World& world, engine::
                                 {"value", p.fullscreen},
                                 {"scale", w->contentScale()}});
   });
+  // The window's border dragged to a new size, as a player resizes it by hand.
+  runner.Register("resize-window", [](const ScriptLine& l) {
+    constexpr const char* usage = "usage: resize-window WIDTH HEIGHT, whole pixels from 1 to 16384";
+    if (l.args.size() != 2) return ScriptRunner::Error(usage);
+    long long width = 0, height = 0;
+    for (auto [text, out] : {std::pair{&l.args[0], &width}, std::pair{&l.args[1], &height}}) {
+      if (auto why = ScriptRunner::ParseWhole(*text, 1, 16384, *out); !why.empty()) {
+        return ScriptRunner::Error(why + "; " + usage);
+      }
+    }
+    engine::Window* w = engine::Window::current();
+    if (!w) return ScriptRunner::Error("there is no window (run without --headless)");
+    if (w->fullscreen()) return ScriptRunner::Error("a full-screen window has no border to drag");
+    w->SetSize(static_cast<int>(width), static_cast<int>(height));
+    return CommandResult{};
+  });
   // What the game draws with now: the screen's size and mode (headless runs record them too),
   // the renderer's quality preset and whether the colour grading is on.
   runner.Register("screen", [](const ScriptLine& l) {

@@ -27,6 +27,11 @@ void RecallPlacement(engine::WindowOptions& o, bool sizeGiven, bool fullscreenGi
   if (!fullscreenGiven) o.fullscreen = Prefs::GetInt("WindowFullscreen", 0) != 0;
 }
 
+std::optional<engine::WindowSize> RememberedSize() {
+  if (!Prefs::HasKey("WindowWidth") || !Prefs::HasKey("WindowHeight")) return std::nullopt;
+  return engine::WindowSize{Prefs::GetInt("WindowWidth"), Prefs::GetInt("WindowHeight")};
+}
+
 void StorePlacement(const engine::WindowPlacement& p) {
   Prefs::SetInt("WindowWidth", p.width);
   Prefs::SetInt("WindowHeight", p.height);

@@ -1,5 +1,7 @@
 #pragma once
 // The window's size, position, display and full-screen state, kept in the save between runs.
+#include <optional>
+
 #include "engine/platform/Window.h"
 
 namespace app {
@@ -10,5 +12,7 @@ namespace app {
 // by the display's density.
 void RecallPlacement(engine::WindowOptions& options, bool sizeGiven, bool fullscreenGiven);
 void StorePlacement(const engine::WindowPlacement& placement);
+// The windowed size the last run ended with; none on a first run.
+std::optional<engine::WindowSize> RememberedSize();
 
 }  // namespace app

@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Prefs.h"
-#include "game/menu/ResolutionChoice.h"
 
 namespace game {
 
@@ -25,8 +24,6 @@ float YawDifference(float from, float to) {
 void SmoothFollow::Start() { StartCoroutine(StartUp()); }
 
 engine::Routine SmoothFollow::StartUp() {
-  // The player's chosen window size; a full-screen game stays full screen.
-  ResolutionChoice::ApplyStored();
   // The marker asks for the level to be loaded again unless it reads 3, so that the copy made
   // by that load finds 3, stores 7 and plays. This copy was built in this very frame, so the
   // load would only make the same level a second time: this one plays the second copy's part

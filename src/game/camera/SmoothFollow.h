@@ -1,8 +1,8 @@
 #pragma once
 // The level's main camera: follows the vehicle from behind, damping height always and yaw
-// only once the vehicle moves. Its start-up also applies the stored screen resolution
-// (ResolutionChoice: the window's size, the full-screen state left as the player set it) and
-// plays the level's reload marker: "Loaded" not 3 becomes 3, then 7 a frame later; 3 becomes 7.
+// only once the vehicle moves. Its start-up plays the level's reload marker: "Loaded" not 3
+// becomes 3, then 7 a frame later; 3 becomes 7. It leaves the window as it is (the stored
+// resolution is the program start's and the settings page's, ResolutionChoice).
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"

@@ -6,7 +6,6 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/store/Prefs.h"
-#include "game/menu/ResolutionChoice.h"
 #include "game/menu/SceneLoad.h"
 #include "game/menu/Settings.h"
 #include "game/state/GameData.h"
@@ -16,7 +15,6 @@ namespace game {
 bool MainUtility::developerKeys = false;
 
 void MainUtility::Awake() {
-  ResolutionChoice::ApplyStored();
   FirstRun::Apply(startingScore);
   // A save wiped with the developer key has its grading off again.
   Settings::ApplyColourGrading(world());

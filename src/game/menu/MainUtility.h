@@ -1,7 +1,8 @@
 #pragma once
-// The garage scenes' utility: when its object is created it applies the stored resolution
-// (ResolutionChoice; the window's full-screen state is the player's own and is left alone)
-// and writes the first-run defaults of a fresh save through FirstRun; its small actions serve
+// The garage scenes' utility: when its object is created it writes the first-run defaults of
+// a fresh save through FirstRun (the stored resolution is the program start's and the settings
+// page's, ResolutionChoice, never a scene's: entering a garage leaves the window alone); its
+// small actions serve
 // the pages' buttons. Two developer keys, H (wipe the save) and E (14000 coins), answer only
 // when developerKeys is set (the program's --developer-keys flag): a player's keyboard never
 // reaches them.

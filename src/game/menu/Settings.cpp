@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/QualitySettings.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Text.h"
@@ -54,12 +55,19 @@ void Settings::Start() {
   // Without a stored choice the label tells the preset the renderer really draws with.
   ShowQuality(engine::Prefs::GetInt(Keys::kQuality, engine::QualitySettings::GetQualityLevel()));
 
-  int resolution = engine::Prefs::GetInt(Keys::kResolution);
-  if (resolution == 0) {
-    resolution = 720;
-    engine::Prefs::SetInt(Keys::kResolution, resolution);
+  ShowResolution(ShownResolution());
+}
+
+int Settings::ShownResolution() {
+  const int stored = engine::Prefs::GetInt(Keys::kResolution);
+  if (stored != 0) return stored;
+  // Nothing picked (a fresh save, or a window resized by hand since): the offered size the
+  // window has, if it has one. Nothing is stored: only a pick is.
+  const int w = engine::Screen::fullScreen() ? 0 : engine::Screen::width(), h = engine::Screen::height();
+  for (const ResolutionChoice::Entry& e : ResolutionChoice::Entries()) {
+    if (e.width == w && e.height == h) return e.id;
   }
-  ShowResolution(resolution);
+  return 0;
 }
 
 void Settings::Set_AmbientSound() { StoreSwitch(AmbientSound, Keys::kAmbientSound); }

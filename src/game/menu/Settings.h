@@ -44,6 +44,9 @@ class Settings : public engine::Component {
   static const char* QualityLabel(int id);
   // "506", "720P", "1080P" for 506, 720, 1080; nullptr for any other id.
   static const char* ResolutionLabel(int id);
+  // The resolution the page shows: the stored pick; without one, the offered size the window
+  // has now (0 when it has none of them).
+  static int ShownResolution();
   // The renderer's colour grading on while "amplifyColor" is 3 (the program's start, every
   // garage's start and each change of the switch); nothing without a renderer.
   static void ApplyColourGrading(engine::World& world);

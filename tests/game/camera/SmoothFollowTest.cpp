@@ -54,21 +54,15 @@ class Follow : public ::testing::Test {
   engine::Camera* cam_ = nullptr;
 };
 
-TEST_F(Follow, StoredResolutionSizesTheWindowAndLeavesFullScreenAsThePlayerSetIt) {
+// The window is the player's: a level's start neither sizes it to the stored resolution (the
+// program's start and the settings page do) nor switches its mode; the camera follows it.
+TEST_F(Follow, ALevelStartLeavesTheWindowAsThePlayerHasIt) {
   struct Case {
     bool stored;
     int value;
     bool fullScreen;  // the player's mode before the level starts
-    int width;        // the screen afterwards
-    int height;
-    float aspect;     // the camera's, which follows the screen
   };
-  const Case cases[] = {
-      {true, 506, false, 900, 506, 900.f / 506.f},   {true, 720, false, 1280, 720, 16.f / 9.f},
-      {true, 1080, false, 1920, 1080, 16.f / 9.f},   {true, 0, false, 800, 600, 4.f / 3.f},
-      {true, 719, false, 800, 600, 4.f / 3.f},       {true, -720, false, 800, 600, 4.f / 3.f},
-      {false, 0, false, 800, 600, 4.f / 3.f},        {true, 1080, true, 800, 600, 4.f / 3.f},
-  };
+  const Case cases[] = {{true, 506, false}, {true, 1080, false}, {true, 719, false}, {false, 0, false}, {true, 1080, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "Resolution " << c.value << (c.stored ? "" : " (absent)")
                                     << (c.fullScreen ? ", full screen" : ""));
@@ -77,21 +71,15 @@ TEST_F(Follow, StoredResolutionSizesTheWindowAndLeavesFullScreenAsThePlayerSetIt
     Prefs::SetInt("Loaded", 3);
     if (c.stored) Prefs::SetInt("Resolution", c.value);
     Screen::Reset();
-    Screen::SetResolution(800, 600, c.fullScreen);
+    Screen::SetResolution(1000, 600, c.fullScreen);
     auto* o = w->CreateGameObject("Main Camera");
     auto* cam = o->AddComponent<engine::Camera>();
     o->AddComponent<SmoothFollow>();
-    w.Frames(1);
-    EXPECT_EQ(Screen::width(), c.width);
-    EXPECT_EQ(Screen::height(), c.height);
-    EXPECT_EQ(Screen::fullScreen(), c.fullScreen) << "the level never switches the mode";
-    EXPECT_NEAR(cam->aspect(), c.aspect, 1e-4f);
-    if (c.fullScreen) {
-      // Leaving full screen gives the chosen size back.
-      Screen::setFullScreen(false);
-      EXPECT_EQ(Screen::width(), 1920);
-      EXPECT_EQ(Screen::height(), 1080);
-    }
+    w.Frames(2);
+    EXPECT_EQ(Screen::width(), 1000);
+    EXPECT_EQ(Screen::height(), 600);
+    EXPECT_EQ(Screen::fullScreen(), c.fullScreen);
+    EXPECT_NEAR(cam->aspect(), 1000.f / 600.f, 1e-4f);
   }
   Screen::Reset();
 }

@@ -139,7 +139,7 @@ TEST(GarageSettings, FirstRunDefaultsAreWrittenOnceThroughTheUtility) {
     }
     EXPECT_FALSE(Prefs::HasKey("amplifyColor"));
     EXPECT_FALSE(Prefs::HasKey("Quality"));
-    EXPECT_EQ(Prefs::GetInt("Resolution"), 720) << "the page stores 720 when none was chosen";
+    EXPECT_FALSE(Prefs::HasKey("Resolution")) << "only a size the player picks is stored";
   }
 }
 
@@ -153,7 +153,10 @@ TEST(GarageSettings, ThePageShowsTheSave) {
     int storedResolution;
   };
   const Case cases[] = {
-      {"first run", [] {}, true, true, false, "Fastest", "720P", 720},
+      // Nothing picked: the offered size the window has, and nothing stored.
+      {"first run", [] {}, true, true, false, "Fastest", "720P", 0},
+      {"nothing picked, a window resized by hand", [] { Screen::SetWindowedSize(1000, 600); }, true, true, false,
+       "Fastest", "", 0},
       {"every switch turned",
        [] {
          Prefs::SetInt("FirstRun", 3);
@@ -178,7 +181,7 @@ TEST(GarageSettings, ThePageShowsTheSave) {
        true, true, false, "", "", 800},
       // A windowed game draws "Good" until the player chooses: the label says so.
       {"no choice yet, renderer on Good", [] { QualitySettings::SetQualityLevel(3); }, true, true, false, "Good", "720P",
-       720},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +194,22 @@ TEST(GarageSettings, ThePageShowsTheSave) {
     EXPECT_EQ(w.Text("ResolutionState"), c.resolution);
     EXPECT_EQ(Prefs::GetInt("Resolution"), c.storedResolution);
     EXPECT_TRUE(w.world.FindObjectOfType<game::UiPage>()->MissingActions().empty());
+  }
+}
+
+// Entering a garage leaves the window as the player has it, whatever size was picked before:
+// the pick reaches the window when it is made and when the program starts, not per scene.
+TEST(GarageSettings, EnteringTheGarageLeavesTheWindowAlone) {
+  for (bool fullScreen : {false, true}) {
+    SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
+    SettingsWorld w([fullScreen] {
+      Prefs::SetInt("Resolution", 1080);
+      Screen::SetResolution(1000, 600, fullScreen);
+    });
+    EXPECT_EQ(Screen::width(), 1000);
+    EXPECT_EQ(Screen::height(), 600);
+    EXPECT_EQ(Screen::fullScreen(), fullScreen);
+    EXPECT_EQ(w.Text("ResolutionState"), "1080P") << "the pick stands";
   }
 }
 
