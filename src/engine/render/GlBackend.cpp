@@ -350,8 +350,35 @@ uint32_t GlBackend::TextureId(const Texture* t) {
   }
   glBindTexture(GL_TEXTURE_2D, g->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
-  const bool mips = t->filterMode() == FilterMode::Trilinear;
+  const bool readable = t->readable();
+  if (!readable) {
+    static bool told = false;
+    if (!told) Log::Error("Texture " + t->name() + " was given back after an earlier upload; drawn blank");
+    told = true;
+  }
+  // Glyph coverage is kept as its one channel, read back as white with that alpha: a quarter
+  // of the memory the driver holds for it.
+  const bool coverage = t->coverageOnly();
+  std::vector<uint8_t> alpha;
+  auto upload = [&](int level, int w, int h, const std::vector<Texture::Pixel>* px) {
+    const void* data = px && !px->empty() ? px->data() : nullptr;
+    if (coverage) {
+      if (data) {
+        alpha.resize(px->size());
+        std::transform(px->begin(), px->end(), alpha.begin(), [](const Texture::Pixel& p) { return p.a; });
+        data = alpha.data();
+      }
+      glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, data);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    }
+  };
+  upload(0, t->width(), t->height(), readable ? &t->pixels() : nullptr);
+  if (coverage) {
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  }
+  const bool mips = t->filterMode() == FilterMode::Trilinear && readable;
   if (mips) {
     // Made here rather than by glGenerateMipmap, which a software driver runs as a draw per
     // level with a shader it first has to compile: most of a start's texture time.
@@ -361,12 +388,14 @@ uint32_t GlBackend::TextureId(const Texture* t) {
     while (w > 1 || h > 1) {
       int hw = 0, hh = 0;
       level = Texture::HalfSize(*from, w, h, hw, hh);
-      glTexImage2D(GL_TEXTURE_2D, ++n, GL_RGBA8, hw, hh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+      upload(++n, hw, hh, &level);
       w = hw;
       h = hh;
       from = &level;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, n);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   }
   const GLint mag = t->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
   const GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
@@ -378,6 +407,7 @@ uint32_t GlBackend::TextureId(const Texture* t) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   g->version = t->version();
+  t->ReleaseUploaded();  // a gpu-only texture's pixels now live on the card
   return g->id;
 }
 
@@ -438,6 +468,12 @@ void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
     }
     g->indexCount = static_cast<GLsizei>(idx.size());
     g->version = m.version();
+    if (!m.readable()) {
+      static bool told = false;
+      if (!told) Log::Error("Mesh \"" + m.name() + "\" was given back after an earlier upload; drawn empty");
+      told = true;
+    }
+    m.ReleaseUploaded();  // a gpu-only mesh's data now lives on the card
   }
   indexCount = static_cast<uint32_t>(g->indexCount);
 }

@@ -2,7 +2,30 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/core/Log.h"
+
 namespace engine {
+
+void Mesh::Touch() {
+  // New data after the old was given back: what was given back is gone for good.
+  if (released_) {
+    released_ = false;
+    releasedVertices_ = releasedTriangles_ = 0;
+  }
+  ++version_;
+}
+
+void Mesh::ReleaseUploaded() const {
+  if (!gpuOnly_ || released_) return;
+  releasedVertices_ = vertices_.size();
+  releasedTriangles_ = triangles_.size() / 3;
+  released_ = true;
+  std::vector<glm::vec3>().swap(vertices_);
+  std::vector<glm::vec3>().swap(normals_);
+  std::vector<glm::vec2>().swap(uv_);
+  std::vector<glm::vec4>().swap(colors_);
+  std::vector<uint32_t>().swap(triangles_);
+}
 
 void Mesh::setVertices(std::vector<glm::vec3> v) {
   vertices_ = std::move(v);
@@ -81,6 +104,11 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& colour) {
+  if (released_ || other.released_) {
+    // Adding to (or from) a mesh whose data went to the card would drop what is no longer here.
+    Log::Error("Mesh \"" + (released_ ? name_ : other.name_) + "\" is held only by the graphics card; nothing appended");
+    return;
+  }
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   // Pad optional channels of this mesh so indices stay aligned.
   normals_.resize(base, glm::vec3(0.f, 1.f, 0.f));

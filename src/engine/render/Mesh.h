@@ -45,8 +45,19 @@ class Mesh {
   void RecalculateBounds();
   const Bounds& bounds() const { return bounds_; }
 
-  size_t vertexCount() const { return vertices_.size(); }
-  size_t triangleCount() const { return triangles_.size() / 3; }
+  size_t vertexCount() const { return released_ ? releasedVertices_ : vertices_.size(); }
+  size_t triangleCount() const { return released_ ? releasedTriangles_ : triangles_.size() / 3; }
+
+  // A mesh nothing reads again once it is drawn (merged scenery, shared obstacle looks): a
+  // renderer on a graphics card gives its vertex data back as soon as the card holds a copy.
+  // Counts, bounds and name stay; the channels read empty and the mesh cannot be appended from.
+  // Setting a channel again holds that data (and gives it back after the next upload).
+  void setGpuOnly(bool on) { gpuOnly_ = on; }
+  bool gpuOnly() const { return gpuOnly_; }
+  // False once the vertex data of a gpu-only mesh was given back.
+  bool readable() const { return !released_; }
+  // Called by a renderer when the current version is on the card; only a gpu-only mesh lets go.
+  void ReleaseUploaded() const;
 
   // Appends another mesh, moved by m (normals turned with it) and tinted by colour.
   void Append(const Mesh& other, const glm::mat4& m = glm::mat4(1.f), const glm::vec4& colour = glm::vec4(1.f));
@@ -55,14 +66,18 @@ class Mesh {
   GpuSlot& gpu() const { return gpu_; }
 
  private:
-  void Touch() { ++version_; }
+  void Touch();
 
   std::string name_;
-  std::vector<glm::vec3> vertices_;
-  std::vector<glm::vec3> normals_;
-  std::vector<glm::vec2> uv_;
-  std::vector<glm::vec4> colors_;
-  std::vector<uint32_t> triangles_;
+  // Mutable only so a renderer can give a gpu-only mesh's data back (ReleaseUploaded).
+  mutable std::vector<glm::vec3> vertices_;
+  mutable std::vector<glm::vec3> normals_;
+  mutable std::vector<glm::vec2> uv_;
+  mutable std::vector<glm::vec4> colors_;
+  mutable std::vector<uint32_t> triangles_;
+  bool gpuOnly_ = false;
+  mutable bool released_ = false;
+  mutable size_t releasedVertices_ = 0, releasedTriangles_ = 0;
   Bounds bounds_;
   // The corners the bounds were made from, so an append only looks at what it adds.
   glm::vec3 lo_{0.f}, hi_{0.f};

@@ -120,7 +120,14 @@ std::shared_ptr<Texture> Texture::White() {
   return white;
 }
 
+void Texture::ReleaseUploaded() const {
+  if (!gpuOnly_ || released_ || painter_) return;
+  released_ = true;
+  std::vector<Pixel>().swap(pixels_);
+}
+
 Texture::Pixel Texture::GetPixel(int x, int y) const {
+  if (released_) return Pixel(255);
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   Paint();
@@ -129,6 +136,10 @@ Texture::Pixel Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Pixel p) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (released_) {
+    Log::Error("Texture " + name_ + ": its pixels are held only by the graphics card; SetPixel ignored");
+    return;
+  }
   Paint();
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = p;
   ++version_;
@@ -141,6 +152,7 @@ void Texture::SetPixels(std::vector<Pixel> pixels) {
     return;
   }
   painter_ = nullptr;  // what is set replaces what would have been painted
+  released_ = false;
   pixels_ = std::move(pixels);
   ++version_;
 }

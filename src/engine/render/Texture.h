@@ -79,6 +79,20 @@ class Texture {
   TextureWrapMode wrapMode() const { return wrap_; }
   void setWrapMode(TextureWrapMode w);
 
+  // A texture nothing reads on the processor once it is drawn (a font's glyph sheet): a
+  // renderer on a graphics card gives its pixels back as soon as the card holds them. Size,
+  // name and modes stay; afterwards GetPixel and Sample read white, SetPixel is ignored (with a
+  // log line) and SetPixels holds new pixels (given back after the next upload).
+  void setGpuOnly(bool on) { gpuOnly_ = on; }
+  bool gpuOnly() const { return gpuOnly_; }
+  // False once a gpu-only texture's pixels were given back.
+  bool readable() const { return !released_; }
+  // Called by a renderer when the current version is on the card; only a gpu-only texture lets go.
+  void ReleaseUploaded() const;
+  // White throughout, only alpha varying (glyph coverage): a renderer may keep the one channel.
+  void setCoverageOnly(bool on) { coverageOnly_ = on; }
+  bool coverageOnly() const { return coverageOnly_; }
+
   // Marks the pixels changed so the GPU copy is refreshed before the next draw.
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
@@ -99,6 +113,9 @@ class Texture {
   std::string name_;
   mutable std::vector<Pixel> pixels_;
   mutable Painter painter_;
+  bool gpuOnly_ = false;
+  bool coverageOnly_ = false;
+  mutable bool released_ = false;
   FilterMode filter_ = FilterMode::Trilinear;
   TextureWrapMode wrap_ = TextureWrapMode::Repeat;
   uint64_t version_ = 1;

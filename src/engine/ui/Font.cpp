@@ -120,6 +120,9 @@ bool Font::Bake(int pixelSize, Atlas& out) const {
     tex->setFilterMode(FilterMode::Bilinear);
     tex->setWrapMode(TextureWrapMode::Clamp);
     tex->setName("font atlas " + std::to_string(pixelSize));
+    // Never read or changed once baked: the card keeps its coverage, memory keeps nothing.
+    tex->setCoverageOnly(true);
+    tex->setGpuOnly(true);
     out.pixelSize = pixelSize;
     out.texture = tex;
     const float inv = 1.f / static_cast<float>(side);

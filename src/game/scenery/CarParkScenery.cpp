@@ -86,7 +86,10 @@ constexpr int kCellsEachSide = 5;
 GameObject* DrawnInCells(engine::World& world, GameObject* parent, const char* name, const Mesh& mesh,
                          const std::shared_ptr<engine::Material>& material, bool shadows = true) {
   GameObject* go = world.CreateGameObject(name, parent->transform());
-  for (auto& cell : engine::Meshes::Cells(mesh, kCell, kCellsEachSide)) Drawn(world, go, name, std::move(cell), material, shadows);
+  for (auto& cell : engine::Meshes::Cells(mesh, kCell, kCellsEachSide)) {
+    cell->setGpuOnly(true);  // nothing reads a cell again once it is drawn
+    Drawn(world, go, name, std::move(cell), material, shadows);
+  }
   return go;
 }
 
@@ -344,6 +347,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.foliage->setName("Foliage");
   DrawnInCells(world, root, "Trees", *trees, parts.foliage);
+  posts->setGpuOnly(true);
   Drawn(world, root, "LampPosts", posts, white, false);
   auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
   roadPaint->setName("RoadPaint");

@@ -154,6 +154,7 @@ LevelKit LevelKit::Make() {
         mesh->Append(*wheel, glm::translate(glm::mat4(1.f), {x, shape.wheelCentre, z}));
       }
     }
+    mesh->setGpuOnly(true);  // every parked car of every layout draws it; none reads it
     k.parkedCars.push_back({mesh, shape.wheelRadius - shape.wheelCentre});
   }
   k.marking = engine::Meshes::Plane(1.f, 1.f);

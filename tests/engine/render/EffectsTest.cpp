@@ -118,6 +118,27 @@ TEST(Texture, PixelsAreClampedOnReadAndIgnoredOutsideOnWrite) {
   EXPECT_EQ(Texture::Load("no/such/picture.png"), nullptr);
 }
 
+TEST(Texture, AGpuOnlyTextureGivenBackReadsWhiteIgnoresPixelWritesAndTakesNewPixels) {
+  Texture kept(2, 1, Texture::Pixel(0, 0, 0, 255));
+  kept.ReleaseUploaded();
+  EXPECT_TRUE(kept.readable());
+  Texture t(2, 1, Texture::Pixel(0, 0, 0, 255));
+  t.setGpuOnly(true);
+  t.ReleaseUploaded();
+  EXPECT_FALSE(t.readable());
+  EXPECT_EQ(t.width(), 2);
+  EXPECT_TRUE(t.pixels().empty());
+  EXPECT_EQ(t.GetPixel(1, 0), Texture::Pixel(255));
+  EXPECT_EQ(t.Sample({0.5f, 0.5f}), glm::vec4(1.f));
+  const uint64_t v = t.version();
+  t.SetPixel(0, 0, {255, 0, 0, 255});
+  EXPECT_EQ(t.version(), v) << "nothing to write into";
+  t.SetPixels(std::vector<Texture::Pixel>(2, Texture::Pixel(0, 255, 0, 255)));
+  EXPECT_TRUE(t.readable());
+  EXPECT_EQ(t.GetPixel(1, 0), Texture::Pixel(0, 255, 0, 255));
+  EXPECT_GT(t.version(), v);
+}
+
 TEST(Texture, DeferredTextureIsPaintedOnceWhenItsPixelsAreFirstNeeded) {
   int paints = 0;
   auto red = [&paints] {

@@ -209,6 +209,71 @@ TEST_F(GlRender, TexturedAndPlainSurfacesAndShapesSideBySide) {
   EXPECT_LT(plain.b, 10);
 }
 
+// Data that only the card needs is given back once it is there, and what the card holds keeps
+// drawing the same picture: a gpu-only mesh, and a glyph-like sheet kept as its coverage alone.
+TEST_F(GlRender, GpuOnlyMeshesAndTexturesKeepDrawingAfterTheirDataIsGivenBack) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  auto box = Meshes::Box({2, 2, 2});
+  box->setGpuOnly(true);
+  const size_t triangles = box->triangleCount();
+  const Bounds bounds = box->bounds();
+  auto kept = Meshes::Box({2, 2, 2});
+  const size_t keptVertices = kept->vertexCount();
+  GameObject* left = world_.CreateGameObject("GpuOnly");
+  left->transform()->setPosition({-2.f, 0, 0});
+  left->AddComponent<MeshRenderer>(box, Material::Create("Unlit", {0.f, 1.f, 0.f, 1.f}));
+  GameObject* right = world_.CreateGameObject("Kept");
+  right->transform()->setPosition({2.f, 0, 0});
+  right->AddComponent<MeshRenderer>(kept, Material::Create("Unlit", {0.f, 0.f, 1.f, 1.f}));
+  // White with a solid left texel and a clear right one, as a font atlas holds its glyphs.
+  auto sheet = std::make_shared<Texture>(2, 1, Texture::Pixel(255, 255, 255, 0));
+  sheet->SetPixel(0, 0, {255, 255, 255, 255});
+  sheet->setFilterMode(FilterMode::Point);
+  sheet->setCoverageOnly(true);
+  sheet->setGpuOnly(true);
+  Screen::SetResolution(320, 240, false);
+  const glm::vec4 yellow(1.f, 1.f, 0.f, 1.f);
+  const std::vector<OverlayVertex> quad = {{{0, 0}, {0, 0}, yellow},   {{40, 0}, {1, 0}, yellow},
+                                           {{40, 40}, {1, 1}, yellow}, {{0, 0}, {0, 0}, yellow},
+                                           {{40, 40}, {1, 1}, yellow}, {{0, 40}, {0, 1}, yellow}};
+  auto centre = [&](glm::vec3 p) {
+    const glm::vec3 sp = Camera::main(world_)->WorldToScreenPoint(p);
+    return Pixel(static_cast<int>(sp.x), 240 - static_cast<int>(sp.y));
+  };
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer_->overlay().AddTriangles(sheet.get(), quad.data(), quad.size());
+    world_.Step(1.f / 60.f);
+    SCOPED_TRACE(frame);
+    EXPECT_GT(centre({-2.f, 0, 0}).g, 245) << "the gpu-only mesh is drawn";
+    EXPECT_GT(centre({2.f, 0, 0}).b, 245);
+    const auto solid = Pixel(10, 20), clear = Pixel(30, 20);
+    EXPECT_GT(solid.r, 245) << "coverage shows the shape's colour where the sheet is solid";
+    EXPECT_GT(solid.g, 245);
+    EXPECT_LT(solid.b, 10);
+    EXPECT_LT(clear.r + clear.g, 20) << "and nothing where it is clear";
+  }
+  EXPECT_FALSE(box->readable());
+  EXPECT_TRUE(box->vertices().empty());
+  EXPECT_EQ(box->triangleCount(), triangles) << "counts and bounds outlive the data";
+  EXPECT_EQ(box->bounds().center, bounds.center);
+  EXPECT_EQ(box->bounds().extents, bounds.extents);
+  EXPECT_TRUE(kept->readable()) << "a mesh not marked keeps its data";
+  EXPECT_EQ(kept->vertices().size(), keptVertices);
+  EXPECT_FALSE(sheet->readable());
+  EXPECT_TRUE(sheet->pixels().empty());
+  // New data is held again and drawn in its new place.
+  auto moved = *Meshes::Box({2, 2, 2});
+  std::vector<glm::vec3> v = moved.vertices();
+  for (auto& p : v) p.y += 2.5f;
+  box->setVertices(std::move(v));
+  box->setTriangles(moved.triangles());
+  EXPECT_TRUE(box->readable());
+  world_.Step(1.f / 60.f);
+  EXPECT_GT(centre({-2.f, 2.5f, 0}).g, 245) << "the changed mesh is uploaded again";
+  EXPECT_LT(centre({-2.f, 0, 0}).g, 10);
+  EXPECT_FALSE(box->readable()) << "and given back again";
+}
+
 TEST_F(GlRender, SampleSceneRendersAtEveryQualityPreset) {
   samplescene::Build(world_);
   for (int level : {0, 3, 5}) {

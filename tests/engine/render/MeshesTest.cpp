@@ -134,6 +134,36 @@ TEST(Mesh, AppendWithAMirrorKeepsFacesOutward) {
   EXPECT_TRUE(ClosedAndConsistent(m));
 }
 
+// Only a gpu-only mesh lets its data go; once gone it is neither appended to nor from, so no
+// half mesh is made silently.
+TEST(Mesh, OnlyAGpuOnlyMeshGivesItsDataBackAndThenRefusesAppends) {
+  auto kept = Meshes::Box(glm::vec3(1.f));
+  const size_t n = kept->vertexCount();
+  ASSERT_GT(n, 0u);
+  kept->ReleaseUploaded();
+  EXPECT_TRUE(kept->readable());
+  EXPECT_EQ(kept->vertices().size(), n);
+  auto gone = Meshes::Box(glm::vec3(1.f));
+  gone->setGpuOnly(true);
+  const uint64_t version = gone->version();
+  gone->ReleaseUploaded();
+  EXPECT_FALSE(gone->readable());
+  EXPECT_EQ(gone->version(), version) << "the card's copy is still current";
+  EXPECT_EQ(gone->vertexCount(), n);
+  EXPECT_EQ(gone->triangleCount(), 12u);
+  EXPECT_TRUE(gone->normals().empty() && gone->colors().empty() && gone->triangles().empty());
+  Mesh target;
+  target.Append(*kept);
+  target.Append(*gone);
+  EXPECT_EQ(target.vertexCount(), n) << "nothing taken from the mesh that was given back";
+  gone->Append(*kept);
+  EXPECT_FALSE(gone->readable());
+  EXPECT_EQ(gone->vertexCount(), n);
+  gone->setVertices(kept->vertices());
+  EXPECT_TRUE(gone->readable()) << "new data is held";
+  EXPECT_EQ(gone->triangleCount(), 0u);
+}
+
 // Boxes side by side, one colour each, sorted into cells of 20 m with two either side of the
 // middle: the one far out joins the edge cell, every triangle lands once with its own colour.
 TEST(Meshes, CellsSortTrianglesByCentreAndFoldTheFarOnesIntoTheEdge) {
