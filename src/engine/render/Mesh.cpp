@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/Log.h"
@@ -103,39 +104,66 @@ void Mesh::RecalculateBounds() {
   bounds_ = Bounds::FromMinMax(lo_, hi_);
 }
 
-void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& colour) {
+template <typename Colour>
+void Mesh::AppendWith(const Mesh& other, const glm::mat4& m, Colour colour, const glm::vec4& missing) {
   if (released_ || other.released_) {
     // Adding to (or from) a mesh whose data went to the card would drop what is no longer here.
     Log::Error("Mesh \"" + (released_ ? name_ : other.name_) + "\" is held only by the graphics card; nothing appended");
     return;
   }
-  const uint32_t base = static_cast<uint32_t>(vertices_.size());
-  // Pad optional channels of this mesh so indices stay aligned.
-  normals_.resize(base, glm::vec3(0.f, 1.f, 0.f));
-  uv_.resize(base, glm::vec2(0.f));
-  colors_.resize(base, glm::vec4(1.f));
+  const size_t base = vertices_.size();
+  const size_t n = other.vertices_.size();
+  // Pad optional channels of this mesh so indices stay aligned, then grow every channel to
+  // its new size at once (by doubling, so that many appends stay linear).
+  auto grow = [](auto& v, size_t size, const auto& fill) {
+    if (v.capacity() < size) v.reserve(std::max(size, v.capacity() * 2));
+    v.resize(size, fill);
+  };
+  grow(vertices_, base + n, glm::vec3(0.f));
+  grow(normals_, base, glm::vec3(0.f, 1.f, 0.f));
+  grow(normals_, base + n, glm::vec3(0.f));
+  grow(uv_, base, glm::vec2(0.f));
+  grow(uv_, base + n, glm::vec2(0.f));
+  grow(colors_, base, glm::vec4(1.f));
+  grow(colors_, base + n, glm::vec4(1.f));
   const glm::mat3 nm = glm::inverseTranspose(glm::mat3(m));
-  if (base == 0 && !other.vertices_.empty()) lo_ = hi_ = glm::vec3(m * glm::vec4(other.vertices_[0], 1.f));
-  for (size_t i = 0; i < other.vertices_.size(); ++i) {
-    vertices_.push_back(glm::vec3(m * glm::vec4(other.vertices_[i], 1.f)));
-    lo_ = glm::min(lo_, vertices_.back());
-    hi_ = glm::max(hi_, vertices_.back());
-    glm::vec3 n = i < other.normals_.size() ? other.normals_[i] : glm::vec3(0.f, 1.f, 0.f);
-    n = nm * n;
-    float len = glm::length(n);
-    normals_.push_back(len > 0.f ? n / len : glm::vec3(0.f, 1.f, 0.f));
-    uv_.push_back(i < other.uv_.size() ? other.uv_[i] : glm::vec2(0.f));
-    colors_.push_back((i < other.colors_.size() ? other.colors_[i] : glm::vec4(1.f)) * colour);
+  if (base == 0 && n > 0) lo_ = hi_ = glm::vec3(m * glm::vec4(other.vertices_[0], 1.f));
+  const size_t normals = other.normals_.size(), uvs = other.uv_.size(), colours = other.colors_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const glm::vec3 v = glm::vec3(m * glm::vec4(other.vertices_[i], 1.f));
+    vertices_[base + i] = v;
+    lo_ = glm::min(lo_, v);
+    hi_ = glm::max(hi_, v);
+    glm::vec3 nr = i < normals ? other.normals_[i] : glm::vec3(0.f, 1.f, 0.f);
+    nr = nm * nr;
+    const float len = glm::length(nr);
+    normals_[base + i] = len > 0.f ? nr / len : glm::vec3(0.f, 1.f, 0.f);
+    uv_[base + i] = i < uvs ? other.uv_[i] : glm::vec2(0.f);
+    colors_[base + i] = i < colours ? colour(other.colors_[i]) : missing;
   }
   // A mirroring transform flips the winding; keep faces outward.
   const bool flip = glm::determinant(glm::mat3(m)) < 0.f;
-  for (size_t i = 0; i + 2 < other.triangles_.size(); i += 3) {
-    uint32_t a = other.triangles_[i] + base, b = other.triangles_[i + 1] + base, c = other.triangles_[i + 2] + base;
-    if (flip) std::swap(b, c);
-    triangles_.insert(triangles_.end(), {a, b, c});
+  const size_t t0 = triangles_.size(), count = other.triangles_.size() - other.triangles_.size() % 3;
+  grow(triangles_, t0 + count, 0u);
+  const uint32_t b = static_cast<uint32_t>(base);
+  for (size_t i = 0; i < count; i += 3) {
+    triangles_[t0 + i] = other.triangles_[i] + b;
+    triangles_[t0 + i + 1] = other.triangles_[i + (flip ? 2 : 1)] + b;
+    triangles_[t0 + i + 2] = other.triangles_[i + (flip ? 1 : 2)] + b;
   }
   if (!vertices_.empty()) bounds_ = Bounds::FromMinMax(lo_, hi_);
   Touch();
+}
+
+void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& colour) {
+  // Missing colours are white before the tint.
+  AppendWith(other, m, [&colour](const glm::vec4& c) { return c * colour; }, glm::vec4(1.f) * colour);
+}
+
+void Mesh::AppendPainted(const Mesh& other, const glm::mat4& m, const glm::vec4& paint) {
+  // Missing colours stay white, tinted by the material like any unpainted vertex.
+  AppendWith(other, m, [&paint](const glm::vec4& c) { return c.a > 0.5f ? glm::vec4(glm::vec3(c) * glm::vec3(paint), 0.f) : c; },
+             glm::vec4(1.f));
 }
 
 }  // namespace engine

@@ -61,12 +61,17 @@ class Mesh {
 
   // Appends another mesh, moved by m (normals turned with it) and tinted by colour.
   void Append(const Mesh& other, const glm::mat4& m = glm::mat4(1.f), const glm::vec4& colour = glm::vec4(1.f));
+  // Appends like Append, with the vertices that take the material's colour (alpha over one
+  // half) painted `paint` and keeping that colour from then on (alpha 0); the others as they are.
+  void AppendPainted(const Mesh& other, const glm::mat4& m, const glm::vec4& paint);
 
   uint64_t version() const { return version_; }
   GpuSlot& gpu() const { return gpu_; }
 
  private:
   void Touch();
+  template <typename Colour>
+  void AppendWith(const Mesh& other, const glm::mat4& m, Colour colour, const glm::vec4& missing);
 
   std::string name_;
   // Mutable only so a renderer can give a gpu-only mesh's data back (ReleaseUploaded).

@@ -181,14 +181,19 @@ std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const Mesh& mesh, float cell, i
   std::vector<uint32_t> remap(vs.size()), stamp(vs.size(), 0);
   std::vector<std::shared_ptr<Mesh>> out;
   uint32_t cellStamp = 0;
+  // Gathered in scratch lists kept from cell to cell; each cell's mesh gets exact copies.
+  std::vector<glm::vec3> v, nrm;
+  std::vector<glm::vec2> uv;
+  std::vector<glm::vec4> col;
+  std::vector<uint32_t> tri;
   for (const auto& cellTris : byCell) {
     if (cellTris.empty()) continue;
     ++cellStamp;
-    std::vector<glm::vec3> v, nrm;
-    std::vector<glm::vec2> uv;
-    std::vector<glm::vec4> col;
-    std::vector<uint32_t> tri;
-    tri.reserve(cellTris.size() * 3);
+    v.clear();
+    nrm.clear();
+    uv.clear();
+    col.clear();
+    tri.clear();
     for (uint32_t t : cellTris) {
       for (uint32_t k = 0; k < 3; ++k) {
         const uint32_t src = tris[t + k];
@@ -205,11 +210,11 @@ std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const Mesh& mesh, float cell, i
     }
     auto m = std::make_shared<Mesh>();
     m->setName(mesh.name());
-    m->setVertices(std::move(v));
-    if (normals) m->setNormals(std::move(nrm));
-    if (uvs) m->setUv(std::move(uv));
-    if (colours) m->setColors(std::move(col));
-    m->setTriangles(std::move(tri));
+    m->setVertices({v.begin(), v.end()});
+    if (normals) m->setNormals({nrm.begin(), nrm.end()});
+    if (uvs) m->setUv({uv.begin(), uv.end()});
+    if (colours) m->setColors({col.begin(), col.end()});
+    m->setTriangles({tri.begin(), tri.end()});
     out.push_back(std::move(m));
   }
   return out;

@@ -32,6 +32,30 @@ struct Range {
 constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x2010, 24}, {0x20AC, 1}};
 constexpr int kBuckets[] = {16, 32, 64};
 
+// Whether every glyph of the ranges finds a place on a square sheet of this side, packed as
+// the bake packs them (range by range), without drawing one: a sheet too small is skipped
+// before any glyph is drawn on it.
+bool FitsOnSheet(const stbtt_fontinfo& font, int side, int pixelSize) {
+  stbtt_pack_context pc;
+  if (!stbtt_PackBegin(&pc, nullptr, side, side, 0, 1, nullptr)) return false;
+  stbtt_PackSetOversampling(&pc, 1, 1);
+  bool fits = true;
+  for (const auto& r : kRanges) {
+    std::vector<stbtt_packedchar> chars(static_cast<size_t>(r.count));
+    stbtt_pack_range range{};
+    range.font_size = static_cast<float>(pixelSize);
+    range.first_unicode_codepoint_in_range = static_cast<int>(r.first);
+    range.num_chars = r.count;
+    range.chardata_for_range = chars.data();
+    std::vector<stbrp_rect> rects(static_cast<size_t>(r.count));
+    const int n = stbtt_PackFontRangesGatherRects(&pc, &font, &range, 1, rects.data());
+    stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+    for (int i = 0; i < n; ++i) fits = fits && rects[static_cast<size_t>(i)].was_packed;
+  }
+  stbtt_PackEnd(&pc);
+  return fits;
+}
+
 }  // namespace
 
 Font::~Font() = default;
@@ -92,6 +116,7 @@ float Font::MeasureWidth(std::u32string_view text, float size) const {
 
 bool Font::Bake(int pixelSize, Atlas& out) const {
   for (int side = 256; side <= 4096; side *= 2) {
+    if (side < 4096 && !FitsOnSheet(info_->font, side, pixelSize)) continue;
     std::vector<unsigned char> alpha(static_cast<size_t>(side) * static_cast<size_t>(side));
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, alpha.data(), side, side, 0, 1, nullptr)) return false;

@@ -975,13 +975,7 @@ std::shared_ptr<Mesh> VehicleMeshes::FarWheel(float radius, float width) {
 }
 
 void VehicleMeshes::AppendPainted(Mesh& into, const Mesh& body, const glm::mat4& m, const glm::vec4& paint) {
-  Mesh painted = body;
-  std::vector<glm::vec4> colours = painted.colors();
-  for (auto& c : colours) {
-    if (c.a > 0.5f) c = glm::vec4(glm::vec3(c) * glm::vec3(paint), 0.f);
-  }
-  painted.setColors(std::move(colours));
-  into.Append(painted, m);
+  into.AppendPainted(body, m, paint);
 }
 
 }  // namespace game
