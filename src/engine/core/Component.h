@@ -83,7 +83,10 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  template <class T, class C>
+  friend T* detail::ComponentAs(C* c);
   GameObject* owner_ = nullptr;
+  uint32_t classId_ = 0;  // the class it was made as (detail::ComponentClassId); 0 unknown
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -3,11 +3,24 @@
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 
+#include <atomic>
+
 namespace engine {
+
+uint32_t detail::NextComponentClassId() {
+  static std::atomic<uint32_t> next{1};
+  return next++;
+}
 
 GameObject::GameObject(World* world, std::string name) : world_(world), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::setTag(std::string t) {
+  if (t == tag_) return;
+  world_->OnTagChanged(this, tag_, t);
+  tag_ = std::move(t);
+}
 
 void GameObject::RefreshActiveInHierarchy() {
   const Transform* p = transform_.parent();

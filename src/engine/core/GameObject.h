@@ -1,4 +1,6 @@
 #pragma once
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -12,6 +14,38 @@ namespace engine {
 class Component;
 class World;
 
+namespace detail {
+// Components are looked up by type far more often than they are made. A component knows the
+// class it was made as (a dense id), and the answer of dynamic_cast for a class and a looked-up
+// type is a fixed offset, so it is worked out once per pair and read back from a table.
+uint32_t NextComponentClassId();
+template <class T>
+uint32_t ComponentClassId() {
+  static const uint32_t id = NextComponentClassId();
+  return id;
+}
+constexpr int32_t kCastUnknown = INT32_MIN, kCastNone = INT32_MIN + 1;
+// C is always Component: a template parameter so that Component may be incomplete here.
+template <class T, class C>
+T* ComponentAs(C* c) {
+  if constexpr (std::is_base_of_v<T, C>) {
+    return c;
+  } else {
+    const uint32_t cls = c->classId_;
+    if (cls == 0) return dynamic_cast<T*>(c);
+    thread_local std::vector<int32_t> offsets;  // by class id; one table per looked-up type
+    if (cls < offsets.size() && offsets[cls] != kCastUnknown) {
+      if (offsets[cls] == kCastNone) return nullptr;
+      return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offsets[cls]);
+    }
+    T* t = dynamic_cast<T*>(c);
+    if (cls >= offsets.size()) offsets.resize(cls + 1, kCastUnknown);
+    offsets[cls] = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : kCastNone;
+    return t;
+  }
+}
+}  // namespace detail
+
 class GameObject : public Object {
  public:
   GameObject(World* world, std::string name);
@@ -24,7 +58,7 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
+  void setTag(std::string t);
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer = 0;
 
@@ -43,6 +77,7 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_shared<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    raw->classId_ = detail::ComponentClassId<T>();
     Attach(std::move(c));
     return raw;
   }
@@ -51,7 +86,7 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsGone(c.get())) return t;
     }
     return nullptr;
   }
@@ -59,7 +94,7 @@ class GameObject : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsGone(c.get())) out.push_back(t);
     }
     return out;
   }

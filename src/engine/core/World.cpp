@@ -1,17 +1,28 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
+namespace {
+// Objects in creation order, then each one's components in the order they were added: the
+// order objects() and GameObject::components() list them in.
+bool SceneOrder(const Component* a, const Component* b) {
+  const uint64_t oa = a->gameObject()->instanceId(), ob = b->gameObject()->instanceId();
+  return oa != ob ? oa < ob : a->instanceId() < b->instanceId();
+}
+}  // namespace
+
 World::World() = default;
 
 World::~World() {
   // Systems may already be gone; components see their destroy step without them.
   systems_.clear();
+  systemCache_.clear();
   for (auto& r : routines_) {
     if (r.handle) r.handle.destroy();
   }
@@ -45,7 +56,40 @@ void World::Destroy(Object* target, float delaySeconds) {
   destroys_.push_back({target->weak_from_this(), time_.time + std::max(0.f, delaySeconds)});
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+bool CreatedBefore(const GameObject* a, const GameObject* b) { return a->instanceId() < b->instanceId(); }
+}  // namespace
+
+void World::OnTagChanged(GameObject* o, const std::string& from, const std::string& to) {
+  if (o->destroyed()) return;
+  if (from != kUntagged) {
+    if (auto it = tagged_.find(from); it != tagged_.end()) {
+      auto& v = it->second;
+      v.erase(std::remove(v.begin(), v.end(), o), v.end());
+      if (v.empty()) tagged_.erase(it);
+    }
+  }
+  if (to != kUntagged) {
+    auto& v = tagged_[to];
+    v.insert(std::upper_bound(v.begin(), v.end(), o, CreatedBefore), o);
+  }
+}
+
+const std::vector<GameObject*>* World::Tagged(std::string_view tag) const {
+  auto it = tagged_.find(tag);
+  return it == tagged_.end() ? nullptr : &it->second;
+}
+
 GameObject* World::FindWithTag(std::string_view tag) const {
+  if (tag != kUntagged) {
+    if (const auto* v = Tagged(tag)) {
+      for (auto* o : *v) {
+        if (o->activeInHierarchy()) return o;
+      }
+    }
+    return nullptr;
+  }
   for (auto& o : objects_) {
     if (!o->destroyed() && o->tag() == tag && o->activeInHierarchy()) return o.get();
   }
@@ -54,6 +98,14 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  if (tag != kUntagged) {
+    if (const auto* v = Tagged(tag)) {
+      for (auto* o : *v) {
+        if (o->activeInHierarchy()) out.push_back(o);
+      }
+    }
+    return out;
+  }
   for (auto& o : objects_) {
     if (!o->destroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
   }
@@ -91,6 +143,11 @@ World::BuildScope::~BuildScope() {
 
 void World::OnComponentAdded(Component* c) {
   c->id_ = nextId_++;
+  for (auto& r : liveRegistries_) {
+    if (!r || !r->matches(c)) continue;
+    auto& m = r->members;
+    m.insert(std::upper_bound(m.begin(), m.end(), c, SceneOrder), c);
+  }
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(c);
   } else if (c->gameObject()->activeInHierarchy()) {
@@ -174,6 +231,7 @@ void World::RunPendingStarts() {
       Component* c = ref.get();
       if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
+      ++stepVersion_;
       c->Start();
     }
   }
@@ -194,14 +252,7 @@ size_t World::NextRegistrySlot() {
   return next++;
 }
 
-namespace {
-bool SceneOrder(const Component* a, const Component* b) {
-  const uint64_t oa = a->gameObject()->instanceId(), ob = b->gameObject()->instanceId();
-  return oa != ob ? oa < ob : a->instanceId() < b->instanceId();
-}
-}  // namespace
-
-World::ComponentRegistry& World::RegistryFor(size_t slot, bool (*matches)(const Component*)) {
+World::ComponentRegistry& World::RegistryFor(size_t slot, bool (*matches)(Component*)) {
   if (slot >= 64) throw std::logic_error("World: too many component registries");
   if (registries_.size() <= slot) registries_.resize(slot + 1);
   auto& r = registries_[slot];
@@ -222,9 +273,31 @@ World::ComponentRegistry& World::RegistryFor(size_t slot, bool (*matches)(const 
   return *r;
 }
 
+size_t World::NextLiveRegistrySlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+World::ComponentRegistry& World::LiveRegistryFor(size_t slot, bool (*matches)(Component*)) const {
+  if (liveRegistries_.size() <= slot) liveRegistries_.resize(slot + 1);
+  auto& r = liveRegistries_[slot];
+  if (!r) {
+    r = std::make_unique<ComponentRegistry>();
+    r->matches = matches;
+    for (auto& o : objects_) {
+      if (o->destroyed()) continue;
+      for (auto& c : o->components_) {
+        if (!c->destroyed() && matches(c.get())) r->members.push_back(c.get());
+      }
+    }
+  }
+  return *r;
+}
+
 void World::SetEnableSent(Component* c, bool on) {
   if (c->enableSent_ == on) return;
   c->enableSent_ = on;
+  ++stepVersion_;
   for (size_t slot = 0; slot < registries_.size(); ++slot) {
     auto* r = registries_[slot].get();
     if (!r) continue;
@@ -247,16 +320,20 @@ void World::SetEnableSent(Component* c, bool on) {
 }
 
 // Components due a step this phase, leaving out those whose step was found empty. Collected
-// first so that objects made during the phase wait for the next frame, as their start step
-// must come first.
-std::vector<Component*> World::Steppable(uint8_t emptyStep) {
+// when the phase starts, so that objects made during the phase wait for the next frame, as
+// their start step must come first. The list stays valid while no component is enabled,
+// disabled (destruction disables first) or started; a step found empty since is skipped by
+// the flag the phase checks.
+const std::vector<Component*>& World::Steppable(int phase, uint8_t emptyStep) {
+  StepList& list = stepLists_[phase];
+  if (list.version == stepVersion_) return list.members;
   const auto& all = EnabledComponentList<Component>();
-  std::vector<Component*> out;
-  out.reserve(all.size());
+  list.members.clear();
   for (auto* c : all) {
-    if (c->started_ && !(c->noStep_ & emptyStep) && !c->destroyed()) out.push_back(c);
+    if (c->started_ && !(c->noStep_ & emptyStep) && !c->destroyed()) list.members.push_back(c);
   }
-  return out;
+  list.version = stepVersion_;
+  return list.members;
 }
 
 // ---------------------------------------------------------------- the frame
@@ -284,8 +361,8 @@ void World::Step(float unscaledDt) {
     time_.fixedTime += h;
     time_.inFixedStep = true;
     time_.deltaTime = h;
-    for (auto* c : Steppable(Component::kNoFixedUpdate)) {
-      if (!c->destroyed() && c->isActiveAndEnabled()) c->FixedUpdate();
+    for (auto* c : Steppable(0, Component::kNoFixedUpdate)) {
+      if (!(c->noStep_ & Component::kNoFixedUpdate) && !c->destroyed() && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (auto* s : systems_) s->FixedStep(*this, h);
     time_.inFixedStep = false;
@@ -295,8 +372,8 @@ void World::Step(float unscaledDt) {
 
   // 4
   RunPendingStarts();
-  for (auto* c : Steppable(Component::kNoUpdate)) {
-    if (!c->destroyed() && c->isActiveAndEnabled()) c->Update();
+  for (auto* c : Steppable(1, Component::kNoUpdate)) {
+    if (!(c->noStep_ & Component::kNoUpdate) && !c->destroyed() && c->isActiveAndEnabled()) c->Update();
   }
   for (auto* s : systems_) s->AfterFrameStep(*this);
 
@@ -305,8 +382,8 @@ void World::Step(float unscaledDt) {
   RunInvokes();
 
   // 6
-  for (auto* c : Steppable(Component::kNoLateUpdate)) {
-    if (!c->destroyed() && c->isActiveAndEnabled()) c->LateUpdate();
+  for (auto* c : Steppable(2, Component::kNoLateUpdate)) {
+    if (!(c->noStep_ & Component::kNoLateUpdate) && !c->destroyed() && c->isActiveAndEnabled()) c->LateUpdate();
   }
 
   // 7
@@ -326,9 +403,18 @@ void World::Step(float unscaledDt) {
 
 void World::AddSystem(System* s) {
   if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+  systemCache_.clear();
 }
 
-void World::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void World::RemoveSystem(System* s) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+  systemCache_.clear();
+}
+
+size_t World::NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 // ---------------------------------------------------------------- routines
 
@@ -533,10 +619,17 @@ void World::DestroyComponentNow(Component* c) {
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
   purgeNeeded_ = true;
+  for (auto& r : liveRegistries_) {
+    if (!r || !r->matches(c)) continue;
+    auto& m = r->members;
+    auto it = std::lower_bound(m.begin(), m.end(), c, SceneOrder);
+    if (it != m.end() && *it == c) m.erase(it);
+  }
 }
 
 void World::DestroyObjectNow(GameObject* o) {
   if (o->destroyed()) return;
+  if (o->tag() != kUntagged) OnTagChanged(o, o->tag(), std::string(kUntagged));
   o->destroyed_ = true;  // first, so lookups during destroy steps skip it
   auto comps = o->components_;
   for (auto& c : comps) DestroyComponentNow(c.get());

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -39,21 +41,23 @@ class World {
   GameObject* FindIncludingInactive(std::string_view name) const;
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
 
-  // First component of type T on an active object (enabled or not).
+  // First component of type T on an active object (enabled or not), in scene order.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (auto& o : objects_) {
+    for (auto* c : LiveComponentList<T>()) {
+      const GameObject* o = c->gameObject();
       if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-      if (auto* c = o->GetComponent<T>()) return c;
+      return detail::ComponentAs<T>(c);
     }
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& o : objects_) {
+    for (auto* c : LiveComponentList<T>()) {
+      const GameObject* o = c->gameObject();
       if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-      for (auto* c : o->GetComponents<T>()) out.push_back(c);
+      out.push_back(detail::ComponentAs<T>(c));
     }
     return out;
   }
@@ -70,6 +74,10 @@ class World {
     for (auto* c : members) out.push_back(static_cast<T*>(c));
     return out;
   }
+
+  // Grows whenever a component is enabled, disabled (as it is before it is destroyed) or
+  // started: what a cache over the enabled components compares to know it still holds.
+  uint64_t componentStateVersion() const { return stepVersion_; }
 
   // Scenes, registered by name and build index; a load happens at the end of the frame.
   void RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder);
@@ -114,10 +122,16 @@ class World {
   void RemoveSystem(System* s);
   template <class T>
   T* GetSystem() const {
+    // Looked up per ray and per input read: each type's answer is kept until the systems change.
+    const size_t slot = SystemSlot<T>();
+    if (slot < systemCache_.size() && systemCache_[slot].known) return static_cast<T*>(systemCache_[slot].cast);
+    T* found = nullptr;
     for (auto* s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s)) return t;
+      if ((found = dynamic_cast<T*>(s))) break;
     }
-    return nullptr;
+    if (systemCache_.size() <= slot) systemCache_.resize(slot + 1);
+    systemCache_[slot] = {true, found};
+    return found;
   }
 
   // Application events, delivered to every live component. The application is paused while
@@ -136,6 +150,7 @@ class World {
 
   // Internal hooks used by GameObject and Component.
   void OnComponentAdded(Component* c);
+  void OnTagChanged(GameObject* o, const std::string& from, const std::string& to);
   void OnActiveChanged(GameObject* o, bool wasActive);
   void OnEnabledChanged(Component* c, bool was);
   Coroutine StartRoutine(Component* owner, Routine routine);
@@ -170,12 +185,12 @@ class World {
   };
 
   struct ComponentRegistry {
-    bool (*matches)(const Component*) = nullptr;
+    bool (*matches)(Component*) = nullptr;
     std::vector<Component*> members;  // by object, then component, in creation order
   };
   template <class T>
-  static bool IsA(const Component* c) {
-    return dynamic_cast<const T*>(c) != nullptr;
+  static bool IsA(Component* c) {
+    return detail::ComponentAs<T>(c) != nullptr;
   }
   static size_t NextRegistrySlot();
   template <class T>
@@ -188,10 +203,43 @@ class World {
     static_assert(std::is_base_of_v<Component, T>);
     return RegistryFor(RegistrySlot<T>(), &IsA<T>).members;
   }
-  ComponentRegistry& RegistryFor(size_t slot, bool (*matches)(const Component*));
+  ComponentRegistry& RegistryFor(size_t slot, bool (*matches)(Component*));
+  // Every component of a type that is attached and not destroyed, active or not, in scene
+  // order: what FindObjectOfType and FindObjectsOfType read instead of walking every object.
+  static size_t NextSystemSlot();
+  template <class T>
+  static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
+  struct SystemCast {
+    bool known = false;
+    void* cast = nullptr;  // the T* of GetSystem<T>
+  };
+  mutable std::vector<SystemCast> systemCache_;
+  static size_t NextLiveRegistrySlot();
+  template <class T>
+  static size_t LiveRegistrySlot() {
+    static const size_t slot = NextLiveRegistrySlot();
+    return slot;
+  }
+  template <class T>
+  const std::vector<Component*>& LiveComponentList() const {
+    static_assert(std::is_base_of_v<Component, T>);
+    return LiveRegistryFor(LiveRegistrySlot<T>(), &IsA<T>).members;
+  }
+  ComponentRegistry& LiveRegistryFor(size_t slot, bool (*matches)(Component*)) const;
   // The one place the "enabled" state of a component changes, so the registries follow it.
   void SetEnableSent(Component* c, bool on);
-  std::vector<Component*> Steppable(uint8_t emptyStep);
+  // The components due a step of a phase (0 fixed, 1 frame, 2 late), collected when the
+  // phase starts; kept between phases until a component is enabled, disabled or started.
+  const std::vector<Component*>& Steppable(int phase, uint8_t emptyStep);
+  struct StepList {
+    uint64_t version = ~uint64_t{0};
+    std::vector<Component*> members;
+  };
+  StepList stepLists_[3];
+  uint64_t stepVersion_ = 0;  // grows when a component is enabled, disabled or started
 
   void Awaken(Component* c);
   void ActivateTree(GameObject* o);
@@ -218,6 +266,14 @@ class World {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> pendingAwake_;
   std::vector<std::unique_ptr<ComponentRegistry>> registries_;
+  mutable std::vector<std::unique_ptr<ComponentRegistry>> liveRegistries_;
+  // Objects by tag (all but the default "Untagged"), in creation order, not destroyed.
+  struct TagHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
+  const std::vector<GameObject*>* Tagged(std::string_view tag) const;
   int buildDepth_ = 0;
   bool purgeNeeded_ = false;
 

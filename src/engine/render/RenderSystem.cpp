@@ -189,15 +189,27 @@ void RenderSystem::Render(World& world) {
   std::vector<Change> changes;
   int visibleCount = 0;
   std::vector<std::pair<Renderer*, Bounds>> casterCandidates;
-  // Seen last frame but no longer enabled on an active object.
-  for (auto& ref : seen_) {
-    Renderer* r = ref.get();
-    if (!r || !r->visible_ || r->isActiveAndEnabled()) continue;
-    r->visible_ = false;
-    // A renderer whose object went inactive just forgets; its components hear nothing.
-    if (r->gameObject()->activeInHierarchy()) changes.push_back({r->gameObject(), false});
+  // Only a back-end that draws needs the draw lists; without one the same counts are kept
+  // as the lists would give them.
+  const bool draws = impl_ != nullptr;
+  int countedDraws = 0, countedTriangles = 0;
+  // seen_ holds the renderers visible last frame. One that is no longer enabled on an active
+  // object is seen no more; that can only have happened if some component changed state.
+  if (world.componentStateVersion() != seenVersion_) {
+    for (auto& ref : seen_) {
+      Renderer* r = ref.get();
+      if (!r || !r->visible_ || r->isActiveAndEnabled()) continue;
+      r->visible_ = false;
+      // A renderer whose object went inactive just forgets; its components hear nothing.
+      if (r->gameObject()->activeInHierarchy()) changes.push_back({r->gameObject(), false});
+    }
+    seen_.erase(std::remove_if(seen_.begin(), seen_.end(), [](const Ref<Renderer>& ref) {
+                  const Renderer* r = ref.get();
+                  return !r || !r->visible_;
+                }),
+                seen_.end());
   }
-  seen_.clear();
+  bool seenLost = false;
   for (auto* r : world.EnabledComponents<Renderer>()) {
     bool seen = false;
     Bounds b;
@@ -216,17 +228,27 @@ void RenderSystem::Render(World& world) {
           dyn = r->BuildWorldMesh(eye);
           built = true;
         }
+        const Mesh* mesh = dyn;
+        const MeshRenderer* mr = nullptr;
+        if (!mesh) {
+          mr = detail::ComponentAs<MeshRenderer>(static_cast<Component*>(r));
+          if (mr) mesh = mr->mesh().get();
+        }
+        if (!mesh || mesh->triangleCount() == 0) continue;
+        if (!draws) {
+          ++countedDraws;
+          countedTriangles += static_cast<int>(mesh->triangleCount());
+          continue;
+        }
         DrawItem item;
         item.material = mat;
         item.receiveShadows = r->receiveShadows();
+        item.mesh = mesh;
         if (dyn) {
-          item.mesh = dyn;
           item.worldSpace = true;
-        } else if (auto* mr = dynamic_cast<MeshRenderer*>(r); mr && mr->mesh()) {
-          item.mesh = mr->mesh().get();
+        } else {
           item.model = r->transform()->localToWorldMatrix();
         }
-        if (!item.mesh || item.mesh->triangleCount() == 0) continue;
         item.distance = glm::distance(eye, b.center);
         item.bounds = b;
         if (mat->isTransparent()) {
@@ -237,17 +259,26 @@ void RenderSystem::Render(World& world) {
       }
       if (wantShadows && mat && r->castShadows()) casterCandidates.emplace_back(r, b);
     }
-    if (seen) {
-      ++visibleCount;
-      seen_.emplace_back(r);
-    }
+    if (seen) ++visibleCount;
     if (seen != r->visible_) {
       r->visible_ = seen;
       changes.push_back({r->gameObject(), seen});
+      if (seen) {
+        seen_.emplace_back(r);
+      } else {
+        seenLost = true;
+      }
     }
   }
+  if (seenLost) {
+    seen_.erase(std::remove_if(seen_.begin(), seen_.end(), [](const Ref<Renderer>& ref) {
+                  const Renderer* r = ref.get();
+                  return !r || !r->visible_;
+                }),
+                seen_.end());
+  }
+  seenVersion_ = world.componentStateVersion();
   // Order and per-item lights matter only to a back-end that draws; the counts do not need them.
-  const bool draws = impl_ != nullptr;
   if (draws) {
     for (auto& v : frame.views) {
       std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -308,7 +339,7 @@ void RenderSystem::Render(World& world) {
     Frustum sf(frame.shadow.lightViewProjection);
     for (auto& [r, b] : casterCandidates) {
       if (r->drawMaterial()->isTransparent() || !sf.Intersects(b)) continue;
-      auto* mr = dynamic_cast<MeshRenderer*>(r);
+      auto* mr = detail::ComponentAs<MeshRenderer>(static_cast<Component*>(r));
       if (!mr || !mr->mesh() || mr->mesh()->triangleCount() == 0) continue;
       DrawItem item;
       item.mesh = mr->mesh().get();
@@ -337,6 +368,8 @@ void RenderSystem::Render(World& world) {
       }
     }
   }
+  s.drawCalls += countedDraws;
+  s.triangles += countedTriangles;
   s.drawCalls += static_cast<int>(overlay_.batches().size());
   s.overlayTriangles = static_cast<int>(overlay_.vertices().size() / 3);
   s.triangles += s.overlayTriangles;

@@ -115,7 +115,8 @@ class RenderSystem : public System {
   bool colourGrading_ = false;
   // Renderers seen last frame: one that leaves the enabled list while seen is told it is no
   // longer visible (or, when its object went inactive, simply forgets).
-  std::vector<Ref<Renderer>> seen_;
+  std::vector<Ref<Renderer>> seen_;  // the renderers visible in the last frame
+  uint64_t seenVersion_ = ~uint64_t{0};  // the world's component state when seen_ was last checked
 };
 
 }  // namespace engine
