@@ -3,7 +3,10 @@
 # [OUTDIR]. Level 13 is first won by the autopilot headless, which keeps the run as the
 # level's best; then
 #   ghost.png         the ghost of that run beside the player's car, which set off later;
-#   replay-orbit.png  the run played back with --replay, seen from the orbit camera.
+#   replay-orbit.png  the run played back with --replay, seen from the orbit camera;
+#   ghost-truck.png   the ghost of truck level 3's best run (autopilot, headless) with its
+#                     trailer turning into the bay, from the top view, the player's truck still
+#                     at the start.
 # Writes into OUTDIR (default: docs/screenshots of this tree).
 source "$(dirname "$0")/prologue.sh"
 OUT=$(realpath -m "${2:-"$HERE/../../docs/screenshots"}")
@@ -47,5 +50,28 @@ quit
 RUN
 SDL_VIDEODRIVER=offscreen "$BAYMARK" --width 1280 --height 720 --replay "$WORK/run.replay" --script "$WORK/orbit.run" \
   --data-dir "$WORK/other" > "$WORK/orbit.txt"
-cp "$WORK/ghost.png" "$WORK/replay-orbit.png" "$OUT/"
-echo "wrote $OUT/ghost.png and $OUT/replay-orbit.png"
+cat > "$WORK/truck-best.run" <<RUN
+set-int TruckLevelID 2
+scene TruckLevel
+wait-seconds 1
+autopilot on
+wait-seconds 40
+quit
+RUN
+"$BAYMARK" --headless --script "$WORK/truck-best.run" --data-dir "$WORK/truck" > "$WORK/truck-best.txt"
+[ -f "$WORK/truck/replays/truck-level2.best.replay" ] || { echo "no best truck run kept" >&2; exit 1; }
+cat > "$WORK/truck-ghost.run" <<RUN
+set-int Ghost 3
+set-int TruckLevelID 2
+scene TruckLevel
+wait-seconds 19
+click CameraButton
+click CameraButton
+wait-seconds 0.6
+screenshot $WORK/ghost-truck.png
+quit
+RUN
+SDL_VIDEODRIVER=offscreen "$BAYMARK" --width 1280 --height 720 --script "$WORK/truck-ghost.run" --data-dir "$WORK/truck" \
+  > "$WORK/truck-ghost.txt"
+cp "$WORK/ghost.png" "$WORK/replay-orbit.png" "$WORK/ghost-truck.png" "$OUT/"
+echo "wrote $OUT/ghost.png, $OUT/replay-orbit.png and $OUT/ghost-truck.png"

@@ -143,7 +143,7 @@ void BayPointer::LateUpdate() {
         }
         boxes.emplace_back(lo.x, lo.y, hi.x, hi.y);
       }
-      const glm::vec2 half = rect->rect().size * 0.5f * scale;
+      const glm::vec2 half = (rect->rect().size * 0.5f + glm::vec2(controlGap)) * scale;
       p.at = KeepClear(p.at, glm::vec2(px.z, px.w) * 0.5f, half, boxes);
     }
   }

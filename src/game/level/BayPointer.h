@@ -24,6 +24,7 @@ class BayPointer : public engine::Component {
   float edgeInset = 80.f;  // from the screen's edges, canvas units
   float viewMargin = 0.02f; // of the screen: a bay this close to an edge counts as out of view
   float aimHeight = 0.5f;   // the sight line ends this far above the bay's mark, clear of the ground
+  float controlGap = 10.f;  // canvas units left between the arrow and a control it keeps clear of
 
   engine::Ref<engine::RectTransform> arrow;  // anchored at the canvas's bottom-left
   engine::Ref<engine::GameObject> bay;        // found by the tag "ParkPlace" when not set
