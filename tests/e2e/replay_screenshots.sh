@@ -12,16 +12,13 @@ source "$(dirname "$0")/prologue.sh"
 OUT=$(realpath -m "${2:-"$HERE/../../docs/screenshots"}")
 mkdir -p "$OUT"
 export ALSOFT_DRIVERS=null XDG_STATE_HOME="$WORK/state"
-cat > "$WORK/best.run" <<RUN
-set-int currentLevel 13
-scene GameScene
-wait-seconds 1
-autopilot on
-wait-seconds 25
-quit
-RUN
-"$BAYMARK" --headless --script "$WORK/best.run" --data-dir "$WORK/save" > "$WORK/best.txt"
-[ -f "$WORK/save/replays/car-level13.best.replay" ] || { echo "no best run kept" >&2; exit 1; }
+# A level won by the autopilot headless, so that the save keeps its best run.
+best_run() {  # best_run SAVE LEVEL-KEY LEVEL SCENE SECONDS BEST-FILE
+  printf '%s\n' "set-int $2 $3" "scene $4" 'wait-seconds 1' 'autopilot on' "wait-seconds $5" quit > "$WORK/$1-best.run"
+  "$BAYMARK" --headless --script "$WORK/$1-best.run" --data-dir "$WORK/$1" > "$WORK/$1-best.txt"
+  [ -f "$WORK/$1/replays/$6" ] || { echo "no best run kept in $6" >&2; exit 1; }
+}
+best_run save currentLevel 13 GameScene 25 car-level13.best.replay
 cp "$WORK/save/replays/car-level13.best.replay" "$WORK/run.replay"
 # The ghost switched on; the player sets off a second and a half after the ghost did.
 cat > "$WORK/ghost.run" <<RUN
@@ -50,16 +47,7 @@ quit
 RUN
 SDL_VIDEODRIVER=offscreen "$BAYMARK" --width 1280 --height 720 --replay "$WORK/run.replay" --script "$WORK/orbit.run" \
   --data-dir "$WORK/other" > "$WORK/orbit.txt"
-cat > "$WORK/truck-best.run" <<RUN
-set-int TruckLevelID 2
-scene TruckLevel
-wait-seconds 1
-autopilot on
-wait-seconds 40
-quit
-RUN
-"$BAYMARK" --headless --script "$WORK/truck-best.run" --data-dir "$WORK/truck" > "$WORK/truck-best.txt"
-[ -f "$WORK/truck/replays/truck-level2.best.replay" ] || { echo "no best truck run kept" >&2; exit 1; }
+best_run truck TruckLevelID 2 TruckLevel 40 truck-level2.best.replay
 cat > "$WORK/truck-ghost.run" <<RUN
 set-int Ghost 3
 set-int TruckLevelID 2
