@@ -117,7 +117,7 @@ void BuildParkedCar(GameObject& root, const LayoutParkedCar& c, size_t index, co
   // Body box as the player's car has it: from just above the ground to the roof.
   Box(*car, {1.8f, 1.35f, 4.3f}, {0.f, 0.22f + 0.675f, 0.f}, false);
   // Body styles taken in turn, so a row of parked cars is not one car over and over.
-  const LevelKit::ParkedCar& look = kit.parkedCars[index % kit.parkedCars.size()];
+  const LevelKit::ParkedCar& look = kit.ParkedCarLook(index);
   GameObject* body = Child(*car, "Body", {0.f, look.lift, 0.f});
   Draw(*body, look.mesh, engine::Material::Create("Standard", glm::vec4(c.colour, 1.f)));
 
@@ -140,23 +140,31 @@ void BuildParkedCar(GameObject& root, const LayoutParkedCar& c, size_t index, co
 
 }  // namespace
 
-LevelKit LevelKit::Make() {
-  LevelKit k;
-  k.box = engine::Meshes::Box(glm::vec3(1.f));
-  k.cone = PropMeshes::UnitCone();
-  // The parked cars' box (1.8 × 1.45 × 4.3 m) in every style, with their wheels.
-  for (const char* style : game::kCarStyles) {
-    const game::CarShape shape = game::CarShape::Typical({1.8f, 1.45f, 4.3f}, style);
+const LevelKit::ParkedCar& LevelKit::ParkedCarLook(size_t index) const {
+  const size_t styles = std::size(game::kCarStyles);
+  if (parkedCars_.size() != styles) parkedCars_.resize(styles);
+  const size_t style = index % styles;
+  ParkedCar& look = parkedCars_[style];
+  if (!look.mesh) {
+    // The parked cars' box (1.8 × 1.45 × 4.3 m) in this style, with its wheels.
+    const game::CarShape shape = game::CarShape::Typical({1.8f, 1.45f, 4.3f}, game::kCarStyles[style]);
     auto mesh = std::make_shared<engine::Mesh>(*game::VehicleMeshes::CarBody(shape));
-    const auto wheel = game::VehicleMeshes::Wheel(shape.wheelRadius, 0.22f, static_cast<int>(k.parkedCars.size()) % 4);
+    const auto wheel = game::VehicleMeshes::Wheel(shape.wheelRadius, 0.22f, static_cast<int>(style) % 4);
     for (float x : {-0.78f, 0.78f}) {
       for (float z : {shape.frontAxle, shape.rearAxle}) {
         mesh->Append(*wheel, glm::translate(glm::mat4(1.f), {x, shape.wheelCentre, z}));
       }
     }
-    mesh->setGpuOnly(true);  // every parked car of every layout draws it; none reads it
-    k.parkedCars.push_back({mesh, shape.wheelRadius - shape.wheelCentre});
+    mesh->setGpuOnly(true);  // every parked car of this style draws it; none reads it
+    look = {std::move(mesh), shape.wheelRadius - shape.wheelCentre};
   }
+  return look;
+}
+
+LevelKit LevelKit::Make() {
+  LevelKit k;
+  k.box = engine::Meshes::Box(glm::vec3(1.f));
+  k.cone = PropMeshes::UnitCone();
   k.marking = engine::Meshes::Plane(1.f, 1.f);
   k.lamp = engine::Meshes::Box({0.18f, 0.1f, 0.04f});
   // Cones and barriers carry their colours in their meshes.

@@ -24,14 +24,19 @@ namespace game {
 // Meshes and materials shared by every layout of the scene.
 struct LevelKit {
   std::shared_ptr<engine::Mesh> box, cone, marking, lamp;
-  // A parked car of each body style, wheels included, and how high its body rides.
+  // A parked car of a body style, wheels included, and how high its body rides.
   struct ParkedCar {
     std::shared_ptr<engine::Mesh> mesh;
     float lift = 0.f;
   };
-  std::vector<ParkedCar> parkedCars;
+  // The look of the `index`th parked car of a layout (the body styles taken in turn), made the
+  // first time a layout parks a car of that style: a level without parked cars holds none.
+  const ParkedCar& ParkedCarLook(size_t index) const;
   std::shared_ptr<engine::Material> cone_, barrier, wall, lampOff;
   static LevelKit Make();
+
+ private:
+  mutable std::vector<ParkedCar> parkedCars_;  // by style; empty meshes until first parked
 };
 
 // The size of the vehicle the bay's sensors are laid out for: width and length.
