@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,22 @@ class AudioClip {
     std::vector<float>().swap(samples);
     making_ = false;
     pending_ = true;
+  }
+  // Readies a pending clip off the playing thread without holding its samples where it can:
+  // `prepare` makes the recipe's later run cheap (a copy kept on disk) and returns nothing, or,
+  // when it cannot, returns the samples, which are then held as Samples() holds them. Players
+  // wait while it runs (beingMade()); nothing is done for a clip already made.
+  void Prepare(const std::function<std::optional<std::vector<float>>()>& prepare) {
+    if (!pending_) return;
+    making_ = true;
+    std::lock_guard lock(mutex_);
+    if (!pending_) return;
+    if (auto made = prepare()) {
+      samples = std::move(*made);
+      pending_ = false;
+    } else {
+      making_ = false;  // a player now makes it itself, cheaply
+    }
   }
   bool ready() const { return !pending_; }
   // Some thread has begun making the samples (they are ready or will be soon).

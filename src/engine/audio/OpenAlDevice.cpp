@@ -213,8 +213,8 @@ void OpenAlDevice::Update(AudioSource& s, float, int64_t) {
   if (v.waiting) {
     if (s.state_ != AudioSource::State::Playing || s.clip != v.waiting) {
       v.waiting.reset();
-    } else if (v.waiting->ready()) {
-      Play(s);
+    } else if (v.waiting->ready() || !v.waiting->beingMade()) {
+      Play(s);  // made, or readied to be made cheaply here
     }
   }
   if (v.main && !v.waiting) {

@@ -91,11 +91,7 @@ class Makers {
   ~Makers() {
     for (auto& t : threads_) t.join();
   }
-  void Start(std::vector<AudioClipPtr> clips) {
-    threads_.emplace_back([clips = std::move(clips)] {
-      for (const auto& c : clips) c->Samples();
-    });
-  }
+  void Start(std::function<void()> job) { threads_.emplace_back(std::move(job)); }
 
  private:
   std::vector<std::thread> threads_;
@@ -106,17 +102,41 @@ void AudioClips::Preload() {
   static Makers makers;
   static std::once_flag once;
   std::call_once(once, [] {
-    // The short effects first, together; each long track on its own thread.
+    // The short effects first, together, held ready; each long track on its own thread, made
+    // into the cache and not held: a scene reads the one it plays from there, and a run holds
+    // no copy of the tracks it never plays (the menu's in a level, a level's in the menu).
+    std::optional<engine::SampleCache> cache;
+    {
+      std::lock_guard lock(gMutex);
+      cache = gCache;
+    }
     std::vector<AudioClipPtr> effects;
     for (const auto& n : names()) {
       auto clip = Get(n);
-      if (clip->length() > 5.f) {
-        makers.Start({clip});
-      } else {
+      if (clip->length() <= 5.f) {
         effects.push_back(clip);
+        continue;
       }
+      std::function<AudioClipPtr()> make;
+      size_t frames = 0;
+      {
+        std::lock_guard lock(gMutex);
+        const Entry& e = Table().at(n);
+        make = e.make;
+        frames = e.frames;
+      }
+      makers.Start([clip, cache, make, frames, n] {
+        clip->Prepare([&]() -> std::optional<std::vector<float>> {
+          if (cache && cache->Load(n, kRecipes, frames)) return std::nullopt;
+          auto made = make();
+          if (cache && cache->Save(n, kRecipes, made->samples)) return std::nullopt;
+          return std::move(made->samples);  // no cache to read it from: held as made
+        });
+      });
     }
-    makers.Start(std::move(effects));
+    makers.Start([effects = std::move(effects)] {
+      for (const auto& c : effects) c->Samples();
+    });
   });
 }
 

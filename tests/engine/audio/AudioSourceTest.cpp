@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -219,6 +221,48 @@ TEST(AudioListenerVolume, IsClampedToTheUnitRange) {
     EXPECT_FLOAT_EQ(engine::AudioListener::volume(), c.out) << c.in;
   }
   engine::AudioListener::setVolume(1.f);
+}
+
+// A clip readied off the playing thread: held when the preparation hands its samples over,
+// left to its recipe (which then finds them cheaply) when it hands nothing; a clip already
+// made is not prepared again.
+TEST(AudioClip, PreparedClipsHoldWhatTheyAreHandedOrLeaveItToTheirRecipe) {
+  struct Case {
+    const char* name;
+    bool handsSamples;
+  };
+  for (const Case c : {Case{"kept elsewhere", false}, Case{"handed over", true}}) {
+    SCOPED_TRACE(c.name);
+    int recipeRuns = 0;
+    AudioClip clip;
+    clip.sampleRate = 1000;
+    clip.SetRecipe(
+        [&recipeRuns] {
+          ++recipeRuns;
+          return std::vector<float>(4, 0.5f);
+        },
+        4);
+    bool sawItBeingMade = false;
+    clip.Prepare([&]() -> std::optional<std::vector<float>> {
+      sawItBeingMade = clip.beingMade();
+      if (!c.handsSamples) return std::nullopt;
+      return std::vector<float>(4, 0.25f);
+    });
+    EXPECT_TRUE(sawItBeingMade) << "players wait while it is prepared";
+    EXPECT_EQ(clip.ready(), c.handsSamples);
+    EXPECT_EQ(clip.beingMade(), c.handsSamples) << "nobody is making a clip left to its recipe";
+    EXPECT_EQ(clip.samples.empty(), !c.handsSamples);
+    EXPECT_FLOAT_EQ(clip.length(), 0.004f);
+    EXPECT_EQ(clip.Samples().front(), c.handsSamples ? 0.25f : 0.5f);
+    EXPECT_EQ(recipeRuns, c.handsSamples ? 0 : 1);
+    bool preparedAgain = false;
+    clip.Prepare([&]() -> std::optional<std::vector<float>> {
+      preparedAgain = true;
+      return std::nullopt;
+    });
+    EXPECT_FALSE(preparedAgain);
+    EXPECT_TRUE(clip.ready());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +148,50 @@ double RecordMusicAndClick(float listenerVolume) {
   return rms;
 }
 
+// Music asked for while it is being readied off the main thread into a copy kept elsewhere
+// (the clip holds none of it): the source waits, then plays once the recipe can run cheaply.
+// Returns the recording's RMS.
+double RecordPreparedMusic() {
+  const fs::path wave = ScratchDir() / "prepared.wav";
+  ConfigureOpenAl("wave", wave);
+  engine::AudioListener::setVolume(1.f);
+  auto music = Music();
+  {
+    auto audio = std::make_unique<AudioSystem>(AudioBackend::OpenAL);
+    if (audio->backend() != AudioBackend::OpenAL) return -2.0;
+    engine::World world;
+    world.AddSystem(audio.get());
+    std::atomic<bool> readied{false};
+    std::thread preparer([&] {
+      music->Prepare([&]() -> std::optional<std::vector<float>> {
+        while (!readied) std::this_thread::yield();
+        return std::nullopt;
+      });
+    });
+    while (!music->beingMade()) std::this_thread::yield();
+    auto* source = world.CreateGameObject("music")->AddComponent<engine::AudioSource>();
+    source->clip = music;
+    source->loop = true;
+    source->Play();
+    for (int frame = 0; frame < 5; ++frame) world.Step(1.f / 60.f);
+    const bool waited = source->isPlaying() && music->samples.empty();
+    readied = true;
+    preparer.join();
+    if (!waited) return -3.0;
+    if (music->ready() || music->beingMade()) return -4.0;
+    for (int frame = 0; frame < 30; ++frame) {
+      world.Step(1.f / 60.f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    if (!source->isPlaying()) return -5.0;
+    world.RemoveSystem(audio.get());
+  }
+  const double rms = WaveRms(wave);
+  std::error_code ec;
+  fs::remove_all(ScratchDir(), ec);
+  return rms;
+}
+
 class OpenAlRecording : public ::testing::Test {
  protected:
   // "threadsafe" runs the case in a freshly started copy of this program.
@@ -156,6 +202,16 @@ TEST_F(OpenAlRecording, MusicAndClickAreHeard) {
   EXPECT_EXIT(
       {
         const double rms = RecordMusicAndClick(1.f);
+        std::fprintf(stderr, "rms %f\n", rms);
+        std::exit(rms > 0.01 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "rms");
+}
+
+TEST_F(OpenAlRecording, MusicReadiedOffTheMainThreadStartsOnceReadyAndIsHeard) {
+  EXPECT_EXIT(
+      {
+        const double rms = RecordPreparedMusic();
         std::fprintf(stderr, "rms %f\n", rms);
         std::exit(rms > 0.01 ? 0 : 1);
       },
