@@ -27,6 +27,9 @@ struct DrawItem {
   bool receiveShadows = true;
   Bounds bounds;           // world box, for choosing the lights that reach it
   uint32_t lightMask = 0;  // bit i: FrameData::lights[i] reaches this item
+  // The lights of lightMask worked out at the vertices and blended across the triangles
+  // (a subset of lightMask); the others are worked out at every pixel.
+  uint32_t vertexLightMask = 0;
 };
 
 struct ViewData {

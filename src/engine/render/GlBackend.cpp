@@ -33,6 +33,7 @@ enum Variant {
   kParticle = 64,
   kLightShift = 7,  // bits 7..9: index into kLightSlots
   kTextured = 1024,  // the material has a main texture (else its texel is plain white)
+  kVertexLightShift = 11,  // bits 11..13: index into kLightSlots, the lights worked out per vertex
 };
 
 // Shader variants by how many point and spot lights an item takes; the loop runs to the
@@ -228,6 +229,7 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   if (variant & kParticle) defs += "#define PARTICLE\n";
   if (variant & kTextured) defs += "#define TEXTURED\n";
   defs += "#define NUM_LIGHTS " + std::to_string(kLightSlots[(variant >> kLightShift) & 7]) + "\n";
+  defs += "#define NUM_VERTEX_LIGHTS " + std::to_string(kLightSlots[(variant >> kVertexLightShift) & 7]) + "\n";
   Program p;
   p.id = Compile(defs, glsl::kSceneVertex, glsl::kSceneFragment);
   auto& slot = scenePrograms_[variant];
@@ -517,9 +519,9 @@ void GlBackend::SetFrameUniforms(Program& p, const FrameData& frame, const ViewD
   glUniform1f(p.Loc("uShadowTexel"), shadowSize_ > 0 ? 1.f / static_cast<float>(shadowSize_) : 0.f);
 }
 
-void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots) {
+void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, bool perVertex) {
   if (slots == 0) return;
-  auto& last = programLights_[p.id];
+  auto& last = (perVertex ? programVertexLights_ : programLights_)[p.id];
   if (last.first == frameStamp_ && last.second == mask) return;
   last = {frameStamp_, mask};
   glm::vec4 pos[16], col[16], spot[16];
@@ -534,12 +536,12 @@ void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask,
     inner[n] = l.cosInner;
     ++n;
   }
-  glUniform1i(p.Loc("uLightCount"), n);
+  glUniform1i(p.Loc(perVertex ? "uVertexLightCount" : "uLightCount"), n);
   if (n > 0) {
-    glUniform4fv(p.Loc("uLightPos"), n, glm::value_ptr(pos[0]));
-    glUniform4fv(p.Loc("uLightColor"), n, glm::value_ptr(col[0]));
-    glUniform4fv(p.Loc("uLightSpot"), n, glm::value_ptr(spot[0]));
-    glUniform1fv(p.Loc("uLightInner"), n, inner);
+    glUniform4fv(p.Loc(perVertex ? "uVertexLightPos" : "uLightPos"), n, glm::value_ptr(pos[0]));
+    glUniform4fv(p.Loc(perVertex ? "uVertexLightColor" : "uLightColor"), n, glm::value_ptr(col[0]));
+    glUniform4fv(p.Loc(perVertex ? "uVertexLightSpot" : "uLightSpot"), n, glm::value_ptr(spot[0]));
+    glUniform1fv(p.Loc(perVertex ? "uVertexLightInner" : "uLightInner"), n, inner);
   }
 }
 
@@ -569,16 +571,23 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     auto mainTex = m.GetTexture("_MainTex");
     if (!mainTex && particle) mainTex = softSprite_;  // soft round puffs, never hard squares
     if (mainTex) variant |= kTextured;
-    int lightCount = 0;
+    // The item's lights worked out per pixel and those worked out per vertex (when its
+    // pixels are lit one by one; the cheap presets work out all of them per vertex).
+    uint32_t pixelLights = item.lightMask, vertexLights = 0;
+    if ((variant & kLit) && !(variant & kVertexLighting)) {
+      vertexLights = item.vertexLightMask & item.lightMask;
+      pixelLights &= ~vertexLights;
+    }
     if (variant & kLit) {
-      lightCount = std::popcount(item.lightMask);
-      variant |= LightSlotIndex(lightCount) << kLightShift;
+      variant |= LightSlotIndex(std::popcount(pixelLights)) << kLightShift;
+      variant |= LightSlotIndex(std::popcount(vertexLights)) << kVertexLightShift;
     }
     Program* p = SceneProgram(variant);
     if (!p) continue;
     glUseProgram(p->id);
     SetFrameUniforms(*p, frame, view);
-    SetItemLights(*p, frame, item.lightMask, kLightSlots[(variant >> kLightShift) & 7]);
+    SetItemLights(*p, frame, pixelLights, kLightSlots[(variant >> kLightShift) & 7], false);
+    SetItemLights(*p, frame, vertexLights, kLightSlots[(variant >> kVertexLightShift) & 7], true);
 
     if (transparent) {
       glEnable(GL_BLEND);

@@ -51,8 +51,9 @@ class GlBackend : public RenderBackendImpl {
   void DrawPost(Program& program, uint32_t source, int w, int h);
   void EnsureGlowTargets(int w, int h);
   void SetFrameUniforms(Program& p, const FrameData& frame, const ViewData& view);
-  // The lights of the item's mask, at most the variant's slots; skipped when unchanged.
-  void SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots);
+  // The lights of the item's mask, at most the variant's slots, into the per-pixel or the
+  // per-vertex arrays; skipped when unchanged.
+  void SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, bool perVertex);
 
   Window& window_;
   std::shared_ptr<bool> alive_;
@@ -79,6 +80,7 @@ class GlBackend : public RenderBackendImpl {
   uint64_t frameStamp_ = 0;
   std::map<uint32_t, uint64_t> programStamp_;
   std::map<uint32_t, std::pair<uint64_t, uint32_t>> programLights_;  // frame stamp, light mask
+  std::map<uint32_t, std::pair<uint64_t, uint32_t>> programVertexLights_;  // the same, per vertex
 };
 
 }  // namespace engine

@@ -3,20 +3,17 @@
 namespace engine::glsl {
 
 namespace {
-// The point and spot lights are written out one by one (the slot counts are 0, 1, 2, 4, 8
-// and 16), each with a constant index: a loop over the arrays would read them by a varying
-// index, which a rasteriser in software turns into a gather per pixel and light.
-#define GLSL_LIGHTING                                                                          \
-  "uniform vec3 uAmbient;\n"                                                                   \
-  "uniform int uHasSun;\n"                                                                     \
-  "uniform vec3 uSunDir;\n"                                                                    \
-  "uniform vec3 uSunColor;\n"                                                                  \
-  "#if NUM_LIGHTS > 0\n"                                                                       \
-  "uniform int uLightCount;\n"                                                                 \
-  "uniform vec4 uLightPos[NUM_LIGHTS];\n"                                                      \
-  "uniform vec4 uLightColor[NUM_LIGHTS];\n"                                                    \
-  "uniform vec4 uLightSpot[NUM_LIGHTS];\n"                                                     \
-  "uniform float uLightInner[NUM_LIGHTS];\n"                                                   \
+// One point or spot light added to the diffuse and highlight sums.
+#define GLSL_SHINE                                                                             \
+  /* The highlight's fall-off, cos^48 (the one exponent materials use), by squaring: five */    \
+  /* products where pow() takes a logarithm and an exponential per pixel. */                   \
+  "float Shine(float c) {\n"                                                                   \
+  "  c = max(c, 0.0);\n"                                                                       \
+  "  float c2 = c * c, c4 = c2 * c2, c8 = c4 * c4, c16 = c8 * c8;\n"                            \
+  "  return c16 * c16 * c16;\n"                                                                \
+  "}\n"
+
+#define GLSL_ADD_LIGHT                                                                         \
   "void AddLight(vec4 pos, vec4 colour, vec4 spot, float inner, vec3 P, vec3 N, vec3 V,\n"     \
   "              float shininess, inout vec3 diff, inout vec3 highlight) {\n"                  \
   "  vec3 d = pos.xyz - P;\n"                                                                  \
@@ -35,9 +32,26 @@ namespace {
   "  float nl = max(dot(N, L), 0.0);\n"                                                        \
   "  diff += colour.rgb * nl * att;\n"                                                         \
   "  if (shininess > 0.0 && nl > 0.0) {\n"                                                     \
-  "    highlight += colour.rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * att * 0.35;\n" \
+  "    highlight += colour.rgb * Shine(dot(N, normalize(L + V))) * att * 0.35;\n"              \
   "  }\n"                                                                                      \
-  "}\n"                                                                                        \
+  "}\n"
+
+// The point and spot lights are written out one by one (the slot counts are 0, 1, 2, 4, 8
+// and 16), each with a constant index: a loop over the arrays would read them by a varying
+// index, which a rasteriser in software turns into a gather per pixel and light.
+#define GLSL_LIGHTING                                                                          \
+  "uniform vec3 uAmbient;\n"                                                                   \
+  "uniform int uHasSun;\n"                                                                     \
+  "uniform vec3 uSunDir;\n"                                                                    \
+  "uniform vec3 uSunColor;\n"                                                                  \
+  GLSL_SHINE                                                                                   \
+  "#if NUM_LIGHTS > 0\n"                                                                       \
+  "uniform int uLightCount;\n"                                                                 \
+  "uniform vec4 uLightPos[NUM_LIGHTS];\n"                                                      \
+  "uniform vec4 uLightColor[NUM_LIGHTS];\n"                                                    \
+  "uniform vec4 uLightSpot[NUM_LIGHTS];\n"                                                     \
+  "uniform float uLightInner[NUM_LIGHTS];\n"                                                   \
+  GLSL_ADD_LIGHT                                                                               \
   "#define LIGHT(k) if (k < uLightCount) AddLight(uLightPos[k], uLightColor[k], uLightSpot[k], uLightInner[k], P, N, V, shininess, diff, highlight);\n" \
   "#endif\n"                                                                                   \
   "vec3 Lighting(vec3 P, vec3 N, vec3 V, float sunShadow, float shininess, out vec3 highlight) {\n" \
@@ -48,7 +62,7 @@ namespace {
   "    float nl = max(dot(N, L), 0.0);\n"                                                      \
   "    diff += uSunColor * nl * sunShadow;\n"                                                  \
   "    if (shininess > 0.0 && nl > 0.0) {\n"                                                   \
-  "      highlight += uSunColor * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * sunShadow * 0.35;\n" \
+  "      highlight += uSunColor * Shine(dot(N, normalize(L + V))) * sunShadow * 0.35;\n"         \
   "    }\n"                                                                                    \
   "  }\n"                                                                                      \
   "#if NUM_LIGHTS > 0\n"                                                                       \
@@ -90,6 +104,17 @@ const char* const kSceneVertex =
     "out vec3 vHighlight;\n"
     "#if defined(LIT) && defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
     "#endif\n"
+    // Per-pixel lighting with some point lights worked out here, at the vertices (the loop
+    // runs per vertex, which are few beside the pixels).
+    "#if defined(LIT) && !defined(VERTEX_LIGHTING) && NUM_VERTEX_LIGHTS > 0\n"
+    "#define MIXED_LIGHTING\n"
+    "uniform int uVertexLightCount;\n"
+    "uniform vec4 uVertexLightPos[NUM_VERTEX_LIGHTS];\n"
+    "uniform vec4 uVertexLightColor[NUM_VERTEX_LIGHTS];\n"
+    "uniform vec4 uVertexLightSpot[NUM_VERTEX_LIGHTS];\n"
+    "uniform float uVertexLightInner[NUM_VERTEX_LIGHTS];\n"
+    "out vec3 vLampLight;\n" GLSL_SHINE GLSL_ADD_LIGHT
+    "#endif\n"
     "void main() {\n"
     "  vec4 w = uModel * vec4(aPos, 1.0);\n"
     "  vWorld = w.xyz;\n"
@@ -101,6 +126,17 @@ const char* const kSceneVertex =
     "  vHighlight = vec3(0.0);\n"
     "#if defined(LIT) && defined(VERTEX_LIGHTING)\n"
     "  vLight = Lighting(vWorld, vNormal, normalize(uEye - vWorld), 1.0, 0.0, vHighlight);\n"
+    "#endif\n"
+    // Their diffuse light only: a highlight is too sharp to blend between vertices, so the
+    // pixels add it.
+    "#ifdef MIXED_LIGHTING\n"
+    "  vLampLight = vec3(0.0);\n"
+    "  vec3 unused = vec3(0.0);\n"
+    "  for (int k = 0; k < NUM_VERTEX_LIGHTS; ++k) {\n"
+    "    if (k >= uVertexLightCount) break;\n"
+    "    AddLight(uVertexLightPos[k], uVertexLightColor[k], uVertexLightSpot[k], uVertexLightInner[k], vWorld, vNormal,\n"
+    "             vec3(0.0), 0.0, vLampLight, unused);\n"
+    "  }\n"
     "#endif\n"
     "  gl_Position = uViewProj * w;\n"
     "}\n";
@@ -133,6 +169,40 @@ const char* const kSceneFragment =
     "uniform sampler2DShadow uShadowMap;\n"
     "uniform float uShadowTexel;\n"
     "#if defined(LIT) && !defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
+    "#if NUM_VERTEX_LIGHTS > 0\n"
+    "in vec3 vLampLight;\n"
+    "#ifdef SPECULAR\n"
+    // The highlights of the lights whose diffuse part came from the vertices: point lights,
+    // each a handful of products, with no branch (a software rasteriser runs both sides).
+    "uniform int uVertexLightCount;\n"
+    "uniform vec4 uVertexLightPos[NUM_VERTEX_LIGHTS];\n"
+    "uniform vec4 uVertexLightColor[NUM_VERTEX_LIGHTS];\n"
+    "void AddShine(vec4 pos, vec3 colour, vec3 P, vec3 N, vec3 V, inout vec3 highlight) {\n"
+    "  vec3 d = pos.xyz - P;\n"
+    "  float inv = inversesqrt(max(dot(d, d), 1e-8));\n"
+    "  vec3 L = d * inv;\n"
+    "  float att = max(1.0 - 1.0 / (inv * pos.w), 0.0);\n"
+    "  float facing = step(0.0, dot(N, L));\n"
+    "  highlight += colour * (Shine(dot(N, normalize(L + V))) * att * att * facing * 0.35);\n"
+    "}\n"
+    "#define SHINE(k) if (k < uVertexLightCount) AddShine(uVertexLightPos[k], uVertexLightColor[k].rgb, P, N, V, highlight);\n"
+    "void VertexLightShine(vec3 P, vec3 N, vec3 V, inout vec3 highlight) {\n"
+    "  SHINE(0)\n"
+    "#if NUM_VERTEX_LIGHTS > 1\n"
+    "  SHINE(1)\n"
+    "#endif\n"
+    "#if NUM_VERTEX_LIGHTS > 2\n"
+    "  SHINE(2) SHINE(3)\n"
+    "#endif\n"
+    "#if NUM_VERTEX_LIGHTS > 4\n"
+    "  SHINE(4) SHINE(5) SHINE(6) SHINE(7)\n"
+    "#endif\n"
+    "#if NUM_VERTEX_LIGHTS > 8\n"
+    "  SHINE(8) SHINE(9) SHINE(10) SHINE(11) SHINE(12) SHINE(13) SHINE(14) SHINE(15)\n"
+    "#endif\n"
+    "}\n"
+    "#endif\n"
+    "#endif\n"
     "#endif\n"
     // Lit surfaces: a soft shoulder on the brightest channel, hue kept: colours up to the knee
     // are untouched; above it they approach 1 without clipping, so a surface in the head
@@ -200,7 +270,14 @@ const char* const kSceneFragment =
     "  colour = albedo * vLight + vHighlight;\n"
     "#else\n"
     "  vec3 highlight;\n"
-    "  vec3 diff = Lighting(vWorld, N, normalize(uEye - vWorld), SunShadow(N), uShininess, highlight);\n"
+    "  vec3 V = normalize(uEye - vWorld);\n"
+    "  vec3 diff = Lighting(vWorld, N, V, SunShadow(N), uShininess, highlight);\n"
+    "#if NUM_VERTEX_LIGHTS > 0\n"
+    "  diff += vLampLight;\n"
+    "#ifdef SPECULAR\n"
+    "  if (uShininess > 0.0) VertexLightShine(vWorld, N, V, highlight);\n"
+    "#endif\n"
+    "#endif\n"
     "  colour = albedo * diff + highlight;\n"
     "#endif\n"
     "  colour += albedo * uIntensity;\n"

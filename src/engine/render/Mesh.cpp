@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@ void Mesh::Touch() {
 
 void Mesh::ReleaseUploaded() const {
   if (!gpuOnly_ || released_) return;
+  longestEdge();  // worked out while the triangles are still here
   releasedVertices_ = vertices_.size();
   releasedTriangles_ = triangles_.size() / 3;
   released_ = true;
@@ -69,6 +71,23 @@ void Mesh::Clear() {
   triangles_.clear();
   bounds_ = {};
   Touch();
+}
+
+float Mesh::longestEdge() const {
+  if (edgeVersion_ == version_ || released_) return longestEdge_;
+  float longest2 = 0.f;
+  const size_t n = vertices_.size();
+  for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+    // Vertices set fewer after the triangles: a triangle past their end has no edges.
+    if (triangles_[i] >= n || triangles_[i + 1] >= n || triangles_[i + 2] >= n) continue;
+    const glm::vec3& a = vertices_[triangles_[i]];
+    const glm::vec3& b = vertices_[triangles_[i + 1]];
+    const glm::vec3& c = vertices_[triangles_[i + 2]];
+    longest2 = std::max({longest2, glm::dot(b - a, b - a), glm::dot(c - b, c - b), glm::dot(a - c, a - c)});
+  }
+  longestEdge_ = std::sqrt(longest2);
+  edgeVersion_ = version_;
+  return longestEdge_;
 }
 
 void Mesh::RecalculateNormals() {

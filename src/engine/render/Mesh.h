@@ -45,6 +45,11 @@ class Mesh {
   void RecalculateBounds();
   const Bounds& bounds() const { return bounds_; }
 
+  // The longest edge of any triangle, worked out again only after the mesh changed (and kept
+  // when a gpu-only mesh gives its data back): how far apart the points lie at which a light
+  // worked out per vertex is sampled.
+  float longestEdge() const;
+
   size_t vertexCount() const { return released_ ? releasedVertices_ : vertices_.size(); }
   size_t triangleCount() const { return released_ ? releasedTriangles_ : triangles_.size() / 3; }
 
@@ -87,6 +92,8 @@ class Mesh {
   // The corners the bounds were made from, so an append only looks at what it adds.
   glm::vec3 lo_{0.f}, hi_{0.f};
   uint64_t version_ = 1;
+  mutable uint64_t edgeVersion_ = 0;
+  mutable float longestEdge_ = 0.f;
   mutable GpuSlot gpu_;
 };
 

@@ -104,6 +104,9 @@ LightData ToLightData(const Light& l) {
   return d;
 }
 
+// A point light is worked out per vertex over triangles no longer than this share of its range.
+constexpr float kVertexLightEdge = 1.f / 8.f;
+
 float Luminance(const glm::vec3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 // Orthographic light view around a sphere that holds the near part of the main view.
@@ -318,16 +321,32 @@ void RenderSystem::Render(World& world) {
   const size_t maxLights = static_cast<size_t>(std::max(0, preset_.maxLights));
   for (size_t i = 0; i < local.size() && i < maxLights; ++i) frame.lights.push_back(local[i].second);
 
-  // Each lit item takes only the lights whose range reaches its box.
+  // Each lit item takes only the lights whose range reaches its box. A point light over a mesh
+  // whose triangles are small beside its reach (the ground's 2 m grid under a lamp) is worked
+  // out at the vertices: its fall-off is smooth enough that the pixels between them see the
+  // same light, for a fraction of the work. Spot lights (their cone has an edge), two-sided
+  // surfaces (lit from either side) and coarse meshes keep it per pixel.
   if (draws && !frame.lights.empty()) {
     for (auto& v : frame.views) {
       for (auto* list : {&v.opaque, &v.transparent}) {
         for (auto& item : *list) {
           if (!item.material->lit()) continue;
+          float edge = -1.f;  // world-space longest edge, worked out when a point light reaches
           for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
             const LightData& l = frame.lights[i];
             const glm::vec3 d = glm::max(glm::abs(l.position - item.bounds.center) - item.bounds.extents, glm::vec3(0.f));
-            if (glm::dot(d, d) <= l.range * l.range) item.lightMask |= 1u << i;
+            if (glm::dot(d, d) > l.range * l.range) continue;
+            item.lightMask |= 1u << i;
+            if (!preset_.perPixelLighting || l.type != static_cast<int>(LightType::Point) || item.worldSpace ||
+                item.material->doubleSided()) {
+              continue;
+            }
+            if (edge < 0.f) {
+              const glm::mat3 m(item.model);
+              const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+              edge = item.mesh->longestEdge() * scale;
+            }
+            if (edge <= l.range * kVertexLightEdge) item.vertexLightMask |= 1u << i;
           }
         }
       }

@@ -440,3 +440,44 @@ TEST_F(GlRender, ColourGradingChangesTheSceneOnlyWhileOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lamp over a finely cut ground is worked out at the ground's vertices (its highlight still
+// at the pixels); over a single large square, at every pixel. The two pictures must agree:
+// the pool of light, its fall-off and the lamp's highlight on the near ground.
+TEST_F(GlRender, LampOverAFineGroundLightsItAsOverACoarseOne) {
+  AddCamera({0.f, 3.f, -12.f}, {0.f, 0.f, 0.f});
+  GameObject* lamp = world_.CreateGameObject("Lamp");
+  lamp->transform()->setPosition({0.f, 6.f, 0.f});
+  auto* light = lamp->AddComponent<Light>(LightType::Point);
+  light->setColor({1.f, 0.85f, 0.6f, 1.f});
+  light->setIntensity(3.f);
+  light->setRange(24.f);
+  auto asphalt = Material::Create("Standard", glm::vec4(0.4f, 0.4f, 0.42f, 1.f));
+  renderer_->setQuality(3);
+  std::vector<glm::u8vec4> pictures[2];
+  for (int subdivisions : {10, 1}) {
+    SCOPED_TRACE(subdivisions);
+    GameObject* ground = world_.CreateGameObject("Ground");
+    ground->AddComponent<MeshRenderer>(Meshes::Plane(40.f, 40.f, subdivisions * 2), asphalt);
+    world_.Step(1.f / 60.f);
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer_->ReadPixels(pictures[subdivisions == 1], w, h));
+    ground->SetActive(false);
+  }
+  const int w = 320;
+  int brightest = 0, darkest = 255, worst = 0;
+  for (int y = 130; y < 240; y += 10) {
+    for (int x = 10; x < 320; x += 20) {
+      const auto a = pictures[0][static_cast<size_t>(y * w + x)], b = pictures[1][static_cast<size_t>(y * w + x)];
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+      brightest = std::max(brightest, int(a.r));
+      darkest = std::min(darkest, int(a.r));
+    }
+  }
+  EXPECT_GT(brightest - darkest, 40) << "the lamp lights a pool on the ground";
+  EXPECT_LE(worst, 6) << "per vertex and per pixel differ by at most a few levels";
+}
+
+}  // namespace

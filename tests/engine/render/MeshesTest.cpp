@@ -196,3 +196,31 @@ TEST(Meshes, CellsSortTrianglesByCentreAndFoldTheFarOnesIntoTheEdge) {
 }
 
 }  // namespace
+
+// The longest edge is what decides whether a light may be worked out at the vertices, so it
+// must follow every change of the mesh and never read past its vertices.
+TEST(Mesh, LongestEdgeFollowsTheMeshAsItChanges) {
+  auto plane = Meshes::Plane(20.f, 20.f, 10);  // 2 m squares cut corner to corner
+  EXPECT_NEAR(plane->longestEdge(), 2.f * std::sqrt(2.f), 1e-4f);
+  Mesh m;
+  EXPECT_EQ(m.longestEdge(), 0.f) << "no triangles, no edges";
+  m.Append(*plane);
+  EXPECT_NEAR(m.longestEdge(), 2.f * std::sqrt(2.f), 1e-4f);
+  m.Append(*Meshes::Box({12.f, 1.f, 1.f}), glm::translate(glm::mat4(1.f), glm::vec3(0.f, 5.f, 0.f)));
+  EXPECT_GT(m.longestEdge(), 12.f) << "an appended long box";
+  // Fewer vertices set under the old triangles: the triangle past them is left out.
+  m.Clear();
+  m.setVertices({{0.f, 0.f, 0.f}, {3.f, 0.f, 0.f}, {0.f, 4.f, 0.f}, {0.f, 40.f, 0.f}});
+  m.setTriangles({0, 1, 2, 0, 2, 3});
+  EXPECT_NEAR(m.longestEdge(), 40.f, 1e-4f);
+  m.setVertices({{0.f, 0.f, 0.f}, {3.f, 0.f, 0.f}, {0.f, 4.f, 0.f}});
+  EXPECT_NEAR(m.longestEdge(), 5.f, 1e-4f);
+  m.Clear();
+  EXPECT_EQ(m.longestEdge(), 0.f);
+  // A gpu-only mesh that gave its data back before anyone asked still knows its edges.
+  auto wall = Meshes::Box({12.f, 1.f, 1.f});
+  wall->setGpuOnly(true);
+  wall->ReleaseUploaded();
+  ASSERT_FALSE(wall->readable());
+  EXPECT_GT(wall->longestEdge(), 12.f);
+}
