@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -106,6 +107,21 @@ LightData ToLightData(const Light& l) {
 
 // A point light is worked out per vertex over triangles no longer than this share of its range.
 constexpr float kVertexLightEdge = 1.f / 8.f;
+
+// Whether a spot light's cone may touch a box: the box's bounding sphere against the cone
+// widened by the angle that sphere spans from the light. Never false for a box it lights; a
+// head light's cone skips the ground behind and beside the car.
+bool SpotMayReach(const LightData& l, const Bounds& box) {
+  const glm::vec3 to = box.center - l.position;
+  const float dist = glm::length(to);
+  const float radius = glm::length(box.extents);
+  if (dist <= radius) return true;  // the light is inside (or at) the sphere
+  const float len = glm::length(l.direction);
+  if (len <= 0.f) return true;
+  const float half = std::acos(std::clamp(l.cosOuter, -1.f, 1.f)) + std::asin(radius / dist);
+  if (half >= glm::pi<float>()) return true;
+  return glm::dot(to / dist, l.direction / len) >= std::cos(half);
+}
 
 float Luminance(const glm::vec3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
@@ -336,6 +352,7 @@ void RenderSystem::Render(World& world) {
             const LightData& l = frame.lights[i];
             const glm::vec3 d = glm::max(glm::abs(l.position - item.bounds.center) - item.bounds.extents, glm::vec3(0.f));
             if (glm::dot(d, d) > l.range * l.range) continue;
+            if (l.type == static_cast<int>(LightType::Spot) && !SpotMayReach(l, item.bounds)) continue;
             item.lightMask |= 1u << i;
             if (!preset_.perPixelLighting || l.type != static_cast<int>(LightType::Point) || item.worldSpace ||
                 item.material->doubleSided()) {

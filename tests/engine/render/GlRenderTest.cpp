@@ -481,3 +481,35 @@ TEST_F(GlRender, LampOverAFineGroundLightsItAsOverACoarseOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A head light's cone reaching only the near end of a long wall whose middle lies outside it:
+// the end it reaches is lit, the far end is not. (Lights are chosen per item by whether the
+// cone can touch its box; a cone that misses the box's centre may still touch the box.)
+TEST_F(GlRender, SpotLightsTheEndOfAWallItsConeReachesThoughNotItsMiddle) {
+  AddCamera({7.f, 2.f, -6.f}, {7.f, 1.f, 9.5f});
+  GameObject* wall = world_.CreateGameObject("Wall");
+  wall->transform()->setPosition({12.f, 1.f, 10.f});
+  wall->AddComponent<MeshRenderer>(Meshes::Box({20.f, 6.f, 1.f}),
+                                   Material::Create("Mobile/Diffuse", glm::vec4(0.8f, 0.8f, 0.8f, 1.f)));
+  GameObject* lamp = world_.CreateGameObject("HeadLight");
+  lamp->transform()->setPosition({0.f, 1.f, 0.f});  // shining along +Z
+  auto* spot = lamp->AddComponent<Light>(LightType::Spot);
+  spot->setSpotAngle(60.f);
+  spot->setRange(30.f);
+  spot->setIntensity(3.f);
+  renderer_->setQuality(3);
+  renderer_->SetNight(true);  // little ambient light
+  world_.Step(1.f / 60.f);
+  // The wall's face at z = 9.5 from x = 2 to 22: its end (x = 2.5) is 15 degrees off the
+  // beam, its middle 52 degrees, and x = 15 (58 degrees) is outside the 30 degree cone.
+  auto at = [&](float x) {
+    const glm::vec3 s = world_.FindWithTag("MainCamera")->GetComponent<Camera>()->WorldToScreenPoint({x, 1.f, 9.5f});
+    return Pixel(static_cast<int>(s.x), 240 - static_cast<int>(s.y));
+  };
+  EXPECT_GT(at(2.5f).r, 60) << "the end in the cone";
+  EXPECT_LT(at(15.f).r, 20) << "the middle outside it";
+}
+
+}  // namespace
