@@ -49,6 +49,11 @@ std::unique_ptr<Rig> LevelRig(engine::RenderBackend backend, bool night) {
   engine::Prefs::SetInt("NightMode", night ? 3 : 0);
   game::RegisterScenes(rig->world, BAYMARK_SOURCE_DATA_DIR);
   rig->world.LoadSceneNow("GameScene");
+  // The bare loop uploads the level's meshes itself: none may give its vertex data back to
+  // the game's renderer first (the copies cost memory, not frame time).
+  for (auto* r : rig->world.FindObjectsOfType<engine::MeshRenderer>(true)) {
+    if (r->mesh()) r->mesh()->setGpuOnly(false);
+  }
   for (int i = 0; i < 60; ++i) rig->world.Step(kDt);  // the car settled, every camera placed
   return rig;
 }

@@ -690,7 +690,19 @@ void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
 
 void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
   const Overlay& o = *frame.overlay;
+  last_.overlay.clear();
   if (o.batches().empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(o.vertices().size() * sizeof(OverlayVertex)), o.vertices().data(),
+               GL_STREAM_DRAW);
+  for (const auto& b : o.batches()) {
+    last_.overlay.push_back({b.texture ? TextureId(b.texture) : 0u, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count)});
+  }
+  DrawOverlayBatches(w, h);
+}
+
+void GlBackend::DrawOverlayBatches(int w, int h) {
+  if (last_.overlay.empty()) return;
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
@@ -705,20 +717,21 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
   glUniform2f(overlay_.Loc("uScreen"), sx, sy);
   glUniform1i(overlay_.Loc("uTex"), 0);
   glBindVertexArray(overlayVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(o.vertices().size() * sizeof(OverlayVertex)), o.vertices().data(),
-               GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
   // Plain shapes (no texture) skip the texel fetch: the rasteriser in software pays for each.
   GLuint current = overlay_.id;
-  for (const auto& b : o.batches()) {
+  for (const auto& b : last_.overlay) {
     const GLuint want = b.texture ? overlay_.id : overlayPlain_.id;
     if (want != current) {
       glUseProgram(want);
       current = want;
     }
-    if (b.texture) glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    if (b.texture) {
+      // A frame drawn again for a read-back may name a texture deleted since: skip it.
+      if (!glIsTexture(b.texture)) continue;
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+    }
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
   }
   glDisable(GL_BLEND);
 }
@@ -745,48 +758,43 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   glDisable(GL_SCISSOR_TEST);
 
   // Resolve and scale into the full-size frame (the post pass's source when it runs), the glow,
-  // the post pass into the final frame, then the overlay on top, then present.
-  // A full-size scene without multisampling is that source itself.
+  // then the frame's last pass (the post pass, or the scene shown at the window's size) straight
+  // into the window, and the overlay on top. A full-size scene without multisampling is the post
+  // pass's source itself; a scaled one without multisampling or glow is shown from its texture.
   Program* post = frame.post.any() ? PostProgram(frame.post) : nullptr;
-  const bool sceneIsImage = post && sceneTex_ && sw == width && sh == height;
+  const bool glow = frame.night && frame.preset.glow;
+  const bool fullSize = sw == width && sh == height;
+  const bool sceneIsImage = post && sceneTex_ && fullSize;
+  const bool sceneShown = !post && sceneTex_ && present_.id && (fullSize || !glow);
   if (post && !sceneIsImage) EnsurePostTarget();
   const GLuint imageFbo = !post ? finalFbo_ : sceneIsImage ? sceneFbo_ : postFbo_;
   const GLuint imageTex = !post ? finalTex_ : sceneIsImage ? sceneTex_ : postTex_;
-  GLuint src = sceneFbo_;
-  if (sceneIsImage) {
-    // drawn in place
-  } else if (resolveFbo_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    src = resolveFbo_;
-  }
-  if (!sceneIsImage) {
+  if (!sceneIsImage && !sceneShown) {
+    GLuint src = sceneFbo_;
+    if (resolveFbo_) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      src = resolveFbo_;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, imageFbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, fullSize ? GL_NEAREST : GL_LINEAR);
   }
-  if (frame.night && frame.preset.glow) DrawGlow(imageFbo, imageTex, width, height);
-  if (post) DrawPost(*post, imageTex, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-  DrawOverlay(frame, width, height);
-  // The frame's alpha held the glow; the window gets an opaque picture (read-backs set it
-  // themselves).
-  if (present_.id) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glUseProgram(present_.id);
-    glUniform1i(present_.Loc("uTex"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, finalTex_);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (glow) DrawGlow(sceneShown ? sceneFbo_ : imageFbo, sceneShown ? sceneTex_ : imageTex, width, height);
+  last_.post = post;
+  last_.source = post ? imageTex : sceneShown ? sceneTex_ : finalTex_;
+  last_.width = width;
+  last_.height = height;
+  last_.inFinal = false;
+  if (post || present_.id) {
+    LastPass(0);
+    DrawOverlay(frame, width, height);
   } else {
+    // Without the present program: the overlay on the full-size frame, which is blitted.
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+    DrawOverlay(frame, width, height);
+    last_.inFinal = true;
     if (windowAlpha_) {
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
       glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -822,12 +830,34 @@ void GlBackend::EnsureGlowTargets(int w, int h) {
   glowH_ = gh;
 }
 
-void GlBackend::DrawPost(Program& p, uint32_t source, int w, int h) {
+void GlBackend::LastPass(uint32_t target) {
+  const int w = last_.width, h = last_.height;
+  if (last_.post) {
+    DrawPost(*last_.post, last_.source, target, w, h);
+    return;
+  }
+  // The frame, or the scaled scene, at the window's size; alpha one, so the window is opaque.
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, w, h);
+  glUseProgram(present_.id);
+  glUniform1i(present_.Loc("uTex"), 0);
+  glUniform2f(present_.Loc("uSize"), static_cast<float>(w), static_cast<float>(h));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, last_.source);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlBackend::DrawPost(Program& p, uint32_t source, uint32_t target, int w, int h) {
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
   glBindVertexArray(emptyVao_);
   glActiveTexture(GL_TEXTURE0);
@@ -888,8 +918,15 @@ void GlBackend::DrawGlow(uint32_t fbo, uint32_t tex, int w, int h) {
 }
 
 bool GlBackend::ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) {
-  if (!finalFbo_) return false;
+  if (!finalFbo_ || last_.width == 0) return false;
   window_.MakeCurrent();
+  if (!last_.inFinal) {
+    // The frame went to the window, whose pixels are gone once shown; its sources are kept
+    // until the next frame, so it is drawn once more into the full-size frame.
+    LastPass(finalFbo_);
+    DrawOverlayBatches(last_.width, last_.height);
+    last_.inFinal = true;
+  }
   width = finalW_;
   height = finalH_;
   std::vector<glm::u8vec4> px(static_cast<size_t>(width) * static_cast<size_t>(height));

@@ -48,7 +48,12 @@ class GlBackend : public RenderBackendImpl {
   void DrawGlow(uint32_t fbo, uint32_t tex, int w, int h);
   // The post pass program for a set of PostEffects (built once per set); null when it failed.
   Program* PostProgram(const PostEffects& post);
-  void DrawPost(Program& program, uint32_t source, int w, int h);
+  void DrawPost(Program& program, uint32_t source, uint32_t target, int w, int h);
+  // The frame's last pass (post, or the scene at the window's size) into a frame buffer: the
+  // window, or the full-size frame for a read-back.
+  void LastPass(uint32_t target);
+  // The last frame's overlay batches, already uploaded, drawn on the bound frame buffer.
+  void DrawOverlayBatches(int w, int h);
   void EnsureGlowTargets(int w, int h);
   void SetFrameUniforms(Program& p, const FrameData& frame, const ViewData& view);
   // The lights of the item's mask, at most the variant's slots, into the per-pixel or the
@@ -77,6 +82,19 @@ class GlBackend : public RenderBackendImpl {
   std::shared_ptr<Texture> softSprite_;  // particles drawn without a texture of their own
   uint32_t shadowFbo_ = 0, shadowTex_ = 0;
   int sceneW_ = 0, sceneH_ = 0, samples_ = -1, finalW_ = 0, finalH_ = 0, shadowSize_ = 0;
+  // What the last frame's final pass and overlay drew, so a read-back can draw them again:
+  // their sources stay untouched until the next frame.
+  struct OverlayBatch {
+    uint32_t texture;  // GL name, 0 for plain shapes
+    int first, count;
+  };
+  struct LastFrame {
+    Program* post = nullptr;
+    uint32_t source = 0;
+    int width = 0, height = 0;
+    bool inFinal = false;  // the full-size frame already holds the finished picture
+    std::vector<OverlayBatch> overlay;
+  } last_;
   uint64_t frameStamp_ = 0;
   std::map<uint32_t, uint64_t> programStamp_;
   std::map<uint32_t, std::pair<uint64_t, uint32_t>> programLights_;  // frame stamp, light mask

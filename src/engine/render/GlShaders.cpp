@@ -393,10 +393,13 @@ const char* const kGlowAddFragment =
     "uniform float uStrength;\n"
     "void main() { fragColor = vec4(texture(uTex, vUV).rgb * uStrength, 1.0); }\n";
 
+// The frame shown in the window: at its size a texel per pixel, a scaled scene filtered
+// bilinearly; alpha one, the window opaque.
 const char* const kPresentFragment =
     "out vec4 fragColor;\n"
     "uniform sampler2D uTex;\n"
-    "void main() { fragColor = vec4(texelFetch(uTex, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); }\n";
+    "uniform vec2 uSize;\n"
+    "void main() { fragColor = vec4(texture(uTex, gl_FragCoord.xy / uSize).rgb, 1.0); }\n";
 
 // Edge smoothing on luminance, from the pixel and its four neighbours (exact texel reads,
 // the cheapest a software rasteriser does). Where their contrast is low the pixel stays as it
@@ -440,7 +443,7 @@ const char* const kPostFragment =
     "  c *= mix(vec3(0.94, 0.98, 1.06), vec3(1.04, 1.0, 0.94), smoothstep(0.15, 0.85, g));\n"
     "  c = clamp(c, 0.0, 1.0);\n"
     "#endif\n"
-    "  fragColor = vec4(c, centre.a);\n"
+    "  fragColor = vec4(c, 1.0);\n"
     "}\n";
 
 const char* const kOverlayVertex =

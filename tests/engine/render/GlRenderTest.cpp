@@ -165,6 +165,45 @@ TEST_F(GlRender, ScreenshotWritesAPngAndOverlayDrawsOnTop) {
   std::filesystem::remove(path);
 }
 
+// The frame goes to the window by its last pass; a read-back draws that pass and the overlay
+// again. At every quality the picture read is the one shown: a half-covering shape read twice
+// is not laid on twice, and a texture of the overlay deleted since the frame is left out.
+TEST_F(GlRender, ReadBackIsTheFrameShownAtEveryQuality) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  GameObject* box = world_.CreateGameObject("Box");
+  box->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(4.f)), Material::Create("Unlit", {0.f, 0.f, 1.f, 1.f}));
+  Screen::SetResolution(320, 240, false);
+  auto quad = [](float x, glm::vec4 c) {
+    std::vector<OverlayVertex> v = {{{x, 0}, {0, 0}, c},  {{x + 40, 0}, {1, 0}, c},  {{x + 40, 40}, {1, 1}, c},
+                                    {{x, 0}, {0, 0}, c},  {{x + 40, 40}, {1, 1}, c}, {{x, 40}, {0, 1}, c}};
+    return v;
+  };
+  for (int quality : {0, 3, 5}) {
+    SCOPED_TRACE("quality " + std::to_string(quality));
+    QualitySettings::SetQualityLevel(quality, true);
+    const auto veil = quad(0, {1.f, 1.f, 1.f, 0.5f}), green = quad(60, glm::vec4(1.f));
+    for (bool textureGone : {false, true}) {
+      auto sheet = std::make_shared<Texture>(1, 1);
+      sheet->SetPixel(0, 0, {0, 255, 0, 255});
+      renderer_->overlay().AddTriangles(nullptr, veil.data(), veil.size());
+      renderer_->overlay().AddTriangles(sheet.get(), green.data(), green.size());
+      world_.Step(1.f / 60.f);
+      if (textureGone) {
+        sheet.reset();  // its texture leaves the graphics card before the read
+      } else {
+        EXPECT_GT(Pixel(80, 20).g, 240) << "the textured shape";
+      }
+      const auto first = Pixel(20, 20), again = Pixel(20, 20);
+      EXPECT_NEAR(first.r, 128, 12) << "half white over black";
+      EXPECT_EQ(first.r, again.r) << "read twice, laid on once";
+      EXPECT_GT(Pixel(160, 120).b, 200) << "the scene under the overlay";
+      EXPECT_LT(Pixel(160, 120).r, 40);
+    }
+    world_.Step(1.f / 60.f);  // a frame with no overlay after one whose texture is gone
+    EXPECT_LT(Pixel(20, 20).r, 10);
+  }
+}
+
 // Materials and UI shapes with a texture show its texels; those without show their colour
 // alone, whatever was drawn with a texture before them.
 TEST_F(GlRender, TexturedAndPlainSurfacesAndShapesSideBySide) {
