@@ -18,6 +18,10 @@ Texture::Texture(int width, int height, Pixel fill)
     : width_(std::max(1, width)), height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
+Texture::Texture(int width, int height, std::vector<Pixel> pixels) : width_(std::max(1, width)), height_(std::max(1, height)) {
+  Adopt(std::move(pixels));
+}
+
 std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::string name, Painter paint) {
   auto t = std::make_shared<Texture>(1, 1);
   t->width_ = std::max(1, width);
@@ -50,6 +54,10 @@ void Texture::PaintAll(const std::vector<const Texture*>& textures) {
   for (const Texture* t : textures) {
     if (t && !t->painted() && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
   }
+  // The biggest first, so that no large one starts last and keeps the others waiting.
+  std::stable_sort(todo.begin(), todo.end(), [](const Texture* a, const Texture* b) {
+    return int64_t{a->width()} * a->height() > int64_t{b->width()} * b->height();
+  });
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t workers = std::min<size_t>({todo.size(), cores, 8});
   if (workers <= 1) {
@@ -101,9 +109,7 @@ std::shared_ptr<Texture> Texture::Decode(const unsigned char* bytes, size_t size
   int w = 0, h = 0;
   std::vector<Pixel> px;
   if (!picture::Decode(bytes, size, maxSide, w, h, px, error)) return nullptr;
-  auto tex = std::make_shared<Texture>(w, h);
-  tex->SetPixels(std::move(px));
-  return tex;
+  return std::make_shared<Texture>(w, h, std::move(px));
 }
 
 bool Texture::ProbeSize(const unsigned char* bytes, size_t size, int& width, int& height) {

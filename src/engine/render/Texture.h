@@ -27,6 +27,9 @@ class Texture {
   using Painter = std::function<std::vector<Pixel>()>;
 
   Texture(int width, int height, Pixel fill = Pixel(255));
+  // A texture of the given pixels, row 0 at the bottom; the wrong number of them leaves it
+  // white, with a log line.
+  Texture(int width, int height, std::vector<Pixel> pixels);
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 

@@ -133,7 +133,6 @@ bool Font::Bake(int pixelSize, Atlas& out) const {
     stbtt_PackEnd(&pc);
     if (!ok) continue;  // did not fit: a bigger sheet
     // The atlas has its first row at the top; textures count rows from the bottom.
-    auto tex = std::make_shared<Texture>(side, side, Texture::Pixel(255, 255, 255, 0));
     std::vector<Texture::Pixel> px(static_cast<size_t>(side) * static_cast<size_t>(side));
     for (int y = 0; y < side; ++y) {
       for (int x = 0; x < side; ++x) {
@@ -141,7 +140,7 @@ bool Font::Bake(int pixelSize, Atlas& out) const {
             Texture::Pixel(255, 255, 255, alpha[static_cast<size_t>(y * side + x)]);
       }
     }
-    tex->SetPixels(std::move(px));
+    auto tex = std::make_shared<Texture>(side, side, std::move(px));
     tex->setFilterMode(FilterMode::Bilinear);
     tex->setWrapMode(TextureWrapMode::Clamp);
     tex->setName("font atlas " + std::to_string(pixelSize));
