@@ -1,6 +1,6 @@
 // The yardstick for start-up: a bare SDL2 program that opens a window with an OpenGL 3.3
-// core context, clears it once, presents the frame and quits. The start-up row of
-// tools/perf-table.sh times this against the game's first rendered frame of "GameScene".
+// core context, clears it once, presents the frame, says so on stderr and quits. The start-up
+// row of tools/perf-table.sh times this against the game's first rendered frame of "GameScene".
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -34,6 +34,9 @@ int main() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   SDL_GL_SwapWindow(window);
   glFinish();
+  // The line tools/perf-table.sh times the first frame by (the game's --trace-start writes one).
+  std::fprintf(stderr, "first frame\n");
+  std::fflush(stderr);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -102,15 +102,36 @@ paste <(counter "$WORK/render.json" "$(pair 3 1)" ratio) <(counter "$WORK/render
 row "night (16 lights) / day, quality 3" "$(stats < "$WORK/night.txt")x" "<= 1.15x"
 row "  (quality 3 night frame in ms)" "$(counter "$WORK/render.json" "$(pair 3 1)" game_ms | stats)" ""
 
-# Start to the first rendered frame of the level on a fresh save, against a bare window.
+# Start to the first rendered frame of the level on a fresh save, against a bare window: from
+# the launch to the line each program writes once its first frame is presented (the game's
+# --trace-start, the bare window's own). The whole run, quitting included (for the game that
+# is the save's durable point on quit), is timed beside it.
+first_frame() {  # program [args]: seconds from the launch to its "first frame" line on stderr
+  python3 - "$@" <<'EOF'
+import os, subprocess, sys, time
+env = {k: v for k, v in os.environ.items() if k != "BAYMARK_QUIET_LOG"}  # the game's line is a log line
+start = time.monotonic()
+p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace", env=env)
+seen = None
+for line in p.stderr:
+    if seen is None and "first frame" in line:
+        seen = time.monotonic() - start
+p.wait()
+print(seen if seen is not None else "nan")
+EOF
+}
 for i in $(seq "$RUNS"); do
-  a=$(wall "$GAME" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/fresh$i")
-  b=$(wall "$BARE_WINDOW")
+  a=$(first_frame "$GAME" --trace-start --level 25 --scene GameScene --frames 1 --data-dir "$WORK/fresh$i")
+  b=$(first_frame "$BARE_WINDOW")
   echo "$a / $b" | bc -l
   echo "$a" >> "$WORK/start_abs.txt"
+  aw=$(wall "$GAME" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/freshw$i")
+  bw=$(wall "$BARE_WINDOW")
+  echo "$aw / $bw" | bc -l >> "$WORK/start_whole.txt"
 done > "$WORK/start.txt"
 row "process start to first rendered frame of GameScene / bare SDL + GL 3.3 first frame" "$(stats < "$WORK/start.txt")x" "<= 3x"
-row "  (the game's start in seconds)" "$(stats < "$WORK/start_abs.txt") s" ""
+row "  (the game's start to its first frame in seconds)" "$(stats < "$WORK/start_abs.txt") s" ""
+row "  (the same, each run to its end: the game quits and saves)" "$(stats < "$WORK/start_whole.txt")x" ""
 
 # Peak memory (resident set), MB.
 prepared_save "$WORK/rendered" 3 0
