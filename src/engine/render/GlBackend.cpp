@@ -3,10 +3,12 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <bit>
 #include <iterator>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/packing.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
@@ -45,6 +47,17 @@ int LightSlotIndex(int count) {
   while (i + 1 < static_cast<int>(std::size(kLightSlots)) && kLightSlots[i] < count) ++i;
   return i;
 }
+
+// A vertex as the card holds it: 32 bytes instead of 48 as plain floats. Normals keep ten bits
+// a component (the shaders normalise them again), colours half floats (so over-bright vertex
+// colours stay over-bright).
+struct PackedVertex {
+  glm::vec3 position;
+  uint32_t normal;
+  glm::vec2 uv;
+  uint64_t colour;
+};
+static_assert(sizeof(PackedVertex) == 32);
 
 // GPU copies. They free their GL objects only while the context that made them lives.
 struct GpuTexture : GpuResource {
@@ -424,14 +437,12 @@ void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
     glBindVertexArray(fresh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
-    const GLsizei stride = 12 * sizeof(float);
-    const GLint sizes[4] = {3, 3, 2, 4};
-    size_t offset = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-      offset += static_cast<size_t>(sizes[a]) * sizeof(float);
-    }
+    const GLsizei stride = sizeof(PackedVertex);
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
     g = fresh.get();
     m.gpu().set(std::move(fresh));
   } else {
@@ -439,21 +450,21 @@ void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
   }
   if (g->version != m.version()) {
     // Interleaved position, normal, uv, colour; missing channels get their defaults.
-    const size_t n = m.vertexCount();
-    std::vector<float> data;
-    data.reserve(n * 12);
     const auto& v = m.vertices();
+    const size_t n = v.size();
+    std::vector<PackedVertex> data(n);
     const auto& nn = m.normals();
     const auto& uv = m.uv();
     const auto& c = m.colors();
     for (size_t i = 0; i < n; ++i) {
       const glm::vec3 nr = i < nn.size() ? nn[i] : glm::vec3(0, 1, 0);
-      const glm::vec2 t = i < uv.size() ? uv[i] : glm::vec2(0.f);
-      const glm::vec4 col = i < c.size() ? c[i] : glm::vec4(1.f);
-      data.insert(data.end(), {v[i].x, v[i].y, v[i].z, nr.x, nr.y, nr.z, t.x, t.y, col.r, col.g, col.b, col.a});
+      data[i].position = v[i];
+      data[i].normal = glm::packSnorm3x10_1x2(glm::vec4(glm::clamp(nr, -1.f, 1.f), 0.f));
+      data[i].uv = i < uv.size() ? uv[i] : glm::vec2(0.f);
+      data[i].colour = glm::packHalf4x16(i < c.size() ? c[i] : glm::vec4(1.f));
     }
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    const size_t vbytes = data.size() * sizeof(float);
+    const size_t vbytes = data.size() * sizeof(PackedVertex);
     if (vbytes > g->vboBytes) {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), data.data(), GL_DYNAMIC_DRAW);
       g->vboBytes = vbytes;

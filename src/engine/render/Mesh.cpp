@@ -30,24 +30,33 @@ void Mesh::ReleaseUploaded() const {
   std::vector<uint32_t>().swap(triangles_);
 }
 
+namespace {
+// Channels built up by appending hold up to twice what they use; a mesh keeps only its data.
+template <class T>
+void Adopt(std::vector<T>& into, std::vector<T>&& from) {
+  into = std::move(from);
+  into.shrink_to_fit();
+}
+}  // namespace
+
 void Mesh::setVertices(std::vector<glm::vec3> v) {
-  vertices_ = std::move(v);
+  Adopt(vertices_, std::move(v));
   RecalculateBounds();
   Touch();
 }
 
 void Mesh::setNormals(std::vector<glm::vec3> n) {
-  normals_ = std::move(n);
+  Adopt(normals_, std::move(n));
   Touch();
 }
 
 void Mesh::setUv(std::vector<glm::vec2> uv) {
-  uv_ = std::move(uv);
+  Adopt(uv_, std::move(uv));
   Touch();
 }
 
 void Mesh::setColors(std::vector<glm::vec4> c) {
-  colors_ = std::move(c);
+  Adopt(colors_, std::move(c));
   Touch();
 }
 
@@ -106,7 +115,7 @@ void Mesh::RecalculateNormals() {
     float len = glm::length(v);
     v = len > 0.f ? v / len : glm::vec3(0.f, 1.f, 0.f);
   }
-  normals_ = std::move(n);
+  Adopt(normals_, std::move(n));
   Touch();
 }
 

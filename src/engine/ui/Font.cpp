@@ -79,6 +79,10 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
     return nullptr;
   }
   std::shared_ptr<Font> f(new Font());
+  // Read at its size: grown a byte at a time the copy would hold up to twice the file.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec) f->data_.reserve(static_cast<size_t>(size));
   f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   f->info_ = std::make_unique<Info>();
   if (f->data_.empty() || !stbtt_InitFont(&f->info_->font, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {
