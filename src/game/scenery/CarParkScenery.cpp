@@ -1,6 +1,7 @@
 #include "game/scenery/CarParkScenery.h"
 
 #include <algorithm>
+#include <future>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -83,10 +84,19 @@ GameObject* Drawn(engine::World& world, GameObject* parent, const char* name, st
 constexpr float kCell = 20.f;
 constexpr int kCellsEachSide = 5;
 
-GameObject* DrawnInCells(engine::World& world, GameObject* parent, const char* name, const Mesh& mesh,
+using Cells = std::vector<std::shared_ptr<Mesh>>;
+
+// A merged mesh cut into its cells on a worker thread while the scene goes on being built
+// (the cutting reads only the mesh, which nothing changes meanwhile).
+std::future<Cells> CutIntoCells(const Mesh& mesh) {
+  return std::async(std::launch::async | std::launch::deferred,
+                    [&mesh] { return engine::Meshes::Cells(mesh, kCell, kCellsEachSide); });
+}
+
+GameObject* DrawnInCells(engine::World& world, GameObject* parent, const char* name, Cells cells,
                          const std::shared_ptr<engine::Material>& material, bool shadows = true) {
   GameObject* go = world.CreateGameObject(name, parent->transform());
-  for (auto& cell : engine::Meshes::Cells(mesh, kCell, kCellsEachSide)) {
+  for (auto& cell : cells) {
     cell->setGpuOnly(true);  // nothing reads a cell again once it is drawn
     Drawn(world, go, name, std::move(cell), material, shadows);
   }
@@ -214,6 +224,9 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   for (float x = west + kBayLength + 4.f; x < east - kBayLength - 4.f; x += kBayWidth) {
     addBay({x, 0.f, north - 0.4f - kBayLength * 0.5f}, 0.f);
   }
+  // The parked cars are all there: cut into cells on a worker while the road paint, the
+  // props and the trees below are built.
+  auto carCells = CutIntoCells(*cars);
 
   // One-way arrows round the aisles: up the west side, across the north, down the east.
   auto arrow = PropMeshes::GroundArrow(4.f, 1.3f);
@@ -230,6 +243,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
     paint->Append(*engine::Meshes::Plane(0.12f, 1.5f), Place({west + kBayLength + 0.9f, 0.012f, z}));
     paint->Append(*engine::Meshes::Plane(0.12f, 1.5f), Place({east - kBayLength - 0.9f, 0.012f, z}));
   }
+  auto paintCells = CutIntoCells(*paint);
 
   // Kerbs round the lot with the entrance in the south side.
   const float entrance = 7.f;
@@ -342,16 +356,17 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   // Drawing: a white material shows the vertex colours as painted.
   auto white = engine::Material::Create("Standard", glm::vec4(1.f));
   white->setName("SceneryProps");
-  DrawnInCells(world, root, "SceneryProps", *props, white);
-  DrawnInCells(world, root, "ParkedCars", *cars, white);
+  auto propCells = CutIntoCells(*props), treeCells = CutIntoCells(*trees);
+  DrawnInCells(world, root, "SceneryProps", propCells.get(), white);
+  DrawnInCells(world, root, "ParkedCars", carCells.get(), white);
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.foliage->setName("Foliage");
-  DrawnInCells(world, root, "Trees", *trees, parts.foliage);
+  DrawnInCells(world, root, "Trees", treeCells.get(), parts.foliage);
   posts->setGpuOnly(true);
   Drawn(world, root, "LampPosts", posts, white, false);
   auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
   roadPaint->setName("RoadPaint");
-  DrawnInCells(world, root, "RoadPaint", *paint, roadPaint, false);
+  DrawnInCells(world, root, "RoadPaint", paintCells.get(), roadPaint, false);
 
   parts.lampGlass = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.lampGlass->setName("LampGlass");
@@ -401,7 +416,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   uv.reserve(field->vertexCount());
   for (const glm::vec3& v : field->vertices()) uv.emplace_back(v.x / 4.f, v.z / 4.f);
   field->setUv(std::move(uv));
-  DrawnInCells(world, root, "Grass", *field, grass, false);
+  DrawnInCells(world, root, "Grass", engine::Meshes::Cells(*field, kCell, kCellsEachSide), grass, false);
   // A road out of the entrance, so the gate leads somewhere.
   auto road = engine::Material::Create("Mobile/Diffuse", glm::vec4(0.55f, 0.55f, 0.56f, 1.f));
   road->setName("AccessRoad");
