@@ -50,11 +50,10 @@ glm::vec3 Transform::ToEuler(const glm::quat& q) {
 
 void Transform::MarkDirty() {
   worldDirty_ = true;
+  rotationDirty_ = true;
   ++version_;
   for (auto* c : children_) c->MarkDirty();
 }
-
-uint64_t Transform::version() const { return version_; }
 
 void Transform::setLocalPosition(const glm::vec3& p) {
   localPosition_ = p;
@@ -84,7 +83,12 @@ glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWor
 glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 
 glm::quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (!parent_) return localRotation_;
+  if (rotationDirty_) {
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    rotationDirty_ = false;
+  }
+  return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -70,7 +70,7 @@ class Transform {
   bool IsChildOf(const Transform* other) const;
 
   // Increments whenever this transform or an ancestor moves; lets caches notice change.
-  uint64_t version() const;
+  uint64_t version() const { return version_; }
 
   // Helpers for Euler angles in the engine's convention.
   static glm::quat Euler(const glm::vec3& degrees);
@@ -91,6 +91,8 @@ class Transform {
   glm::vec3 localScale_{1.f};
   mutable glm::mat4 worldCache_{1.f};
   mutable bool worldDirty_ = true;
+  mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};  // rotation() under a parent, while !rotationDirty_
+  mutable bool rotationDirty_ = true;
   uint64_t version_ = 0;
 };
 

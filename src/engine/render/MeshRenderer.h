@@ -13,7 +13,10 @@ class MeshRenderer : public Renderer {
   explicit MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material = nullptr);
 
   const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
-  void setMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
+  void setMesh(std::shared_ptr<Mesh> m) {
+    mesh_ = std::move(m);
+    ++setupChanges_;
+  }
 
   // Empty box at the object when there is no mesh. Kept while neither the transform nor the
   // mesh's box changes: most renderers stand still, and every frame asks for every box.

@@ -160,6 +160,51 @@ glm::mat4 SunMatrix(const glm::vec3& sunDir, const glm::vec3& centre, float radi
 
 }  // namespace
 
+// The enabled renderers in scene order, listed again whenever a component changed state.
+// What a mesh renderer's box and counts come from is kept with it, so a renderer that stands
+// still is not read at all in a frame that only culls it: across a scene of scattered objects
+// the reads, not the tests, are what a frame costs.
+void RenderSystem::RefreshEntries(World& world) {
+  const uint64_t setup = Renderer::setupChanges();
+  if (&world == entriesWorld_ && world.componentStateVersion() == entriesVersion_) {
+    if (setup != entriesSetup_) {
+      for (auto& e : entries_) e.fresh = false;
+      entriesSetup_ = setup;
+    }
+    return;
+  }
+  entriesWorld_ = &world;
+  entriesVersion_ = world.componentStateVersion();
+  entriesSetup_ = setup;
+  entries_.clear();
+  for (auto* r : world.EnabledComponents<Renderer>()) {
+    Entry e;
+    e.renderer = r;
+    e.meshRenderer = detail::ComponentAs<MeshRenderer>(static_cast<Component*>(r));
+    e.transform = r->transform();
+    e.visible = r->visible_;
+    entries_.push_back(e);
+  }
+}
+
+Bounds RenderSystem::EntryBounds(Entry& e) {
+  if (!e.meshRenderer) return e.renderer->bounds();
+  if (e.fresh && e.transform->version() == e.transformVersion &&
+      (!e.mesh || (e.mesh->version() == e.meshVersion && e.mesh->bounds().center == e.meshBounds.center &&
+                   e.mesh->bounds().extents == e.meshBounds.extents))) {
+    return e.bounds;
+  }
+  e.bounds = e.meshRenderer->bounds();
+  e.transformVersion = e.transform->version();
+  e.mesh = e.meshRenderer->mesh().get();
+  e.meshVersion = e.mesh ? e.mesh->version() : 0;
+  e.meshBounds = e.mesh ? e.mesh->bounds() : Bounds{};
+  e.triangles = e.mesh ? static_cast<int>(e.mesh->triangleCount()) : 0;
+  e.hasMaterial = e.renderer->drawMaterial() != nullptr;
+  e.fresh = true;
+  return e.bounds;
+}
+
 void RenderSystem::Render(World& world) {
   FrameData frame;
   frame.preset = preset_;
@@ -229,11 +274,21 @@ void RenderSystem::Render(World& world) {
                 seen_.end());
   }
   bool seenLost = false;
-  for (auto* r : world.EnabledComponents<Renderer>()) {
+  RefreshEntries(world);
+  for (auto& e : entries_) {
+    Renderer* r = e.renderer;
     bool seen = false;
-    Bounds b;
-    {
-      b = r->bounds();
+    const Bounds b = EntryBounds(e);
+    if (!draws && e.meshRenderer && !wantShadows) {
+      // Nothing to draw: what the counts need was kept with the box.
+      for (size_t i = 0; i < frame.views.size(); ++i) {
+        if (!frusta[i].Intersects(b)) continue;
+        seen = true;
+        if (!e.hasMaterial || e.triangles == 0) continue;
+        ++countedDraws;
+        countedTriangles += e.triangles;
+      }
+    } else {
       const Material* mat = r->drawMaterial();
       // Trails and particles are built once a frame, facing the first view that sees them.
       const Mesh* dyn = nullptr;
@@ -248,11 +303,7 @@ void RenderSystem::Render(World& world) {
           built = true;
         }
         const Mesh* mesh = dyn;
-        const MeshRenderer* mr = nullptr;
-        if (!mesh) {
-          mr = detail::ComponentAs<MeshRenderer>(static_cast<Component*>(r));
-          if (mr) mesh = mr->mesh().get();
-        }
+        if (!mesh && e.meshRenderer) mesh = e.meshRenderer->mesh().get();
         if (!mesh || mesh->triangleCount() == 0) continue;
         if (!draws) {
           ++countedDraws;
@@ -279,8 +330,8 @@ void RenderSystem::Render(World& world) {
       if (wantShadows && mat && r->castShadows()) casterCandidates.emplace_back(r, b);
     }
     if (seen) ++visibleCount;
-    if (seen != r->visible_) {
-      r->visible_ = seen;
+    if (seen != e.visible) {
+      e.visible = r->visible_ = seen;
       changes.push_back({r->gameObject(), seen});
       if (seen) {
         seen_.emplace_back(r);

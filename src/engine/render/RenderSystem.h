@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/System.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/QualityPreset.h"
 
@@ -19,6 +20,9 @@ class Window;
 class World;
 class Texture;
 class Renderer;
+class MeshRenderer;
+class Mesh;
+class Transform;
 
 enum class RenderBackend { OpenGL, None };
 
@@ -117,6 +121,27 @@ class RenderSystem : public System {
   // longer visible (or, when its object went inactive, simply forgets).
   std::vector<Ref<Renderer>> seen_;  // the renderers visible in the last frame
   uint64_t seenVersion_ = ~uint64_t{0};  // the world's component state when seen_ was last checked
+  struct Entry {
+    Renderer* renderer = nullptr;
+    const MeshRenderer* meshRenderer = nullptr;  // null for trails and particles, asked every frame
+    const Transform* transform = nullptr;
+    bool visible = false;  // the renderer's own flag, which only this system sets
+    // What the box and the counts were made from, and are valid while it holds.
+    bool fresh = false;
+    uint64_t transformVersion = 0;
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+    Bounds meshBounds;
+    Bounds bounds;
+    int triangles = 0;
+    bool hasMaterial = false;
+  };
+  void RefreshEntries(World& world);
+  static Bounds EntryBounds(Entry& e);
+  std::vector<Entry> entries_;
+  const World* entriesWorld_ = nullptr;
+  uint64_t entriesVersion_ = 0;
+  uint64_t entriesSetup_ = 0;
 };
 
 }  // namespace engine

@@ -31,6 +31,9 @@ class Renderer : public Component {
   void setReceiveShadows(bool on) { receiveShadows_ = on; }
 
   bool isVisible() const { return visible_; }
+  // Grows whenever any renderer's mesh or drawn material is swapped: the render system's
+  // cache of what each renderer draws compares it.
+  static uint64_t setupChanges() { return setupChanges_; }
   // World-space box used for culling.
   virtual Bounds bounds() const = 0;
   // Trails and particles: geometry in world space, rebuilt for the eye position; nullptr
@@ -42,6 +45,8 @@ class Renderer : public Component {
 
  private:
   friend class RenderSystem;
+  friend class MeshRenderer;
+  static inline uint64_t setupChanges_ = 0;
   std::shared_ptr<Material> shared_;
   std::shared_ptr<Material> instance_;
   bool castShadows_ = true;
