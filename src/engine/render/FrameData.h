@@ -30,6 +30,9 @@ struct DrawItem {
   // The lights of lightMask worked out at the vertices and blended across the triangles
   // (a subset of lightMask); the others are worked out at every pixel.
   uint32_t vertexLightMask = 0;
+  // Of vertexLightMask, the lights whose highlight may show on this item, which its pixels add;
+  // a flat sheet seen where no lamp's reflection can fall skips the others' highlights.
+  uint32_t shineMask = 0;
 };
 
 struct ViewData {

@@ -33,13 +33,18 @@ enum Variant {
   kSoftShadows = 16,
   kTransparent = 32,
   kParticle = 64,
-  kLightShift = 7,  // bits 7..9: index into kLightSlots
-  kTextured = 1024,  // the material has a main texture (else its texel is plain white)
-  kVertexLightShift = 11,  // bits 11..13: index into kLightSlots, the lights worked out per vertex
+  kTextured = 128,  // the material has a main texture (else its texel is plain white)
+  kLightShift = 8,  // bits 8..12: how many lights the pixels work out, 0 to 16
+  kVertexLightShift = 13,  // bits 13..15: index into kLightSlots, the lights worked out per vertex
+  kShineShift = 16,  // bits 16..20: how many of those have their highlights added per pixel
 };
+constexpr int kCountBits = 31;
+constexpr int kMostLights = 16;
 
-// Shader variants by how many point and spot lights an item takes; the loop runs to the
-// variant's count, so a day scene compiles none and a lamp-lit item pays only for its lamps.
+// Shader variants by how many point and spot lights an item takes. The pixels' lights are
+// counted exactly: a software rasteriser runs both sides of every branch, so a variant with
+// room for eight lights costs eight at every pixel whatever the uniform count says. The
+// vertices' lights run in a loop that stops at the count, so those variants come in steps.
 constexpr int kLightSlots[] = {0, 1, 2, 4, 8, 16};
 
 int LightSlotIndex(int count) {
@@ -241,8 +246,9 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   if (variant & kTransparent) defs += "#define TRANSPARENT\n";
   if (variant & kParticle) defs += "#define PARTICLE\n";
   if (variant & kTextured) defs += "#define TEXTURED\n";
-  defs += "#define NUM_LIGHTS " + std::to_string(kLightSlots[(variant >> kLightShift) & 7]) + "\n";
+  defs += "#define NUM_LIGHTS " + std::to_string((variant >> kLightShift) & kCountBits) + "\n";
   defs += "#define NUM_VERTEX_LIGHTS " + std::to_string(kLightSlots[(variant >> kVertexLightShift) & 7]) + "\n";
+  defs += "#define NUM_SHINE_LIGHTS " + std::to_string((variant >> kShineShift) & kCountBits) + "\n";
   Program p;
   p.id = Compile(defs, glsl::kSceneVertex, glsl::kSceneFragment);
   auto& slot = scenePrograms_[variant];
@@ -530,9 +536,9 @@ void GlBackend::SetFrameUniforms(Program& p, const FrameData& frame, const ViewD
   glUniform1f(p.Loc("uShadowTexel"), shadowSize_ > 0 ? 1.f / static_cast<float>(shadowSize_) : 0.f);
 }
 
-void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, bool perVertex) {
+void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, LightSet set) {
   if (slots == 0) return;
-  auto& last = (perVertex ? programVertexLights_ : programLights_)[p.id];
+  auto& last = programLights_[static_cast<int>(set)][p.id];
   if (last.first == frameStamp_ && last.second == mask) return;
   last = {frameStamp_, mask};
   glm::vec4 pos[16], col[16], spot[16];
@@ -547,12 +553,17 @@ void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask,
     inner[n] = l.cosInner;
     ++n;
   }
-  glUniform1i(p.Loc(perVertex ? "uVertexLightCount" : "uLightCount"), n);
+  static const char* const names[3][5] = {
+      {"uLightCount", "uLightPos", "uLightColor", "uLightSpot", "uLightInner"},
+      {"uVertexLightCount", "uVertexLightPos", "uVertexLightColor", "uVertexLightSpot", "uVertexLightInner"},
+      {"uShineLightCount", "uShineLightPos", "uShineLightColor", "uShineLightSpot", "uShineLightInner"}};
+  const auto& name = names[static_cast<int>(set)];
+  glUniform1i(p.Loc(name[0]), n);  // -1 (ignored) where the shader has no count
   if (n > 0) {
-    glUniform4fv(p.Loc(perVertex ? "uVertexLightPos" : "uLightPos"), n, glm::value_ptr(pos[0]));
-    glUniform4fv(p.Loc(perVertex ? "uVertexLightColor" : "uLightColor"), n, glm::value_ptr(col[0]));
-    glUniform4fv(p.Loc(perVertex ? "uVertexLightSpot" : "uLightSpot"), n, glm::value_ptr(spot[0]));
-    glUniform1fv(p.Loc(perVertex ? "uVertexLightInner" : "uLightInner"), n, inner);
+    glUniform4fv(p.Loc(name[1]), n, glm::value_ptr(pos[0]));
+    glUniform4fv(p.Loc(name[2]), n, glm::value_ptr(col[0]));
+    glUniform4fv(p.Loc(name[3]), n, glm::value_ptr(spot[0]));
+    glUniform1fv(p.Loc(name[4]), n, inner);
   }
 }
 
@@ -584,21 +595,24 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     if (mainTex) variant |= kTextured;
     // The item's lights worked out per pixel and those worked out per vertex (when its
     // pixels are lit one by one; the cheap presets work out all of them per vertex).
-    uint32_t pixelLights = item.lightMask, vertexLights = 0;
+    uint32_t pixelLights = item.lightMask, vertexLights = 0, shineLights = 0;
     if ((variant & kLit) && !(variant & kVertexLighting)) {
       vertexLights = item.vertexLightMask & item.lightMask;
       pixelLights &= ~vertexLights;
+      if (variant & kSpecular) shineLights = item.shineMask & vertexLights;
     }
     if (variant & kLit) {
-      variant |= LightSlotIndex(std::popcount(pixelLights)) << kLightShift;
+      variant |= std::min(std::popcount(pixelLights), kMostLights) << kLightShift;
       variant |= LightSlotIndex(std::popcount(vertexLights)) << kVertexLightShift;
+      variant |= std::min(std::popcount(shineLights), kMostLights) << kShineShift;
     }
     Program* p = SceneProgram(variant);
     if (!p) continue;
     glUseProgram(p->id);
     SetFrameUniforms(*p, frame, view);
-    SetItemLights(*p, frame, pixelLights, kLightSlots[(variant >> kLightShift) & 7], false);
-    SetItemLights(*p, frame, vertexLights, kLightSlots[(variant >> kVertexLightShift) & 7], true);
+    SetItemLights(*p, frame, pixelLights, (variant >> kLightShift) & kCountBits, LightSet::Pixel);
+    SetItemLights(*p, frame, vertexLights, kLightSlots[(variant >> kVertexLightShift) & 7], LightSet::Vertex);
+    SetItemLights(*p, frame, shineLights, (variant >> kShineShift) & kCountBits, LightSet::Shine);
 
     if (transparent) {
       glEnable(GL_BLEND);

@@ -58,7 +58,8 @@ class GlBackend : public RenderBackendImpl {
   void SetFrameUniforms(Program& p, const FrameData& frame, const ViewData& view);
   // The lights of the item's mask, at most the variant's slots, into the per-pixel or the
   // per-vertex arrays; skipped when unchanged.
-  void SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, bool perVertex);
+  enum class LightSet { Pixel, Vertex, Shine };  // which arrays of the scene shader
+  void SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, LightSet set);
 
   Window& window_;
   std::shared_ptr<bool> alive_;
@@ -97,8 +98,8 @@ class GlBackend : public RenderBackendImpl {
   } last_;
   uint64_t frameStamp_ = 0;
   std::map<uint32_t, uint64_t> programStamp_;
-  std::map<uint32_t, std::pair<uint64_t, uint32_t>> programLights_;  // frame stamp, light mask
-  std::map<uint32_t, std::pair<uint64_t, uint32_t>> programVertexLights_;  // the same, per vertex
+  // Per LightSet and program: the frame stamp and light mask last set.
+  std::map<uint32_t, std::pair<uint64_t, uint32_t>> programLights_[3];
 };
 
 }  // namespace engine

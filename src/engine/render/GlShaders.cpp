@@ -46,13 +46,12 @@ namespace {
   "uniform vec3 uSunColor;\n"                                                                  \
   GLSL_SHINE                                                                                   \
   "#if NUM_LIGHTS > 0\n"                                                                       \
-  "uniform int uLightCount;\n"                                                                 \
   "uniform vec4 uLightPos[NUM_LIGHTS];\n"                                                      \
   "uniform vec4 uLightColor[NUM_LIGHTS];\n"                                                    \
   "uniform vec4 uLightSpot[NUM_LIGHTS];\n"                                                     \
   "uniform float uLightInner[NUM_LIGHTS];\n"                                                   \
   GLSL_ADD_LIGHT                                                                               \
-  "#define LIGHT(k) if (k < uLightCount) AddLight(uLightPos[k], uLightColor[k], uLightSpot[k], uLightInner[k], P, N, V, shininess, diff, highlight);\n" \
+  "#define LIGHT(k) AddLight(uLightPos[k], uLightColor[k], uLightSpot[k], uLightInner[k], P, N, V, shininess, diff, highlight);\n" \
   "#endif\n"                                                                                   \
   "vec3 Lighting(vec3 P, vec3 N, vec3 V, float sunShadow, float shininess, out vec3 highlight) {\n" \
   "  vec3 diff = uAmbient * (0.8 + 0.2 * N.y);\n"                                              \
@@ -65,21 +64,22 @@ namespace {
   "      highlight += uSunColor * Shine(dot(N, normalize(L + V))) * sunShadow * 0.35;\n"         \
   "    }\n"                                                                                    \
   "  }\n"                                                                                      \
-  "#if NUM_LIGHTS > 0\n"                                                                       \
-  "  LIGHT(0)\n"                                                                               \
-  "#endif\n"                                                                                   \
-  "#if NUM_LIGHTS > 1\n"                                                                       \
-  "  LIGHT(1)\n"                                                                               \
-  "#endif\n"                                                                                   \
-  "#if NUM_LIGHTS > 2\n"                                                                       \
-  "  LIGHT(2) LIGHT(3)\n"                                                                      \
-  "#endif\n"                                                                                   \
-  "#if NUM_LIGHTS > 4\n"                                                                       \
-  "  LIGHT(4) LIGHT(5) LIGHT(6) LIGHT(7)\n"                                                    \
-  "#endif\n"                                                                                   \
-  "#if NUM_LIGHTS > 8\n"                                                                       \
-  "  LIGHT(8) LIGHT(9) LIGHT(10) LIGHT(11) LIGHT(12) LIGHT(13) LIGHT(14) LIGHT(15)\n"          \
-  "#endif\n"                                                                                   \
+  "#if NUM_LIGHTS > 0\n  LIGHT(0)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 1\n  LIGHT(1)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 2\n  LIGHT(2)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 3\n  LIGHT(3)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 4\n  LIGHT(4)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 5\n  LIGHT(5)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 6\n  LIGHT(6)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 7\n  LIGHT(7)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 8\n  LIGHT(8)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 9\n  LIGHT(9)\n#endif\n"                    \
+  "#if NUM_LIGHTS > 10\n  LIGHT(10)\n#endif\n"                  \
+  "#if NUM_LIGHTS > 11\n  LIGHT(11)\n#endif\n"                  \
+  "#if NUM_LIGHTS > 12\n  LIGHT(12)\n#endif\n"                  \
+  "#if NUM_LIGHTS > 13\n  LIGHT(13)\n#endif\n"                  \
+  "#if NUM_LIGHTS > 14\n  LIGHT(14)\n#endif\n"                  \
+  "#if NUM_LIGHTS > 15\n  LIGHT(15)\n#endif\n"                  \
   "  return diff;\n"                                                                           \
   "}\n"
 }  // namespace
@@ -171,12 +171,11 @@ const char* const kSceneFragment =
     "#if defined(LIT) && !defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
     "#if NUM_VERTEX_LIGHTS > 0\n"
     "in vec3 vLampLight;\n"
-    "#ifdef SPECULAR\n"
-    // The highlights of the lights whose diffuse part came from the vertices: point lights,
-    // each a handful of products, with no branch (a software rasteriser runs both sides).
-    "uniform int uVertexLightCount;\n"
-    "uniform vec4 uVertexLightPos[NUM_VERTEX_LIGHTS];\n"
-    "uniform vec4 uVertexLightColor[NUM_VERTEX_LIGHTS];\n"
+    "#if defined(SPECULAR) && NUM_SHINE_LIGHTS > 0\n"
+    // The highlights of the lights whose diffuse part came from the vertices (those that may
+    // show on this item): point lights, each a handful of products, with no branch.
+    "uniform vec4 uShineLightPos[NUM_SHINE_LIGHTS];\n"
+    "uniform vec4 uShineLightColor[NUM_SHINE_LIGHTS];\n"
     "void AddShine(vec4 pos, vec3 colour, vec3 P, vec3 N, vec3 V, inout vec3 highlight) {\n"
     "  vec3 d = pos.xyz - P;\n"
     "  float inv = inversesqrt(max(dot(d, d), 1e-8));\n"
@@ -185,21 +184,24 @@ const char* const kSceneFragment =
     "  float facing = step(0.0, dot(N, L));\n"
     "  highlight += colour * (Shine(dot(N, normalize(L + V))) * att * att * facing * 0.35);\n"
     "}\n"
-    "#define SHINE(k) if (k < uVertexLightCount) AddShine(uVertexLightPos[k], uVertexLightColor[k].rgb, P, N, V, highlight);\n"
+    "#define SHINE(k) AddShine(uShineLightPos[k], uShineLightColor[k].rgb, P, N, V, highlight);\n"
     "void VertexLightShine(vec3 P, vec3 N, vec3 V, inout vec3 highlight) {\n"
-    "  SHINE(0)\n"
-    "#if NUM_VERTEX_LIGHTS > 1\n"
-    "  SHINE(1)\n"
-    "#endif\n"
-    "#if NUM_VERTEX_LIGHTS > 2\n"
-    "  SHINE(2) SHINE(3)\n"
-    "#endif\n"
-    "#if NUM_VERTEX_LIGHTS > 4\n"
-    "  SHINE(4) SHINE(5) SHINE(6) SHINE(7)\n"
-    "#endif\n"
-    "#if NUM_VERTEX_LIGHTS > 8\n"
-    "  SHINE(8) SHINE(9) SHINE(10) SHINE(11) SHINE(12) SHINE(13) SHINE(14) SHINE(15)\n"
-    "#endif\n"
+    "#if NUM_SHINE_LIGHTS > 0\n  SHINE(0)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 1\n  SHINE(1)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 2\n  SHINE(2)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 3\n  SHINE(3)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 4\n  SHINE(4)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 5\n  SHINE(5)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 6\n  SHINE(6)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 7\n  SHINE(7)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 8\n  SHINE(8)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 9\n  SHINE(9)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 10\n  SHINE(10)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 11\n  SHINE(11)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 12\n  SHINE(12)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 13\n  SHINE(13)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 14\n  SHINE(14)\n#endif\n"
+    "#if NUM_SHINE_LIGHTS > 15\n  SHINE(15)\n#endif\n"
     "}\n"
     "#endif\n"
     "#endif\n"
@@ -274,9 +276,9 @@ const char* const kSceneFragment =
     "  vec3 diff = Lighting(vWorld, N, V, SunShadow(N), uShininess, highlight);\n"
     "#if NUM_VERTEX_LIGHTS > 0\n"
     "  diff += vLampLight;\n"
-    "#ifdef SPECULAR\n"
-    "  if (uShininess > 0.0) VertexLightShine(vWorld, N, V, highlight);\n"
     "#endif\n"
+    "#if defined(SPECULAR) && NUM_SHINE_LIGHTS > 0\n"
+    "  if (uShininess > 0.0) VertexLightShine(vWorld, N, V, highlight);\n"
     "#endif\n"
     "  colour = albedo * diff + highlight;\n"
     "#endif\n"

@@ -19,7 +19,7 @@ void Mesh::Touch() {
 
 void Mesh::ReleaseUploaded() const {
   if (!gpuOnly_ || released_) return;
-  longestEdge();  // worked out while the triangles are still here
+  Measure();  // while the triangles are still here
   releasedVertices_ = vertices_.size();
   releasedTriangles_ = triangles_.size() / 3;
   released_ = true;
@@ -83,7 +83,18 @@ void Mesh::Clear() {
 }
 
 float Mesh::longestEdge() const {
-  if (edgeVersion_ == version_ || released_) return longestEdge_;
+  Measure();
+  return longestEdge_;
+}
+
+bool Mesh::flat(glm::vec3& normal) const {
+  Measure();
+  normal = flatNormal_;
+  return flat_;
+}
+
+void Mesh::Measure() const {
+  if (edgeVersion_ == version_ || released_) return;
   float longest2 = 0.f;
   const size_t n = vertices_.size();
   for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
@@ -95,8 +106,14 @@ float Mesh::longestEdge() const {
     longest2 = std::max({longest2, glm::dot(b - a, b - a), glm::dot(c - b, c - b), glm::dot(a - c, a - c)});
   }
   longestEdge_ = std::sqrt(longest2);
+  // Normals missing at the end are drawn facing up.
+  flat_ = !vertices_.empty();
+  flatNormal_ = normals_.empty() ? glm::vec3(0.f, 1.f, 0.f) : normals_[0];
+  for (size_t i = 0; i < n && flat_; ++i) {
+    const glm::vec3 nr = i < normals_.size() ? normals_[i] : glm::vec3(0.f, 1.f, 0.f);
+    flat_ = glm::dot(nr - flatNormal_, nr - flatNormal_) < 1e-6f;
+  }
   edgeVersion_ = version_;
-  return longestEdge_;
 }
 
 void Mesh::RecalculateNormals() {

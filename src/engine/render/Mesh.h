@@ -49,6 +49,8 @@ class Mesh {
   // when a gpu-only mesh gives its data back): how far apart the points lie at which a light
   // worked out per vertex is sampled.
   float longestEdge() const;
+  // Whether every vertex has the same normal (a flat sheet: the ground, a plane), and which.
+  bool flat(glm::vec3& normal) const;
 
   size_t vertexCount() const { return released_ ? releasedVertices_ : vertices_.size(); }
   size_t triangleCount() const { return released_ ? releasedTriangles_ : triangles_.size() / 3; }
@@ -94,6 +96,9 @@ class Mesh {
   uint64_t version_ = 1;
   mutable uint64_t edgeVersion_ = 0;
   mutable float longestEdge_ = 0.f;
+  mutable bool flat_ = false;
+  mutable glm::vec3 flatNormal_{0.f, 1.f, 0.f};
+  void Measure() const;  // the longest edge and the shared normal, once per version
   mutable GpuSlot gpu_;
 };
 

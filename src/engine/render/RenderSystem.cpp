@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -121,6 +122,40 @@ bool SpotMayReach(const LightData& l, const Bounds& box) {
   const float half = std::acos(std::clamp(l.cosOuter, -1.f, 1.f)) + std::asin(radius / dist);
   if (half >= glm::pi<float>()) return true;
   return glm::dot(to / dist, l.direction / len) >= std::cos(half);
+}
+
+// Whether a point light's highlight may show on a flat, level item seen from the eye: the
+// sharpest the highlight gets over a grid across the item's top (and at the point nearest
+// where the light's mirror image lies) against a level far below one step of colour. The
+// test's fall-off is twice as wide as the shader's, so a peak between the samples still counts.
+bool HighlightMayShow(const LightData& l, const Bounds& box, const glm::vec3& eye) {
+  const float y = box.center.y;
+  const float eyeUp = eye.y - y, lightUp = l.position.y - y;
+  if (eyeUp <= 0.f || lightUp <= 0.f) return true;  // from below or lit from below: not judged
+  const glm::vec2 lo(box.center.x - box.extents.x, box.center.z - box.extents.z);
+  const glm::vec2 hi(box.center.x + box.extents.x, box.center.z + box.extents.z);
+  const glm::vec2 e(eye.x, eye.z), p(l.position.x, l.position.z);
+  const glm::vec2 mirror = e + (p - e) * (eyeUp / (eyeUp + lightUp));
+  const float brightest = std::max({l.color.r, l.color.g, l.color.b}) * 0.35f;
+  auto shine = [&](glm::vec2 at) {
+    const glm::vec3 q(at.x, y, at.y);
+    const glm::vec3 toLight = l.position - q;
+    const float dist = glm::length(toLight);
+    if (dist >= l.range) return 0.f;
+    const glm::vec3 h = glm::normalize(toLight / std::max(dist, 1e-4f) + glm::normalize(eye - q));
+    const float att = (1.f - dist / l.range) * (1.f - dist / l.range);
+    return std::pow(std::max(h.y, 0.f), 24.f) * att * brightest;
+  };
+  constexpr float kFaint = 0.1f / 255.f;
+  if (shine(glm::clamp(mirror, lo, hi)) > kFaint) return true;
+  constexpr int kSteps = 8;
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      const glm::vec2 t(static_cast<float>(i) / kSteps, static_cast<float>(j) / kSteps);
+      if (shine(lo + (hi - lo) * t) > kFaint) return true;
+    }
+  }
+  return false;
 }
 
 float Luminance(const glm::vec3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
@@ -399,6 +434,8 @@ void RenderSystem::Render(World& world) {
         for (auto& item : *list) {
           if (!item.material->lit()) continue;
           float edge = -1.f;  // world-space longest edge, worked out when a point light reaches
+          // A level sheet facing up (the ground): its highlights are judged light by light.
+          int level = -1;
           for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
             const LightData& l = frame.lights[i];
             const glm::vec3 d = glm::max(glm::abs(l.position - item.bounds.center) - item.bounds.extents, glm::vec3(0.f));
@@ -414,7 +451,14 @@ void RenderSystem::Render(World& world) {
               const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
               edge = item.mesh->longestEdge() * scale;
             }
-            if (edge <= l.range * kVertexLightEdge) item.vertexLightMask |= 1u << i;
+            if (edge > l.range * kVertexLightEdge) continue;
+            item.vertexLightMask |= 1u << i;
+            if (!item.material->specular()) continue;
+            if (level < 0) {
+              glm::vec3 n;
+              level = item.mesh->flat(n) && glm::normalize(glm::inverseTranspose(glm::mat3(item.model)) * n).y > 0.9999f;
+            }
+            if (!level || HighlightMayShow(l, item.bounds, v.eye)) item.shineMask |= 1u << i;
           }
         }
       }

@@ -224,3 +224,18 @@ TEST(Mesh, LongestEdgeFollowsTheMeshAsItChanges) {
   ASSERT_FALSE(wall->readable());
   EXPECT_GT(wall->longestEdge(), 12.f);
 }
+
+// Flat sheets (one normal for every vertex) have their highlights judged light by light.
+TEST(Mesh, FlatOnlyWhenEveryVertexSharesTheNormal) {
+  glm::vec3 n(0.f);
+  EXPECT_TRUE(Meshes::Plane(20.f, 20.f, 10)->flat(n));
+  EXPECT_NEAR(n.y, 1.f, 1e-6f);
+  EXPECT_FALSE(Meshes::Box()->flat(n));
+  Mesh tilted;
+  tilted.Append(*Meshes::Plane(), glm::rotate(glm::mat4(1.f), 0.5f, glm::vec3(1.f, 0.f, 0.f)));
+  EXPECT_TRUE(tilted.flat(n));
+  EXPECT_LT(n.y, 0.9f) << "flat, but not level";
+  tilted.Append(*Meshes::Plane(), glm::translate(glm::mat4(1.f), glm::vec3(0.f, 0.f, 20.f)));
+  EXPECT_FALSE(tilted.flat(n)) << "a level plane appended to a tilted one";
+  EXPECT_FALSE(Mesh().flat(n)) << "nothing to be flat";
+}
