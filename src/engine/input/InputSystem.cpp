@@ -234,9 +234,14 @@ const InputSystem::Button* InputSystem::FindKey(std::string_view name) const {
     n = names_.emplace(std::string(name), KeyName{std::move(normalized), known}).first;
   }
   if (taken_) return nullptr;
-  auto it = keys_.find(n->second.normalized);
-  if (it != keys_.end()) return &it->second;
-  if (!n->second.known) WarnOnce(n->second.normalized);
+  KeyName& k = n->second;
+  if (k.button) return k.button;
+  if (k.keysWhenLooked != keys_.size()) {
+    k.keysWhenLooked = keys_.size();
+    auto it = keys_.find(k.normalized);
+    if (it != keys_.end()) return k.button = &it->second;
+  }
+  if (!k.known) WarnOnce(k.normalized);
   return nullptr;
 }
 

@@ -198,6 +198,10 @@ class InputSystem : public System {
   struct KeyName {
     std::string normalized;
     bool known = false;
+    // The key's state, or none while keys_ has not grown since it was looked for: keys are
+    // never taken out of keys_, whose nodes stay where they are.
+    const Button* button = nullptr;
+    size_t keysWhenLooked = ~size_t{0};
   };
   struct NameHash {
     using is_transparent = void;

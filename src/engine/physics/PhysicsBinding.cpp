@@ -21,11 +21,13 @@ using namespace detail;
 void PhysicsWorld::Impl::RefreshLists() {
   listsDirty = false;
   statics.clear();
+  staticPoses.clear();
   followers.clear();
   for (auto* c : colliders) {
     auto& s = c->state();
     if (!s.object) continue;
     (s.body ? followers : statics).push_back(c);
+    if (!s.body) staticPoses.push_back({c->transform(), s.seenVersion});
   }
 }
 
@@ -421,8 +423,13 @@ void PhysicsWorld::Impl::SyncPoses() {
     dyn->updateSingleAabb(s.rb.get());
   }
   for (size_t i = 0; i < statics.size(); ++i) {
+    // The version last seen can only have been taken from the transform, so an unchanged one
+    // means nothing to do, as it would below.
+    StaticPose* kept = i < staticPoses.size() ? &staticPoses[i] : nullptr;
+    if (kept && kept->transform->version() == kept->seenVersion) continue;
     Collider* c = statics[i];
     auto& s = c->state();
+    if (kept) kept->seenVersion = s.seenVersion;
     if (!s.object || s.body) continue;
     const Transform* t = c->transform();
     if (t->version() == s.seenVersion) continue;
@@ -433,6 +440,7 @@ void PhysicsWorld::Impl::SyncPoses() {
       continue;
     }
     s.seenVersion = t->version();
+    if (kept) kept->seenVersion = s.seenVersion;
     s.object->setWorldTransform(ShapePose(*c));
     dyn->updateSingleAabb(s.object.get());
   }

@@ -220,6 +220,13 @@ struct PhysicsWorld::Impl {
   std::vector<Joint*> joints;
   // Colliders with their own Bullet object, split by who moves them; rebuilt when bindings change.
   std::vector<Collider*> statics;    // follow their transforms when moved by hand
+  // Beside each static: its transform and the version last seen, so a step reads only the
+  // transforms of the many statics that stand still, not the colliders themselves.
+  struct StaticPose {
+    const Transform* transform;
+    uint64_t seenVersion;
+  };
+  std::vector<StaticPose> staticPoses;
   std::vector<Collider*> followers;  // triggers riding on a body
   bool listsDirty = true;
   bool anyPending = true;
