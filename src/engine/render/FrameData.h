@@ -68,6 +68,9 @@ struct ShadowData {
 struct PostEffects {
   bool antiAlias = false;    // luminance-edge smoothing
   bool colourGrade = false;  // the colour grading look, after the smoothing
+  // The night glow added in the pass (before the grading) instead of blended over the frame
+  // first; set by the back-end when the pass runs anyway, so it never runs for the glow alone.
+  bool glow = false;
   bool any() const { return antiAlias || colourGrade; }
 };
 

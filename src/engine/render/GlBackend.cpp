@@ -100,7 +100,11 @@ GLuint TargetTexture(int w, int h, GLint internalFormat, GLenum format, GLenum t
 }
 
 // One bit per post step; the key of a compiled post program.
-int PostKey(const PostEffects& post) { return (post.antiAlias ? 1 : 0) | (post.colourGrade ? 2 : 0); }
+int PostKey(const PostEffects& post) {
+  return (post.antiAlias ? 1 : 0) | (post.colourGrade ? 2 : 0) | (post.glow ? 4 : 0);
+}
+
+constexpr float kGlowStrength = 2.4f;
 
 void SetMat4(GLint loc, const glm::mat4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
@@ -268,6 +272,7 @@ GlBackend::Program* GlBackend::PostProgram(const PostEffects& post) {
   std::string defs;
   if (post.antiAlias) defs += "#define ANTIALIAS\n";
   if (post.colourGrade) defs += "#define GRADE\n";
+  if (post.glow) defs += "#define GLOW\n";
   auto& slot = postPrograms_[key];
   slot.id = Compile(defs, glsl::kPostVertex, glsl::kPostFragment);
   return slot.id ? &slot : nullptr;
@@ -806,8 +811,18 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, imageFbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, fullSize ? GL_NEAREST : GL_LINEAR);
   }
-  if (glow) DrawGlow(sceneShown ? sceneFbo_ : imageFbo, sceneShown ? sceneTex_ : imageTex, width, height);
-  last_.post = post;
+  // With a post pass the glow is added in it (a full-frame blend fewer), else blended on.
+  Program* glowPost = nullptr;
+  if (glow && MakeGlow(sceneShown ? sceneTex_ : imageTex, width, height)) {
+    if (post) {
+      PostEffects steps = frame.post;
+      steps.glow = true;
+      glowPost = PostProgram(steps);
+    }
+    if (!glowPost) AddGlow(sceneShown ? sceneFbo_ : imageFbo, width, height);
+  }
+  last_.post = glowPost ? glowPost : post;
+  last_.glow = glowPost ? glowTex_[0] : 0;
   last_.source = post ? imageTex : sceneShown ? sceneTex_ : finalTex_;
   last_.width = width;
   last_.height = height;
@@ -858,7 +873,7 @@ void GlBackend::EnsureGlowTargets(int w, int h) {
 void GlBackend::LastPass(uint32_t target) {
   const int w = last_.width, h = last_.height;
   if (last_.post) {
-    DrawPost(*last_.post, last_.source, target, w, h);
+    DrawPost(*last_.post, last_.source, last_.glow, target, w, h);
     return;
   }
   // The frame, or the scaled scene, at the window's size; alpha one, so the window is opaque.
@@ -877,7 +892,7 @@ void GlBackend::LastPass(uint32_t target) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlBackend::DrawPost(Program& p, uint32_t source, uint32_t target, int w, int h) {
+void GlBackend::DrawPost(Program& p, uint32_t source, uint32_t glow, uint32_t target, int w, int h) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -889,10 +904,17 @@ void GlBackend::DrawPost(Program& p, uint32_t source, uint32_t target, int w, in
   glBindTexture(GL_TEXTURE_2D, source);
   glUseProgram(p.id);
   glUniform1i(p.Loc("uTex"), 0);
+  if (glow) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glow);
+    glUniform1i(p.Loc("uGlowTex"), 1);
+    glUniform1f(p.Loc("uGlowStrength"), kGlowStrength);
+    glActiveTexture(GL_TEXTURE0);
+  }
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlBackend::DrawGlow(uint32_t fbo, uint32_t tex, int w, int h) {
+bool GlBackend::MakeGlow(uint32_t tex, int w, int h) {
   if (!glowCompiled_) {
     // The glow is an extra, made when a night first needs it: without its programs the frame
     // is drawn without it.
@@ -901,7 +923,7 @@ void GlBackend::DrawGlow(uint32_t fbo, uint32_t tex, int w, int h) {
     glowBlur_.id = Compile("", glsl::kPostVertex, glsl::kGlowBlurFragment);
     glowAdd_.id = Compile("", glsl::kPostVertex, glsl::kGlowAddFragment);
   }
-  if (!glowDown_.id || !glowBlur_.id || !glowAdd_.id) return;
+  if (!glowDown_.id || !glowBlur_.id || !glowAdd_.id) return false;
   EnsureGlowTargets(w, h);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
@@ -929,14 +951,20 @@ void GlBackend::DrawGlow(uint32_t fbo, uint32_t tex, int w, int h) {
   glUniform2f(stepLoc, 0.f, 1.f / static_cast<float>(glowH_));
   glBindTexture(GL_TEXTURE_2D, glowTex_[1]);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  return true;
+}
+
+void GlBackend::AddGlow(uint32_t fbo, int w, int h) {
   // Added over the frame, its alpha (the glow mask) left alone.
+  glBindVertexArray(emptyVao_);
+  glActiveTexture(GL_TEXTURE0);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, w, h);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
   glUseProgram(glowAdd_.id);
   glUniform1i(glowAdd_.Loc("uTex"), 0);
-  glUniform1f(glowAdd_.Loc("uStrength"), 2.4f);
+  glUniform1f(glowAdd_.Loc("uStrength"), kGlowStrength);
   glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDisable(GL_BLEND);

@@ -43,12 +43,15 @@ class GlBackend : public RenderBackendImpl {
   void DrawView(FrameData& frame, ViewData& view, int w, int h);
   void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
   void DrawOverlay(const FrameData& frame, int w, int h);
-  // Night glow over the full-size frame: what glows (alpha) blurred at a quarter size, added.
-  // Reads and adds to the given full-size target.
-  void DrawGlow(uint32_t fbo, uint32_t tex, int w, int h);
+  // Night glow of the full-size frame: what glows (alpha) blurred at a quarter size into
+  // glowTex_[0] (false when its programs could not be made), then added by the post pass or
+  // blended over the given full-size target.
+  bool MakeGlow(uint32_t tex, int w, int h);
+  void AddGlow(uint32_t fbo, int w, int h);
   // The post pass program for a set of PostEffects (built once per set); null when it failed.
   Program* PostProgram(const PostEffects& post);
-  void DrawPost(Program& program, uint32_t source, uint32_t target, int w, int h);
+  // glow: the blurred glow the pass adds (0: none).
+  void DrawPost(Program& program, uint32_t source, uint32_t glow, uint32_t target, int w, int h);
   // The frame's last pass (post, or the scene at the window's size) into a frame buffer: the
   // window, or the full-size frame for a read-back.
   void LastPass(uint32_t target);
@@ -92,6 +95,7 @@ class GlBackend : public RenderBackendImpl {
   struct LastFrame {
     Program* post = nullptr;
     uint32_t source = 0;
+    uint32_t glow = 0;  // the glow the post pass adds, 0 when blended on already or none
     int width = 0, height = 0;
     bool inFinal = false;  // the full-size frame already holds the finished picture
     std::vector<OverlayBatch> overlay;

@@ -376,13 +376,15 @@ TEST_F(GlRender, SelfLitSurfacesGlowAtNightOnly) {
   glass->SetColor("_EmissionColor", {1.f, 0.85f, 0.55f, 1.f});
   glass->SetFloat("_Intensity", 1.f);
   lamp->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(0.6f)), glass);
-  renderer_->setQuality(3);
+  // Quality 3 adds the glow in its post pass; 4 (multisampled, no post pass) blends it on.
   const struct {
+    int quality;
     bool night;
     bool glows;
-  } cases[] = {{false, false}, {true, true}};
+  } cases[] = {{3, false, false}, {3, true, true}, {4, true, true}};
   for (const auto& k : cases) {
-    SCOPED_TRACE(k.night ? "night" : "day");
+    SCOPED_TRACE(std::string(k.night ? "night" : "day") + " at quality " + std::to_string(k.quality));
+    renderer_->setQuality(k.quality);
     renderer_->SetNight(k.night);
     world_.Step(1.f / 60.f);
     EXPECT_GT(Pixel(160, 120).r, 200) << "the lamp itself";
