@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <limits>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -468,8 +469,29 @@ void RenderSystem::Render(World& world) {
   if (frame.shadow.enabled) {
     frame.shadow.lightViewProjection = SunMatrix(frame.sun.direction, shadowCentre, shadowRadius);
     Frustum sf(frame.shadow.lightViewProjection);
+    // A caster is drawn only if its shadow can fall on something a view shows: its box, swept
+    // along the light down to the lowest surface in view that takes shadows, must meet a view.
+    float floorY = std::numeric_limits<float>::infinity();
+    for (const auto& v : frame.views) {
+      for (const auto* list : {&v.opaque, &v.transparent}) {
+        for (const auto& item : *list) {
+          if (item.receiveShadows && item.material->lit()) floorY = std::min(floorY, item.bounds.min().y);
+        }
+      }
+    }
+    const glm::vec3 light = glm::normalize(frame.sun.direction);
+    const bool sweep = light.y < -0.05f;  // a sun near the horizon throws shadows too far to bound
+    auto shadowInView = [&](const Bounds& b) {
+      if (!sweep) return true;
+      const float drop = std::isfinite(floorY) ? std::max(0.f, b.max().y - floorY) / -light.y : 0.f;
+      const Bounds swept = Bounds::FromMinMax(glm::min(b.min(), b.min() + light * drop), glm::max(b.max(), b.max() + light * drop));
+      for (const auto& f : frusta) {
+        if (f.Intersects(swept)) return true;
+      }
+      return false;
+    };
     for (auto& [r, b] : casterCandidates) {
-      if (r->drawMaterial()->isTransparent() || !sf.Intersects(b)) continue;
+      if (r->drawMaterial()->isTransparent() || !sf.Intersects(b) || !shadowInView(b)) continue;
       auto* mr = detail::ComponentAs<MeshRenderer>(static_cast<Component*>(r));
       if (!mr || !mr->mesh() || mr->mesh()->triangleCount() == 0) continue;
       DrawItem item;

@@ -216,4 +216,36 @@ TEST_F(Visibility, NoneBackEndCountsDrawsAndRefusesScreenshots) {
   EXPECT_TRUE(Log::Contains("None back-end"));
 }
 
+// The shadow pass draws a caster only where its shadow can fall on what the camera shows: a box
+// behind the camera is left out, a tall pole behind it whose shadow reaches into the view is
+// drawn, and a sun near the horizon draws every caster in the light's reach.
+TEST_F(Visibility, ShadowCastersAreThoseWhoseShadowCanReachTheView) {
+  camObj_->transform()->setPosition({0, 10, -10});
+  camObj_->transform()->LookAt({0, 0, 10});
+  Place({0, 0.5f, 10});
+  GameObject* ground = tw_->CreateGameObject("Ground");
+  ground->AddComponent<MeshRenderer>(Meshes::Plane(80.f, 80.f), Material::Create());
+  GameObject* sun = tw_->CreateGameObject("Sun");
+  sun->transform()->setEulerAngles({50, 0, 0});  // shadows fall away from the camera
+  sun->AddComponent<Light>(LightType::Directional);
+  renderer_->setQuality(3);
+  auto casters = [&] {
+    tw_.Frames(1);
+    return renderer_->lastFrameStats().shadowCasters;
+  };
+  const int inView = casters();
+  EXPECT_EQ(inView, 2) << "the ground and the box in view";
+  GameObject* behind = tw_->CreateGameObject("Behind");
+  behind->transform()->setPosition({0, 0.5f, -14});
+  behind->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(1.f)), Material::Create());
+  EXPECT_EQ(casters(), inView) << "its shadow stays behind the camera";
+  GameObject* pole = tw_->CreateGameObject("Pole");
+  pole->transform()->setPosition({0, 10, -13});
+  pole->AddComponent<MeshRenderer>(Meshes::Box({0.5f, 20.f, 0.5f}), Material::Create());
+  EXPECT_FALSE(pole->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_EQ(casters(), inView + 1) << "the pole is out of view, its shadow is not";
+  sun->transform()->setEulerAngles({2, 0, 0});
+  EXPECT_EQ(casters(), inView + 2) << "a low sun: every caster the light reaches";
+}
+
 }  // namespace
