@@ -109,6 +109,10 @@ LightData ToLightData(const Light& l) {
 
 // A point light is worked out per vertex over triangles no longer than this share of its range.
 constexpr float kVertexLightEdge = 1.f / 8.f;
+// ... and over meshes of at most this many vertices: a software rasteriser shades vertices on
+// the thread that draws, so a fine mesh of thousands (the parked cars) would put the lamps'
+// work there instead of on the threads that share the pixels.
+constexpr size_t kVertexLightMostVertices = 2048;
 
 // Whether a spot light's cone may touch a box: the box's bounding sphere against the cone
 // widened by the angle that sphere spans from the light. Never false for a box it lights; a
@@ -452,7 +456,7 @@ void RenderSystem::Render(World& world) {
               const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
               edge = item.mesh->longestEdge() * scale;
             }
-            if (edge > l.range * kVertexLightEdge) continue;
+            if (edge > l.range * kVertexLightEdge || item.mesh->vertexCount() > kVertexLightMostVertices) continue;
             item.vertexLightMask |= 1u << i;
             if (!item.material->specular()) continue;
             if (level < 0) {
