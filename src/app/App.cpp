@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -264,6 +266,7 @@ int RunGame(const Options& o, std::string& lastLine) {
   const bool fixedStep = o.headless || runner || o.fixedDtGiven;
   int exitCode = 0;
   long frame = 0;
+  int trimmedScenes = 0, framesSinceLoad = 0;  // the malloc trim after a scene build
   auto last = std::chrono::steady_clock::now();
   std::optional<bool> replayMatched;
   float replayBudget = 0.f;
@@ -315,6 +318,14 @@ int RunGame(const Options& o, std::string& lastLine) {
     }
     ++frame;
     if (frame == 1) engine::StartTrace::Mark("first frame");
+    // A scene is built partly on worker threads, and what they allocated for meshes the card
+    // now holds was freed in their own malloc arenas, which keep the pages; once the scene's
+    // second frame is done they go back to the system instead of staying in the peak.
+    if (world.scenesLoaded() != trimmedScenes && ++framesSinceLoad >= 2) {
+      malloc_trim(0);
+      trimmedScenes = world.scenesLoaded();
+      framesSinceLoad = 0;
+    }
   }
 
   if (replayMatched) {
