@@ -18,14 +18,19 @@ AudioSystem::AudioSystem(AudioBackend wanted) : backend_(wanted) {
     }
   }
   if (!device_) device_ = std::make_unique<GameClockDevice>();
+  device_->SetListenerVolume(AudioListener::volume());
 }
 
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::Track(AudioSource& s) { sources_.try_emplace(s.instanceId(), Ref<AudioSource>(&s)); }
 
+// The listener's volume is set before anything starts to sound, not only once a frame: a source
+// started before the frame's audio step would otherwise play at the device's own full volume
+// until then, audibly so with the game muted.
 void AudioSystem::Play(AudioSource& s) {
   Track(s);
+  device_->SetListenerVolume(AudioListener::volume());
   device_->Play(s);
 }
 
@@ -41,11 +46,13 @@ void AudioSystem::Pause(AudioSource& s) {
 
 void AudioSystem::UnPause(AudioSource& s) {
   Track(s);
+  device_->SetListenerVolume(AudioListener::volume());
   device_->UnPause(s);
 }
 
 void AudioSystem::PlayOneShot(AudioSource& s, size_t shotIndex) {
   Track(s);
+  device_->SetListenerVolume(AudioListener::volume());
   device_->PlayOneShot(s, shotIndex);
 }
 
