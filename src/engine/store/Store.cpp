@@ -161,7 +161,20 @@ std::string Store::GetString(const std::string& key, const std::string& def) con
   return s ? *s : def;
 }
 
-void Store::SetInt(const std::string& key, int v) { Put(key, StoreValue(v)); }
+void Store::SetInt(const std::string& key, int v) {
+  // Counters and flags are most of the writes: an int over an int is changed in place,
+  // without going through the variant's generic compare and assignment.
+  auto [it, added] = table_.try_emplace(key);
+  int* held = std::get_if<int>(&it->second.value);
+  if (added || !held) {
+    it->second.value = v;
+  } else if (*held == v) {
+    return;
+  } else {
+    *held = v;
+  }
+  MarkDirty(*it);
+}
 void Store::SetFloat(const std::string& key, float v) { Put(key, StoreValue(v)); }
 void Store::SetString(const std::string& key, const std::string& v) { Put(key, StoreValue(v)); }
 

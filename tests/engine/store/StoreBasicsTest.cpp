@@ -184,6 +184,19 @@ TEST(StoreCommit, WritesOnlyTheKeysChangedSinceTheLastCommit) {
   s->Commit();
   EXPECT_EQ(s->stats().commits, 3u);
   EXPECT_EQ(s->stats().rowsWritten, 6u);
+
+  // A new key is a change even when its value is the default one; an int over a string of
+  // the same key is a change of type, and the int is what is read back.
+  s->SetInt("zero", 0);
+  s->SetString("kind", "7");
+  s->Commit();
+  s->SetInt("kind", 7);
+  EXPECT_EQ(s->pendingKeys(), 1u);
+  s->Commit();
+  EXPECT_EQ(s->stats().rowsWritten, 9u);
+  EXPECT_EQ(s->GetInt("kind"), 7);
+  EXPECT_EQ(s->GetString("kind", "none"), "none");
+  EXPECT_TRUE(s->HasKey("zero"));
 }
 
 TEST(StoreCommit, ValuesCommittedWithoutCloseSurviveReopen) {
