@@ -8,10 +8,7 @@
 #                                             garage-complete-showroom.png and
 #                                             garage-complete-level.png into SHOTS-DIR
 source "$(dirname "$0")/prologue.sh"
-SHOTS=${2:+$(realpath -m "$2")}
-mkdir -p "$WORK/plates"
-python3 "$HERE/make_plates.py" "$WORK/plates"
-shot() { [ -n "$SHOTS" ] && echo "screenshot $WORK/$1.png" || true; }
+source "$HERE/plate_folder.sh"
 # Pictures are read on other threads at their own pace: wait-pictures waits for them (in
 # wall-clock time), wait-real-seconds for the pages to slide in.
 cat > "$WORK/plate.part" <<RUN
