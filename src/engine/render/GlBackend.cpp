@@ -37,6 +37,8 @@ enum Variant {
   kLightShift = 8,  // bits 8..12: how many lights the pixels work out, 0 to 16
   kVertexLightShift = 13,  // bits 13..15: index into kLightSlots, the lights worked out per vertex
   kShineShift = 16,  // bits 16..20: how many of those have their highlights added per pixel
+  kSecondTexture = 1 << 21,  // the material blends a second texture (_SpecTex) into the main one
+  kFog = 1 << 22,            // the frame's fog is on
 };
 constexpr int kCountBits = 31;
 constexpr int kMostLights = 16;
@@ -250,6 +252,8 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   if (variant & kTransparent) defs += "#define TRANSPARENT\n";
   if (variant & kParticle) defs += "#define PARTICLE\n";
   if (variant & kTextured) defs += "#define TEXTURED\n";
+  if (variant & kSecondTexture) defs += "#define SECOND_TEXTURE\n";
+  if (variant & kFog) defs += "#define FOG\n";
   defs += "#define NUM_LIGHTS " + std::to_string((variant >> kLightShift) & kCountBits) + "\n";
   defs += "#define NUM_VERTEX_LIGHTS " + std::to_string(kLightSlots[(variant >> kVertexLightShift) & 7]) + "\n";
   defs += "#define NUM_SHINE_LIGHTS " + std::to_string((variant >> kShineShift) & kCountBits) + "\n";
@@ -535,7 +539,6 @@ void GlBackend::SetFrameUniforms(Program& p, const FrameData& frame, const ViewD
   glUniform1i(p.Loc("uHasSun"), frame.hasSun ? 1 : 0);
   glUniform3fv(p.Loc("uSunDir"), 1, glm::value_ptr(glm::normalize(frame.sun.direction)));
   glUniform3fv(p.Loc("uSunColor"), 1, glm::value_ptr(frame.sun.color));
-  glUniform1i(p.Loc("uFogOn"), frame.fog->enabled ? 1 : 0);
   glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(frame.fog->color)));
   glUniform2f(p.Loc("uFogRange"), frame.fog->start, frame.fog->end);
   glUniform1f(p.Loc("uShadowTexel"), shadowSize_ > 0 ? 1.f / static_cast<float>(shadowSize_) : 0.f);
@@ -588,7 +591,8 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
           variant |= kVertexLighting;
         } else {
           if (m.specular()) variant |= kSpecular;
-          if (shadows) variant |= kShadows | (frame.preset.softShadows ? kSoftShadows : 0);
+          // An item that takes no shadows compiles without the shadow map's taps.
+          if (shadows && item.receiveShadows) variant |= kShadows | (frame.preset.softShadows ? kSoftShadows : 0);
         }
       }
       if (blend != BlendMode::Opaque) variant |= kTransparent;
@@ -598,6 +602,12 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     auto mainTex = m.GetTexture("_MainTex");
     if (!mainTex && particle) mainTex = softSprite_;  // soft round puffs, never hard squares
     if (mainTex) variant |= kTextured;
+    // Switches of the material and the frame are variants, not uniforms: a rasteriser in
+    // software runs both sides of a branch, so a switched-off step would still cost its work
+    // (a second texture fetch, the fog's distance) at every pixel.
+    auto second = m.GetTexture("_SpecTex");
+    if (second) variant |= kSecondTexture;
+    if (frame.fog->enabled && !particle) variant |= kFog;
     // The item's lights worked out per pixel and those worked out per vertex (when its
     // pixels are lit one by one; the cheap presets work out all of them per vertex).
     uint32_t pixelLights = item.lightMask, vertexLights = 0, shineLights = 0;
@@ -648,13 +658,10 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
       glUniform1f(p->Loc("uGlow"), std::clamp(emission * (0.35f + intensity), 0.f, 1.f));
     }
     glUniform1f(p->Loc("uShininess"), m.specular() ? 48.f : 0.f);
-    glUniform1i(p->Loc("uReceiveShadows"), item.receiveShadows ? 1 : 0);
     const glm::vec2 s0 = m.GetTextureScale("_MainTex"), o0 = m.GetTextureOffset("_MainTex");
     glUniform4f(p->Loc("uMainST"), s0.x, s0.y, o0.x, o0.y);
     glActiveTexture(GL_TEXTURE0);
     if (mainTex) glBindTexture(GL_TEXTURE_2D, TextureId(mainTex.get()));
-    auto second = m.GetTexture("_SpecTex");
-    glUniform1i(p->Loc("uHasSecond"), second ? 1 : 0);
     if (second) {
       const glm::vec2 s1 = m.GetTextureScale("_SpecTex"), o1 = m.GetTextureOffset("_SpecTex");
       glUniform4f(p->Loc("uSecondST"), s1.x, s1.y, o1.x, o1.y);

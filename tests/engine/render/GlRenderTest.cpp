@@ -368,6 +368,68 @@ TEST_F(GlRender, StrongLightKeepsTheSurfacesPaint) {
   EXPECT_GT(c.r, c.g + 100);
 }
 
+// A material's or the frame's switch (shadows taken or not, a second texture, fog) changes
+// only what it names, and switched back the picture is as before.
+TEST_F(GlRender, ShadowsSecondTextureAndFogApplyOnlyWhereSwitchedOn) {
+  AddCamera({0.f, 8.f, -6.f}, {0.f, 0.f, 0.f});
+  GameObject* sun = world_.CreateGameObject("Sun");
+  sun->transform()->setEulerAngles({90.f, 0.f, 0.f});  // straight down
+  sun->AddComponent<Light>(LightType::Directional);
+  renderer_->setAmbient(glm::vec3(0.2f));
+  auto ground = [&](const char* name, float x, bool receives) {
+    GameObject* g = world_.CreateGameObject(name);
+    g->transform()->setPosition({x, 0.f, 0.f});
+    auto* r = g->AddComponent<MeshRenderer>(Meshes::Box({4.f, 0.1f, 6.f}), Material::Create("Mobile/Diffuse", glm::vec4(1.f)));
+    r->setReceiveShadows(receives);
+  };
+  ground("Takes", -2.5f, true);
+  ground("Ignores", 2.5f, false);
+  GameObject* roof = world_.CreateGameObject("Roof");
+  roof->transform()->setPosition({0.f, 2.f, 0.f});
+  roof->AddComponent<MeshRenderer>(Meshes::Box({9.f, 0.2f, 1.5f}), Material::Create("Mobile/Diffuse", glm::vec4(1.f)));
+  // Two signs, white; the right one blends in a black second texture.
+  auto white = std::make_shared<Texture>(1, 1), black = std::make_shared<Texture>(1, 1);
+  white->SetPixel(0, 0, {255, 255, 255, 255});
+  black->SetPixel(0, 0, {0, 0, 0, 255});
+  auto sign = [&](const char* name, float x, bool second) {
+    auto m = Material::Create("Unlit", glm::vec4(1.f));
+    m->setMainTexture(white);
+    if (second) m->SetTexture("_SpecTex", black);
+    GameObject* o = world_.CreateGameObject(name);
+    o->transform()->setPosition({x, 1.f, 2.5f});
+    o->transform()->LookAt({x, 8.f, -6.f});
+    o->AddComponent<MeshRenderer>(Meshes::Box({1.f, 1.f, 0.05f}), m);
+  };
+  sign("One", -1.f, false);
+  sign("Two", 1.f, true);
+  renderer_->setQuality(3);
+  auto at = [&](glm::vec3 p) {
+    const glm::vec3 s = Camera::main(world_)->WorldToScreenPoint(p);
+    return Pixel(static_cast<int>(s.x), 240 - static_cast<int>(s.y));
+  };
+  struct Look {
+    glm::u8vec4 shadowed, unshadowed, lit, plainSign, blendedSign;
+  };
+  auto look = [&] {
+    world_.Step(1.f / 60.f);
+    return Look{at({-3.5f, 0.05f, 0.f}), at({3.5f, 0.05f, 0.f}), at({-3.5f, 0.05f, -2.f}), at({-1.f, 1.f, 2.5f}),
+                at({1.f, 1.f, 2.5f})};
+  };
+  const Look day = look();
+  EXPECT_LT(day.shadowed.r + 60, day.lit.r) << "the ground that takes shadows is dark under the roof";
+  EXPECT_NEAR(day.unshadowed.r, day.lit.r, 12) << "the one that takes none stays lit there";
+  EXPECT_GT(day.plainSign.r, 245);
+  EXPECT_NEAR(day.blendedSign.r, 128, 12) << "half of a black second texture";
+  renderer_->setFog({true, {1.f, 0.f, 0.f, 1.f}, 0.f, 1.f});
+  const Look fog = look();
+  EXPECT_GT(fog.plainSign.r, 245);
+  EXPECT_LT(fog.plainSign.g + fog.lit.g, 10) << "everything past the fog's end in its colour";
+  renderer_->setFog({});
+  const Look again = look();
+  EXPECT_EQ(again.lit, day.lit);
+  EXPECT_EQ(again.plainSign, day.plainSign);
+}
+
 // A small self-lit lamp on black: at night light bleeds round it, by day the edge stays dark.
 TEST_F(GlRender, SelfLitSurfacesGlowAtNightOnly) {
   AddCamera({0, 0, -10}, {0, 0, 0});
