@@ -122,7 +122,11 @@ void BayPointer::LateUpdate() {
   auto* canvas = rect->gameObject()->GetComponentInParent<engine::Canvas>();
   const float scale = canvas ? std::max(canvas->scaleFactor(), 1e-3f) : 1.f;
   Placement p;
-  if (target && cam) {
+  const bool covered = std::any_of(hideUnder.begin(), hideUnder.end(), [](const auto& page) {
+    const engine::GameObject* o = page.get();
+    return o && o->activeInHierarchy();
+  });
+  if (target && cam && !covered) {
     const glm::vec4 px = cam->pixelRect();
     glm::vec3 s = cam->WorldToScreenPoint(target->transform()->position());
     s.x -= px.x;

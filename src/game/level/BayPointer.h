@@ -3,7 +3,8 @@
 // screen's edge while the bay is out of the view, over the bay's place on the screen while
 // something stands between the camera and the bay. It goes once the bay is in plain view.
 // It never covers a control of the HUD: where one is in its way it stands nearer the screen's
-// centre, on the same line, so it still points the same way. HUD only: it reads the scene and
+// centre, on the same line, so it still points the same way. It goes while a page covers the
+// HUD (the pause menu, the level's end). HUD only: it reads the scene and
 // never changes the simulation.
 #include <vector>
 
@@ -29,6 +30,7 @@ class BayPointer : public engine::Component {
   engine::Ref<engine::RectTransform> arrow;  // anchored at the canvas's bottom-left
   engine::Ref<engine::GameObject> bay;        // found by the tag "ParkPlace" when not set
   std::vector<engine::Ref<engine::RectTransform>> keepClearOf;  // the HUD's controls, while shown
+  std::vector<engine::Ref<engine::GameObject>> hideUnder;  // pages over the HUD: none while one is shown
 
   struct Placement {
     bool show = false;

@@ -99,6 +99,9 @@ void LevelHud::Awake() {
                                "PauseButton"}) {
         if (auto* control = hud->Find<engine::RectTransform>(name)) pointer->keepClearOf.emplace_back(control);
       }
+      for (UiPage* page : {complete, failed, pausePage, settings, store, loading}) {
+        if (page) pointer->hideUnder.emplace_back(page->gameObject());
+      }
     }
     if (countdown) {
       countdown->parking = parking;

@@ -103,6 +103,7 @@ TEST(BayPointer, ShowsForABayOutOfViewOrBehindSomethingButNotBehindTheBayOrTheCa
     bool wall;  // a wall across the line, halfway
     bool car;   // the player's car on the line, near the camera
     bool show;
+    bool covered = false;  // a page over the HUD is shown
   } cases[] = {
       {"in view and clear", {0.f, -1.f, 30.f}, false, false, false},
       {"off screen to the side", {60.f, -1.f, 5.f}, false, false, true},
@@ -110,6 +111,7 @@ TEST(BayPointer, ShowsForABayOutOfViewOrBehindSomethingButNotBehindTheBayOrTheCa
       {"in view behind a wall", {0.f, -1.f, 30.f}, true, false, true},
       {"in view past the player's car", {0.f, -1.f, 30.f}, false, true, false},
       {"past the car and behind a wall", {0.f, -1.f, 30.f}, true, true, true},
+      {"off screen, under a shown page", {60.f, -1.f, 5.f}, false, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
@@ -143,6 +145,9 @@ TEST(BayPointer, ShowsForABayOutOfViewOrBehindSomethingButNotBehindTheBayOrTheCa
     auto* rect = arrow->AddComponent<engine::RectTransform>();
     auto* pointer = w->CreateGameObject("Hud")->AddComponent<game::BayPointer>();
     pointer->arrow = rect;
+    auto* page = w->CreateGameObject("FailedPage");
+    page->SetActive(c.covered);
+    pointer->hideUnder.emplace_back(page);
     w.Frames(3);
     EXPECT_EQ(arrow->activeSelf(), c.show);
     w->RemoveSystem(&physics);
