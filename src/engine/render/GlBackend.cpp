@@ -336,10 +336,6 @@ void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, i
     colourBuffer(resolveColor_, 0, sceneW, sceneH, GL_RGBA8);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
   }
-  glGenFramebuffers(1, &finalFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-  finalTex_ = TargetTexture(finalW, finalH, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalTex_, 0);
   if (shadowSize > 0) {
     shadowTex_ = TargetTexture(shadowSize, shadowSize, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -357,6 +353,17 @@ void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, i
   finalW_ = finalW;
   finalH_ = finalH;
   shadowSize_ = shadowSize;
+}
+
+// The full-size frame: the scaled or resolved scene's copy when no pass reads the scene
+// itself, and what a read-back draws into; a frame shown straight from its scene never needs
+// it, so it is made (a full-size allocation the driver clears) only when first wanted.
+void GlBackend::EnsureFinalTarget() {
+  if (finalFbo_) return;
+  glGenFramebuffers(1, &finalFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  finalTex_ = TargetTexture(finalW_, finalH_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalTex_, 0);
 }
 
 void GlBackend::EnsurePostTarget() {
@@ -804,6 +811,7 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   const bool sceneIsImage = post && sceneTex_ && fullSize;
   const bool sceneShown = !post && sceneTex_ && present_.id && (fullSize || !glow);
   if (post && !sceneIsImage) EnsurePostTarget();
+  if (!post && !sceneShown) EnsureFinalTarget();
   const GLuint imageFbo = !post ? finalFbo_ : sceneIsImage ? sceneFbo_ : postFbo_;
   const GLuint imageTex = !post ? finalTex_ : sceneIsImage ? sceneTex_ : postTex_;
   if (!sceneIsImage && !sceneShown) {
@@ -978,8 +986,9 @@ void GlBackend::AddGlow(uint32_t fbo, int w, int h) {
 }
 
 bool GlBackend::ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) {
-  if (!finalFbo_ || last_.width == 0) return false;
+  if (last_.width == 0) return false;
   window_.MakeCurrent();
+  EnsureFinalTarget();
   if (!last_.inFinal) {
     // The frame went to the window, whose pixels are gone once shown; its sources are kept
     // until the next frame, so it is drawn once more into the full-size frame.

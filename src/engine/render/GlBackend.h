@@ -35,6 +35,7 @@ class GlBackend : public RenderBackendImpl {
   uint32_t Compile(const std::string& defines, const char* vs, const char* fs);
   void EnsureTargets(int sceneW, int sceneH, int samples, int finalW, int finalH, int shadowSize);
   // The post pass's source: the full-size frame before the pass, made when first needed.
+  void EnsureFinalTarget();
   void EnsurePostTarget();
   void FreeTargets();
   uint32_t TextureId(const Texture* t);

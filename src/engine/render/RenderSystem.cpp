@@ -535,7 +535,8 @@ void RenderSystem::Render(World& world) {
 
   if (impl_) {
     // Textures painted on demand that this frame shows for the first time are painted side by
-    // side first, rather than one after another as the back-end reaches them.
+    // side on worker threads, rather than one after another as the back-end reaches them, and
+    // while it sets up and draws what needs none of them (the frame's targets, the shadow pass).
     std::vector<const Texture*> unpainted;
     auto note = [&unpainted](const Texture& t) {
       if (!t.painted()) unpainted.push_back(&t);
@@ -548,9 +549,10 @@ void RenderSystem::Render(World& world) {
     for (const auto& b : overlay_.batches()) {
       if (b.texture) note(*b.texture);
     }
-    Texture::PaintAll(unpainted);
+    Texture::Painting painting = Texture::StartPainting(unpainted);
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     impl_->Draw(frame, w, h);
+    painting.Finish();
   }
   stats_ = s;
   overlay_.Clear();

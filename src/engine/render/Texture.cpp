@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -33,7 +35,60 @@ std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::string na
   return t;
 }
 
+// A painting handed to the worker threads: claimed once, by a worker or by a reader that
+// cannot wait for one, and done when its pixels are made.
+struct Texture::PaintJob {
+  Painter painter;
+  std::vector<Pixel> pixels;
+  std::atomic<bool> claimed{false};
+  bool done = false;
+  std::mutex mutex;
+  std::condition_variable finished;
+
+  bool Claim() { return !claimed.exchange(true); }
+  void Run() {
+    std::vector<Pixel> px;
+    try {
+      px = painter();
+    } catch (...) {
+      px.clear();  // adopted as white, with a log line
+    }
+    painter = nullptr;
+    std::lock_guard lock(mutex);
+    pixels = std::move(px);
+    done = true;
+    finished.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [this] { return done; });
+  }
+};
+
+struct Texture::Painting::Batch {
+  std::vector<std::shared_ptr<PaintJob>> jobs;
+  std::atomic<size_t> next{0};
+
+  // Takes the jobs in turn until none is left unclaimed.
+  void Work() {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      if (jobs[i]->Claim()) jobs[i]->Run();
+    }
+  }
+};
+
 void Texture::PaintNow() const {
+  if (job_) {
+    const std::shared_ptr<PaintJob> job = std::move(job_);
+    job_.reset();
+    if (job->Claim()) {
+      job->Run();  // no worker has begun it: painted here rather than waited for
+    } else {
+      job->Wait();
+    }
+    Adopt(std::move(job->pixels));
+    return;
+  }
   Painter paint = std::move(painter_);
   painter_ = nullptr;
   Adopt(paint ? paint() : std::vector<Pixel>{});
@@ -49,48 +104,58 @@ void Texture::Adopt(std::vector<Pixel> px) const {
   pixels_ = std::move(px);
 }
 
-void Texture::PaintAll(const std::vector<const Texture*>& textures) {
-  std::vector<const Texture*> todo;
+Texture::Painting Texture::StartPainting(const std::vector<const Texture*>& textures) {
+  Painting painting;
   for (const Texture* t : textures) {
-    if (t && !t->painted() && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
+    // One already being painted is left to the painting under way.
+    if (t && t->painter_ && std::find(painting.textures_.begin(), painting.textures_.end(), t) == painting.textures_.end()) {
+      painting.textures_.push_back(t);
+    }
   }
+  if (painting.textures_.empty()) return painting;
   // The biggest first, so that no large one starts last and keeps the others waiting.
-  std::stable_sort(todo.begin(), todo.end(), [](const Texture* a, const Texture* b) {
+  std::stable_sort(painting.textures_.begin(), painting.textures_.end(), [](const Texture* a, const Texture* b) {
     return int64_t{a->width()} * a->height() > int64_t{b->width()} * b->height();
   });
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t workers = std::min<size_t>({todo.size(), cores, 8});
-  if (workers <= 1) {
-    for (const Texture* t : todo) t->Paint();
-    return;
-  }
-  // The painters leave their textures first, so that no worker touches a texture itself.
-  std::vector<Painter> painters;
-  for (const Texture* t : todo) {
-    painters.push_back(std::move(t->painter_));
+  // The painters leave their textures, so that no worker touches a texture itself.
+  painting.batch_ = std::make_shared<Painting::Batch>();
+  for (const Texture* t : painting.textures_) {
+    auto job = std::make_shared<PaintJob>();
+    job->painter = std::move(t->painter_);
     t->painter_ = nullptr;
+    t->job_ = job;
+    painting.batch_->jobs.push_back(std::move(job));
   }
-  std::vector<std::vector<Pixel>> results(todo.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < painters.size(); i = next++) {
-      try {
-        results[i] = painters[i]();
-      } catch (...) {
-        results[i].clear();  // adopted as white, with a log line
-      }
-    }
-  };
-  std::vector<std::thread> threads;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t workers = std::min<size_t>({painting.textures_.size(), cores, 8});
   try {
-    for (size_t k = 1; k < workers; ++k) threads.emplace_back(work);
+    for (size_t k = 0; k < workers; ++k) painting.threads_.emplace_back([batch = painting.batch_] { batch->Work(); });
   } catch (const std::system_error&) {
-    // No more threads to be had: those started and this one share the rest.
+    // No more threads to be had: those started share the rest, and a reader paints its own.
   }
-  work();
-  for (auto& th : threads) th.join();
-  for (size_t i = 0; i < todo.size(); ++i) todo[i]->Adopt(std::move(results[i]));
+  return painting;
 }
+
+Texture::Painting& Texture::Painting::operator=(Painting&& other) noexcept {
+  if (this != &other) {
+    Finish();
+    batch_ = std::move(other.batch_);
+    textures_ = std::move(other.textures_);
+    threads_ = std::move(other.threads_);
+  }
+  return *this;
+}
+
+void Texture::Painting::Finish() {
+  if (batch_) batch_->Work();  // this thread takes what no worker has begun
+  for (auto& th : threads_) th.join();
+  threads_.clear();
+  for (const Texture* t : textures_) t->Paint();
+  textures_.clear();
+  batch_.reset();
+}
+
+void Texture::PaintAll(const std::vector<const Texture*>& textures) { StartPainting(textures).Finish(); }
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -127,7 +192,7 @@ std::shared_ptr<Texture> Texture::White() {
 }
 
 void Texture::ReleaseUploaded() const {
-  if (!gpuOnly_ || released_ || painter_) return;
+  if (!gpuOnly_ || released_ || !painted()) return;
   released_ = true;
   std::vector<Pixel>().swap(pixels_);
 }
@@ -158,6 +223,7 @@ void Texture::SetPixels(std::vector<Pixel> pixels) {
     return;
   }
   painter_ = nullptr;  // what is set replaces what would have been painted
+  job_.reset();        // (a painting under way is dropped when done)
   released_ = false;
   pixels_ = std::move(pixels);
   ++version_;

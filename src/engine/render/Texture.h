@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/GpuResource.h"
@@ -37,12 +38,35 @@ class Texture {
   // so it must own what it reads (capture by value). Painting the wrong number of pixels leaves
   // the texture white, with a log line.
   static std::shared_ptr<Texture> Deferred(int width, int height, std::string name, Painter paint);
-  // False while a deferred texture's pixels have not been made yet.
-  bool painted() const { return !painter_; }
-  // Paints those of `textures` not painted yet, several at a time on worker threads, and
-  // returns once all are (repeats and null entries are passed over): for a frame that first
-  // shows many of them at once. Their painters run off the calling thread, so they must read
-  // nothing that another thread changes.
+  // False while a deferred texture's pixels have not been made yet (or are being made).
+  bool painted() const { return !painter_ && !job_; }
+
+  // Deferred textures being painted on worker threads, started by StartPainting. Reading one's
+  // pixels meanwhile waits for its painting, or paints it there and then when no worker has
+  // begun it. Finish (or the end of the batch) waits for every one and hands each its pixels,
+  // so the textures must outlive the batch.
+  class Painting {
+   public:
+    Painting() = default;
+    Painting(Painting&&) noexcept = default;
+    Painting& operator=(Painting&& other) noexcept;
+    ~Painting() { Finish(); }
+    void Finish();
+
+   private:
+    friend class Texture;
+    struct Batch;
+    std::shared_ptr<Batch> batch_;
+    std::vector<const Texture*> textures_;
+    std::vector<std::thread> threads_;
+  };
+  // Starts painting those of `textures` not painted yet, the biggest first, several at a time
+  // on worker threads, and returns at once (repeats and null entries are passed over): for a
+  // frame that first shows many of them, whose other work goes on while they are painted.
+  // Their painters run off the calling thread, so they must read nothing that another thread
+  // changes.
+  [[nodiscard]] static Painting StartPainting(const std::vector<const Texture*>& textures);
+  // The same, returning once all are painted.
   static void PaintAll(const std::vector<const Texture*>& textures);
 
   // nullptr (with a log line) when the file is missing or not a readable image.
@@ -103,9 +127,9 @@ class Texture {
   GpuSlot& gpu() const { return gpu_; }
 
  private:
-  // Makes a deferred texture's pixels; nothing once they exist.
+  // Makes a deferred texture's pixels (or takes them from its painting); nothing once they exist.
   void Paint() const {
-    if (painter_) PaintNow();
+    if (painter_ || job_) PaintNow();
   }
   void PaintNow() const;
   // Takes painted pixels, or white (with a log line) when they are not width * height.
@@ -116,6 +140,8 @@ class Texture {
   std::string name_;
   mutable std::vector<Pixel> pixels_;
   mutable Painter painter_;
+  struct PaintJob;
+  mutable std::shared_ptr<PaintJob> job_;  // its painting on a worker thread, while under way
   bool gpuOnly_ = false;
   bool coverageOnly_ = false;
   mutable bool released_ = false;

@@ -1,6 +1,11 @@
 // Trails, particles and textures: the parts that change over simulated frames.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <future>
+#include <stdexcept>
+
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
@@ -189,6 +194,55 @@ TEST(Texture, PaintAllPaintsEachDeferredTextureOnceAsAloneWould) {
   }
   EXPECT_TRUE(wrong->painted());
   EXPECT_EQ(wrong->GetPixel(2, 2), Texture::Pixel(255));
+}
+
+// Painting started for a frame lets the caller go on: a texture read meanwhile is painted
+// there (or waited for) as alone, one whose pixels are set meanwhile keeps them, and at the end
+// each is painted once. A painter held back until after the start shows the start returned
+// without waiting for it.
+TEST(Texture, StartPaintingReturnsAtOnceAndEachTextureIsPaintedOnceAsAloneWould) {
+  auto counts = std::make_shared<std::array<std::atomic<int>, 12>>();
+  std::vector<std::shared_ptr<Texture>> textures;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    auto asphalt = Textures::Asphalt(32, seed);
+    textures.push_back(Texture::Deferred(32, 32, "counted", [asphalt, counts, seed] {
+      ++(*counts)[seed - 1];
+      return asphalt->pixels();
+    }));
+  }
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  auto held = Texture::Deferred(2, 1, "held", [released] {
+    released.wait();
+    return std::vector<Texture::Pixel>(2, Texture::Pixel(9, 8, 7, 255));
+  });
+  auto throws = Texture::Deferred(2, 2, "throws", []() -> std::vector<Texture::Pixel> { throw std::runtime_error("no"); });
+  std::vector<const Texture*> list{held.get(), throws.get()};
+  for (auto& t : textures) list.push_back(t.get());
+  Log::ClearCaptured();
+  Texture::Painting painting = Texture::StartPainting(list);
+  EXPECT_FALSE(held->painted()) << "its painter is still held back";
+  EXPECT_EQ(textures[3]->pixels(), Textures::Asphalt(32, 4)->pixels()) << "read while the others are painted";
+  textures[7]->SetPixels(std::vector<Texture::Pixel>(32 * 32, Texture::Pixel(1, 2, 3, 255)));
+  release->set_value();
+  painting.Finish();
+  EXPECT_TRUE(held->painted());
+  EXPECT_EQ(held->GetPixel(1, 0), Texture::Pixel(9, 8, 7, 255));
+  EXPECT_EQ(throws->GetPixel(1, 1), Texture::Pixel(255)) << "a painter that fails leaves white";
+  EXPECT_TRUE(Log::Contains("Texture throws: painted 0 pixels for 2 x 2"));
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    EXPECT_TRUE(textures[seed - 1]->painted());
+    EXPECT_LE((*counts)[seed - 1], 1);
+    if (seed != 8) {
+      EXPECT_EQ((*counts)[seed - 1], 1);
+      EXPECT_EQ(textures[seed - 1]->pixels(), Textures::Asphalt(32, seed)->pixels());
+    }
+  }
+  EXPECT_EQ(textures[7]->GetPixel(5, 5), Texture::Pixel(1, 2, 3, 255)) << "pixels set meanwhile win over the painting";
+  // What is painted already, or missing, is passed over by a later start.
+  Texture::StartPainting({textures[0].get(), nullptr}).Finish();
+  EXPECT_EQ((*counts)[0], 1);
 }
 
 TEST(Texture, HalfSizeAveragesEachTwoByTwo) {
