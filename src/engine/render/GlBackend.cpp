@@ -872,7 +872,7 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
 }
 
 void GlBackend::EnsureGlowTargets(int w, int h) {
-  const int gw = std::max(1, w / 4), gh = std::max(1, h / 4);
+  const int gw = std::max(1, w / 8), gh = std::max(1, h / 8);
   if (gw == glowW_ && gh == glowH_ && glowFbo_[0]) return;
   for (int i = 0; i < 2; ++i) {
     if (glowTex_[i]) glDeleteTextures(1, &glowTex_[i]);
@@ -947,7 +947,7 @@ bool GlBackend::MakeGlow(uint32_t tex, int w, int h) {
   glBindVertexArray(emptyVao_);
   glActiveTexture(GL_TEXTURE0);
   glViewport(0, 0, glowW_, glowH_);
-  // Source: the frame's glowing parts at a quarter size.
+  // Source: the frame's glowing parts at an eighth of its size.
   glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
   glUseProgram(glowDown_.id);
   glUniform1i(glowDown_.Loc("uTex"), 0);

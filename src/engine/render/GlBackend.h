@@ -44,7 +44,7 @@ class GlBackend : public RenderBackendImpl {
   void DrawView(FrameData& frame, ViewData& view, int w, int h);
   void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
   void DrawOverlay(const FrameData& frame, int w, int h);
-  // Night glow of the full-size frame: what glows (alpha) blurred at a quarter size into
+  // Night glow of the full-size frame: what glows (alpha) blurred at an eighth of its size into
   // glowTex_[0] (false when its programs could not be made), then added by the post pass or
   // blended over the given full-size target.
   bool MakeGlow(uint32_t tex, int w, int h);

@@ -357,36 +357,36 @@ const char* const kPostVertex =
     "  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
     "}\n";
 
-// Glow source at a quarter of the frame: the colour weighted by its glow (alpha), four
-// bilinear taps so a lamp a few pixels wide is never skipped.
+// Glow source at an eighth of the frame: the colour weighted by its glow (alpha) over the
+// 8 x 8 pixels under each texel, as sixteen bilinear taps (each the mean of a 2 x 2 block), so
+// a lamp a pixel wide is never skipped.
 const char* const kGlowDownFragment =
     "in vec2 vUV;\n"
     "out vec4 fragColor;\n"
     "uniform sampler2D uTex;\n"
     "uniform vec2 uTexel;\n"
+    "vec3 Tap(float x, float y) {\n"
+    "  vec4 c = texture(uTex, vUV + vec2(x, y) * uTexel);\n"
+    "  return c.rgb * c.a;\n"
+    "}\n"
+    "vec3 Row(float y) { return Tap(-3.0, y) + Tap(-1.0, y) + Tap(1.0, y) + Tap(3.0, y); }\n"
     "void main() {\n"
-    "  vec3 sum = vec3(0.0);\n"
-    "  for (int i = 0; i < 4; ++i) {\n"
-    "    vec2 o = vec2((i & 1) == 0 ? -1.0 : 1.0, (i & 2) == 0 ? -1.0 : 1.0) * uTexel;\n"
-    "    vec4 c = texture(uTex, vUV + o);\n"
-    "    sum += c.rgb * c.a;\n"
-    "  }\n"
-    "  fragColor = vec4(sum * 0.25, 1.0);\n"
+    "  vec3 sum = Row(-3.0) + Row(-1.0) + Row(1.0) + Row(3.0);\n"
+    "  fragColor = vec4(sum * 0.0625, 1.0);\n"
     "}\n";
 
-// One direction of a separable blur (uStep: one texel along x or y).
+// One direction of a separable blur (uStep: one texel along x or y), a Gaussian of 1.34
+// texels (about eleven pixels of the frame) in five taps: the two pairs of neighbours on
+// either side read as one bilinear tap each.
 const char* const kGlowBlurFragment =
     "in vec2 vUV;\n"
     "out vec4 fragColor;\n"
     "uniform sampler2D uTex;\n"
     "uniform vec2 uStep;\n"
     "void main() {\n"
-    "  const float w[5] = float[](0.227, 0.194, 0.122, 0.054, 0.016);\n"
-    "  vec3 c = texture(uTex, vUV).rgb * w[0];\n"
-    "  for (int i = 1; i < 5; ++i) {\n"
-    "    c += texture(uTex, vUV + uStep * float(i) * 1.5).rgb * w[i];\n"
-    "    c += texture(uTex, vUV - uStep * float(i) * 1.5).rgb * w[i];\n"
-    "  }\n"
+    "  vec3 c = texture(uTex, vUV).rgb * 0.300;\n"
+    "  c += (texture(uTex, vUV + uStep * 1.304).rgb + texture(uTex, vUV - uStep * 1.304).rgb) * 0.326;\n"
+    "  c += (texture(uTex, vUV + uStep * 3.0).rgb + texture(uTex, vUV - uStep * 3.0).rgb) * 0.024;\n"
     "  fragColor = vec4(c, 1.0);\n"
     "}\n";
 
