@@ -32,10 +32,14 @@ void NightLook::Apply(bool night) {
     if (!sunRead_) {
       dayColour_ = s->color();
       dayIntensity_ = s->intensity();
+      dayShadows_ = s->shadows();
       sunRead_ = true;
     }
     s->setColor(night ? kMoonlight : dayColour_);
     s->setIntensity(night ? moonIntensity : dayIntensity_);
+    // The moon throws no shadows: at its light they darken the asphalt by a few levels of 255
+    // at most, and the shadow map would cost a night frame as much as the lamps do.
+    s->setShadows(night ? false : dayShadows_);
   }
   for (auto& lamp : lampLights) {
     if (engine::Light* l = lamp.get()) l->setIntensity(night ? lampIntensity : 0.f);

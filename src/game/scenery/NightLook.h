@@ -1,7 +1,7 @@
 #pragma once
 // Day or night for a level, from the stored "NightMode" (3 = night): the sky, ambient light
-// and sun become a dark blue moonlit night and the car park's lamps come on. The vehicle's
-// own head lights follow the same key in its controller.
+// and sun become a dark blue moonlit night (the moon throws no shadows) and the car park's
+// lamps come on. The vehicle's own head lights follow the same key in its controller.
 #include <memory>
 #include <vector>
 
@@ -36,6 +36,7 @@ class NightLook : public engine::Component {
   bool sunRead_ = false;
   glm::vec4 dayColour_{1.f};
   float dayIntensity_ = 1.f;
+  bool dayShadows_ = true;
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@ class Night : public ::testing::Test {
     sun_ = sunObject->AddComponent<engine::Light>(engine::LightType::Directional);
     sun_->setColor({1.f, 0.95f, 0.9f, 1.f});
     sun_->setIntensity(1.1f);
+    sun_->setShadows(true);
   }
   ~Night() override { engine::Prefs::DeleteAll(); }
 
@@ -55,6 +56,7 @@ TEST_F(Night, StoredNightModeThreeDarkensTheSkyAndLightsTheLamps) {
     engine::Prefs::DeleteAll();
     if (c.stored) engine::Prefs::SetInt("NightMode", c.value);
     sun_->setIntensity(1.1f);
+    sun_->setShadows(true);
     auto* look = Look();
     w_.Frames(1);
     EXPECT_EQ(look->night(), c.night);
@@ -65,6 +67,7 @@ TEST_F(Night, StoredNightModeThreeDarkensTheSkyAndLightsTheLamps) {
     EXPECT_EQ(parts_.lampGlass->GetFloat("_Intensity") > 0.f, c.night);
     EXPECT_EQ(parts_.lampGlass->GetColor("_EmissionColor").r > 0.f, c.night) << "lamp heads do not glow by day";
     EXPECT_EQ(sun_->intensity() < 0.5f, c.night);
+    EXPECT_EQ(sun_->shadows(), !c.night) << "the moon throws no shadows";
     ASSERT_NE(parts_.foliage, nullptr);
     const glm::vec4 leaves = parts_.foliage->color();
     EXPECT_EQ(leaves.g < 0.6f, c.night) << "the trees dim at night";
@@ -92,6 +95,16 @@ TEST_F(Night, SwitchingBackRestoresTheScenesOwnSun) {
   look->Apply(true);
   look->Apply(false);
   EXPECT_FLOAT_EQ(sun_->intensity(), 1.1f) << "night twice over does not lose the day values";
+  EXPECT_TRUE(sun_->shadows());
+}
+
+TEST_F(Night, ASunWithoutShadowsStaysWithoutThemByDay) {
+  sun_->setShadows(false);
+  engine::Prefs::SetInt("NightMode", 3);
+  auto* look = Look();
+  w_.Frames(1);
+  look->Apply(false);
+  EXPECT_FALSE(sun_->shadows());
 }
 
 TEST_F(Night, WorksWithoutRendererOrSun) {
