@@ -52,6 +52,10 @@ void Transform::MarkDirty() {
   worldDirty_ = true;
   rotationDirty_ = true;
   ++version_;
+  if (!listedMove_) {
+    listedMove_ = true;
+    owner_->world().NoteMoved(this);
+  }
   for (auto* c : children_) c->MarkDirty();
 }
 

@@ -84,6 +84,7 @@ class Transform {
   void MarkDirty();
 
   GameObject* owner_;
+  bool listedMove_ = false;  // already in the world's list of transforms moved since it was read
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   glm::vec3 localPosition_{0.f};

@@ -32,6 +32,7 @@ World::~World() {
     if (!o->destroyed() && !o->transform()->parent()) DestroyObjectNow(o.get());
   }
   objects_.clear();
+  moved_.clear();
 }
 
 // ---------------------------------------------------------------- objects
@@ -387,7 +388,12 @@ void World::Step(float unscaledDt) {
   }
 
   // 7
+  movedBeforeRender_.swap(moved_);
+  moved_.clear();
+  for (auto* t : movedBeforeRender_) t->listedMove_ = false;
   for (auto* s : systems_) s->Render(*this);
+  movedBeforeRender_.clear();
+  ++renderPhases_;
 
   // 8
   ResumeDue(true);
@@ -643,6 +649,8 @@ void World::DestroyObjectNow(GameObject* o) {
 void World::PurgeDestroyed() {
   if (!purgeNeeded_) return;
   purgeNeeded_ = false;
+  // Their transforms go with them.
+  std::erase_if(moved_, [](const Transform* t) { return t->gameObject()->destroyed(); });
   for (auto& o : objects_) {
     if (o->destroyed()) continue;
     auto& cs = o->components_;

@@ -79,6 +79,19 @@ class World {
   // started: what a cache over the enabled components compares to know it still holds.
   uint64_t componentStateVersion() const { return stepVersion_; }
 
+  // The transforms that moved (themselves or through a parent) since the last render phase
+  // began, each once, for caches kept over many transforms (the render system's boxes): one
+  // that also ran in the previous render phase (renderPhases() grew by exactly one since)
+  // hears of every move through these and need not look at the others. During the render
+  // phase this also lists what moved in the phase so far.
+  template <class F>
+  void ForEachMovedTransform(F&& fn) const {
+    for (const Transform* t : movedBeforeRender_) fn(*t);
+    for (const Transform* t : moved_) fn(*t);
+  }
+  // Render phases completed so far.
+  uint64_t renderPhases() const { return renderPhases_; }
+
   // Scenes, registered by name and build index; a load happens at the end of the frame.
   void RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder);
   bool LoadScene(const std::string& name);
@@ -163,6 +176,9 @@ class World {
   size_t pendingRoutineCount() const { return routines_.size(); }
 
  private:
+  friend class Transform;
+  void NoteMoved(Transform* t) { moved_.push_back(t); }
+
   struct RoutineEntry {
     Ref<Component> owner;
     const Component* ownerRaw;
@@ -240,6 +256,9 @@ class World {
   };
   StepList stepLists_[3];
   uint64_t stepVersion_ = 0;  // grows when a component is enabled, disabled or started
+  std::vector<Transform*> moved_;              // moved since the last render phase began
+  std::vector<Transform*> movedBeforeRender_;  // during the render phase: moved before it
+  uint64_t renderPhases_ = 0;
 
   void Awaken(Component* c);
   void ActivateTree(GameObject* o);

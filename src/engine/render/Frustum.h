@@ -13,6 +13,7 @@ class Frustum {
   // True unless the box lies wholly outside one plane.
   bool Intersects(const Bounds& b) const;
   bool IntersectsSphere(const glm::vec3& centre, float radius) const;
+  bool operator==(const Frustum&) const = default;
 
  private:
   std::array<glm::vec4, 6> planes_;

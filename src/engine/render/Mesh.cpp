@@ -15,6 +15,7 @@ void Mesh::Touch() {
     releasedVertices_ = releasedTriangles_ = 0;
   }
   ++version_;
+  changes_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Mesh::ReleaseUploaded() const {
@@ -137,6 +138,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+  changes_.fetch_add(1, std::memory_order_relaxed);
   if (vertices_.empty()) {
     bounds_ = {};
     return;

@@ -5,6 +5,7 @@
 // For the opaque shaders, vertex colour alpha says how much the material's main colour paints
 // that vertex: 1 (the default) tints it, 0 keeps the vertex's own colour (glass, lamps, tyres).
 // Transparent and particle shaders use it as plain alpha.
+#include <atomic>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -73,9 +74,13 @@ class Mesh {
   void AppendPainted(const Mesh& other, const glm::mat4& m, const glm::vec4& paint);
 
   uint64_t version() const { return version_; }
+  // Grows whenever any mesh's data or box changes (on any thread): caches of many meshes'
+  // boxes compare it to know they still hold.
+  static uint64_t changes() { return changes_.load(std::memory_order_relaxed); }
   GpuSlot& gpu() const { return gpu_; }
 
  private:
+  static inline std::atomic<uint64_t> changes_{0};
   void Touch();
   template <typename Colour>
   void AppendWith(const Mesh& other, const glm::mat4& m, Colour colour, const glm::vec4& missing);

@@ -217,23 +217,50 @@ void RenderSystem::RefreshEntries(World& world) {
   entriesVersion_ = world.componentStateVersion();
   entriesSetup_ = setup;
   entries_.clear();
+  entryOfTransform_.clear();
   for (auto* r : world.EnabledComponents<Renderer>()) {
     Entry e;
     e.renderer = r;
     e.meshRenderer = detail::ComponentAs<MeshRenderer>(static_cast<Component*>(r));
     e.transform = r->transform();
     e.visible = r->visible_;
+    if (e.meshRenderer) {
+      auto [it, first] = entryOfTransform_.emplace(e.transform, entries_.size());
+      e.watched = first;
+      if (!first) entries_[it->second].watched = false;  // two renderers on one object: both read
+    }
     entries_.push_back(e);
   }
+  // Those no longer watched stay in the map; a move heard of for them changes nothing.
 }
 
-Bounds RenderSystem::EntryBounds(Entry& e) {
+void RenderSystem::HearMoves(World& world) {
+  const uint64_t meshChanges = Mesh::changes();
+  meshesChanged_ = meshChanges != meshChanges_;
+  meshChanges_ = meshChanges;
+  // Every move since the last frame is listed only if this system ran in the last render phase.
+  const bool heardAll = &world == movesWorld_ && world.renderPhases() == movesPhase_ + 1;
+  movesWorld_ = &world;
+  movesPhase_ = world.renderPhases();
+  if (!heardAll) {
+    for (auto& e : entries_) e.fresh = false;
+    return;
+  }
+  world.ForEachMovedTransform([this](const Transform& t) {
+    auto it = entryOfTransform_.find(&t);
+    if (it != entryOfTransform_.end()) entries_[it->second].fresh = false;
+  });
+}
+
+Bounds RenderSystem::EntryBounds(Entry& e, bool meshesChanged) {
   if (!e.meshRenderer) return e.renderer->bounds();
-  if (e.fresh && e.transform->version() == e.transformVersion &&
-      (!e.mesh || (e.mesh->version() == e.meshVersion && e.mesh->bounds().center == e.meshBounds.center &&
-                   e.mesh->bounds().extents == e.meshBounds.extents))) {
+  if (e.fresh && (e.watched || e.transform->version() == e.transformVersion) &&
+      (!meshesChanged || !e.mesh ||
+       (e.mesh->version() == e.meshVersion && e.mesh->bounds().center == e.meshBounds.center &&
+        e.mesh->bounds().extents == e.meshBounds.extents))) {
     return e.bounds;
   }
+  e.culled = false;
   e.bounds = e.meshRenderer->bounds();
   e.transformVersion = e.transform->version();
   e.mesh = e.meshRenderer->mesh().get();
@@ -315,19 +342,31 @@ void RenderSystem::Render(World& world) {
   }
   bool seenLost = false;
   RefreshEntries(world);
+  HearMoves(world);
+  // Nothing to draw: what the counts need was kept with the box, and a box that has not
+  // changed, culled against the same views as last frame, gives what it gave then.
+  const bool countOnly = !draws && !wantShadows;
+  const bool sameViews = countOnly && culledValid_ && frusta == culledFrusta_;
   for (auto& e : entries_) {
     Renderer* r = e.renderer;
     bool seen = false;
-    const Bounds b = EntryBounds(e);
-    if (!draws && e.meshRenderer && !wantShadows) {
-      // Nothing to draw: what the counts need was kept with the box.
-      for (size_t i = 0; i < frame.views.size(); ++i) {
-        if (!frusta[i].Intersects(b)) continue;
-        seen = true;
-        if (!e.hasMaterial || e.triangles == 0) continue;
-        ++countedDraws;
-        countedTriangles += e.triangles;
+    const Bounds b = EntryBounds(e, meshesChanged_);
+    if (countOnly && e.meshRenderer) {
+      if (!sameViews || !e.culled) {
+        e.culledSeen = false;
+        e.culledDraws = e.culledTriangles = 0;
+        for (size_t i = 0; i < frame.views.size(); ++i) {
+          if (!frusta[i].Intersects(b)) continue;
+          e.culledSeen = true;
+          if (!e.hasMaterial || e.triangles == 0) continue;
+          ++e.culledDraws;
+          e.culledTriangles += e.triangles;
+        }
+        e.culled = true;
       }
+      seen = e.culledSeen;
+      countedDraws += e.culledDraws;
+      countedTriangles += e.culledTriangles;
     } else {
       const Material* mat = r->drawMaterial();
       // Trails and particles are built once a frame, facing the first view that sees them.
@@ -388,6 +427,8 @@ void RenderSystem::Render(World& world) {
                 seen_.end());
   }
   seenVersion_ = world.componentStateVersion();
+  culledValid_ = countOnly;
+  if (countOnly) culledFrusta_ = frusta;
   // Order and per-item lights matter only to a back-end that draws; the counts do not need them.
   if (draws) {
     for (auto& v : frame.views) {

@@ -5,12 +5,14 @@
 // visibility, sends the visibility callbacks and counts what it would draw.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/System.h"
 #include "engine/render/Bounds.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/QualityPreset.h"
 
@@ -135,13 +137,31 @@ class RenderSystem : public System {
     Bounds bounds;
     int triangles = 0;
     bool hasMaterial = false;
+    // The transform is this entry's alone, so the world's list of moved transforms says
+    // when the box may have moved and the transform need not be read.
+    bool watched = false;
+    // A frame that draws nothing keeps what the views it culled against made of the box.
+    bool culled = false;
+    bool culledSeen = false;
+    int culledDraws = 0;
+    int culledTriangles = 0;
   };
   void RefreshEntries(World& world);
-  static Bounds EntryBounds(Entry& e);
+  // Marks the boxes whose transform or mesh may have changed since the last frame.
+  void HearMoves(World& world);
+  static Bounds EntryBounds(Entry& e, bool meshesChanged);
   std::vector<Entry> entries_;
+  std::unordered_map<const Transform*, size_t> entryOfTransform_;  // the watched entries
   const World* entriesWorld_ = nullptr;
   uint64_t entriesVersion_ = 0;
   uint64_t entriesSetup_ = 0;
+  const World* movesWorld_ = nullptr;
+  uint64_t movesPhase_ = 0;
+  uint64_t meshChanges_ = 0;
+  bool meshesChanged_ = true;
+  // The views the last frame that drew nothing culled against, while culled results hold.
+  std::vector<Frustum> culledFrusta_;
+  bool culledValid_ = false;
 };
 
 }  // namespace engine

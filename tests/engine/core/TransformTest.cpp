@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "support/TestWorld.h"
 
@@ -82,4 +85,54 @@ TEST(Transform, RotateAroundAndTranslate) {
   ExpectNear(t->position(), {6, 0, 0});
   t->Translate({0, 0, 1}, Space::World);
   ExpectNear(t->position(), {6, 0, 1});
+}
+
+namespace {
+std::vector<std::string> MovedNames(const World& w) {
+  std::vector<std::string> names;
+  w.ForEachMovedTransform([&](const Transform& t) { names.push_back(t.gameObject()->name()); });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Moves and destroys an object while the world renders, after the render phase took its list.
+class MoveInRender : public System {
+ public:
+  explicit MoveInRender(GameObject* o) : object(o) {}
+  void Render(World& w) override {
+    if (!object) return;
+    object->transform()->setPosition({3, 0, 0});
+    w.Destroy(object);
+    object = nullptr;
+  }
+  GameObject* object;
+};
+}  // namespace
+
+// Caches over many transforms hear of moves from the world's list: each moved transform,
+// and every one under it, once, until the render phase that reads them is over.
+TEST(Transform, TheWorldListsEachMoveOnceUntilTheRenderPhase) {
+  testsupport::TestWorld tw;
+  auto* parent = tw->CreateGameObject("parent");
+  tw->CreateGameObject("child", parent->transform());
+  tw->CreateGameObject("still");
+  tw.Frames(1);
+  EXPECT_TRUE(MovedNames(tw.world()).empty());
+  const uint64_t phases = tw->renderPhases();
+  parent->transform()->setPosition({1, 0, 0});
+  parent->transform()->Rotate({0, 90, 0});
+  EXPECT_EQ(MovedNames(tw.world()), (std::vector<std::string>{"child", "parent"}));
+  tw.Frames(1);
+  EXPECT_EQ(tw->renderPhases(), phases + 1);
+  EXPECT_TRUE(MovedNames(tw.world()).empty());
+  // Moved after the render phase and destroyed in the same frame: gone from the list with
+  // its object (a run under the address sanitiser reads freed memory otherwise).
+  auto* doomed = tw->CreateGameObject("doomed");
+  tw.Frames(1);
+  MoveInRender mover(doomed);
+  tw->AddSystem(&mover);
+  tw.Frames(1);
+  tw->RemoveSystem(&mover);
+  EXPECT_EQ(tw->Find("doomed"), nullptr);
+  EXPECT_TRUE(MovedNames(tw.world()).empty());
 }

@@ -172,6 +172,27 @@ TEST_F(Visibility, ChangedMeshMovesTheBoxSeen) {
   EXPECT_EQ(probe->events, "VIV");
 }
 
+// Boxes are kept between frames and looked at again only when their transform moved: a move
+// made by a visibility callback, or while the render system was out of the world, still counts.
+TEST_F(Visibility, MovesMadeInCallbacksOrWhileNotRenderingAreSeen) {
+  class HideOnSight : public Component {
+   public:
+    void OnBecameVisible() override { transform()->setPosition({0, 0, -10}); }
+  };
+  Place({0, 0, 10});
+  target_->AddComponent<HideOnSight>();
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "V");
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "VI") << "moved behind the camera by its own callback";
+  tw_->RemoveSystem(renderer_.get());
+  Place({0, 0, 10});
+  tw_.Frames(2);
+  tw_->AddSystem(renderer_.get());
+  tw_.Frames(1);
+  EXPECT_EQ(probe->events, "VIV") << "moved back while nothing rendered";
+}
+
 TEST_F(Visibility, RendererWithoutMaterialIsStillToldButNotDrawn) {
   renderer->setSharedMaterial(nullptr);
   Place({0, 0, 10});
