@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <thread>
 
@@ -97,6 +98,11 @@ int RunGame(const Options& o, std::string& lastLine) {
   engine::StartTrace::Enable(o.traceStart);
   engine::StartTrace::Mark("program loaded, content found, log opened");
   engine::Log::Info("Content: " + content->dir.string() + " (" + engine::Describe(content->origin) + ")");
+  // The scenes' content (vehicles and levels, checked) is read on a worker thread while the
+  // save is opened and the window and its OpenGL context are made; nothing reads the vehicle
+  // catalogue it fills before the scenes are registered.
+  std::future<std::shared_ptr<const game::SceneContent>> sceneContent = std::async(
+      std::launch::async | std::launch::deferred, [dir = content->dir] { return game::LoadSceneContent(dir); });
   const auto dataDir = o.dataDir.empty() ? engine::Store::DefaultDirectory() : o.dataDir;
   engine::Application::SetPersistentDataPath(dataDir);
   // A replay plays on a copy of the save it was recorded from, held in memory: the player's
@@ -218,7 +224,7 @@ int RunGame(const Options& o, std::string& lastLine) {
     if (s) world.AddSystem(s);
   }
 
-  game::RegisterScenes(world, content->dir);
+  game::RegisterScenes(world, sceneContent.get());
   engine::StartTrace::Mark("scenes registered");
 
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);

@@ -50,10 +50,12 @@ std::vector<LevelLayout> LoadLayouts(const std::filesystem::path& file, VehicleT
   }
 }
 
+}  // namespace
+
 // Vehicles come from the one vehicle catalogue (data/vehicles/); a bad entry or file is
 // refused alone and logged by the loader. Levels come from levels/levels.json (cars),
 // bus.json and truck.json.
-std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) {
+std::shared_ptr<const SceneContent> LoadSceneContent(const std::filesystem::path& dataDir) {
   auto content = std::make_shared<SceneContent>();
   content->dataDir = dataDir;
   VehicleCatalogue::Load(dataDir);
@@ -69,7 +71,6 @@ std::shared_ptr<SceneContent> LoadContent(const std::filesystem::path& dataDir) 
   content->truckLayouts = LoadLayouts(dataDir / "levels" / "truck.json", VehicleType::Truck);
   return content;
 }
-}  // namespace
 
 namespace {
 
@@ -80,7 +81,7 @@ struct SceneEntry {
 };
 
 // Every scene of the game, by build index.
-std::vector<SceneEntry> Scenes(std::shared_ptr<SceneContent> content, const std::filesystem::path& dataDir) {
+std::vector<SceneEntry> Scenes(std::shared_ptr<const SceneContent> content, const std::filesystem::path& dataDir) {
   return {
       {StartSceneBuilder::kSceneName, kStartSceneIndex,
        [dataDir](engine::World& w) { StartSceneBuilder::Build(w, dataDir); }},
@@ -114,8 +115,13 @@ std::vector<std::string> SceneNames() {
   return names;
 }
 
+void RegisterScenes(engine::World& world, std::shared_ptr<const SceneContent> content) {
+  const std::filesystem::path dataDir = content->dataDir;
+  for (auto& s : Scenes(std::move(content), dataDir)) world.RegisterScene(s.name, s.buildIndex, std::move(s.build));
+}
+
 void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir) {
-  for (auto& s : Scenes(LoadContent(dataDir), dataDir)) world.RegisterScene(s.name, s.buildIndex, std::move(s.build));
+  RegisterScenes(world, LoadSceneContent(dataDir));
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The game's scenes, registered with the world by name and build index.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ namespace game {
 // once; a content file that fails its checks is logged with the file, entry and field at
 // fault, and the scene is built from a safe stand-in instead.
 void RegisterScenes(engine::World& world, const std::filesystem::path& dataDir);
+
+struct SceneContent;
+// The same in two steps: the content read and checked (it fills the vehicle catalogue, so
+// nothing may read that meanwhile; it touches no world, so it may run on another thread while
+// the program opens its window), then the scenes registered with it.
+std::shared_ptr<const SceneContent> LoadSceneContent(const std::filesystem::path& dataDir);
+void RegisterScenes(engine::World& world, std::shared_ptr<const SceneContent> content);
 
 // The names RegisterScenes registers, by build index (for checking a name before a world exists).
 std::vector<std::string> SceneNames();
