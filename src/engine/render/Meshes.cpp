@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -161,26 +162,43 @@ std::shared_ptr<Mesh> Meshes::Cone(float radius, float height, int segments, Axi
 }
 
 std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const Mesh& mesh, float cell, int cellsEachSide) {
+  return Cells(std::vector<const Mesh*>{&mesh}, cell, cellsEachSide);
+}
+
+std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const std::vector<const Mesh*>& parts, float cell, int cellsEachSide) {
   const int n = std::max(1, cellsEachSide);
   const int side = 2 * n;
   auto index = [&](float v) {
     const float c = std::floor(v / cell);
     return static_cast<int>(std::clamp(c, static_cast<float>(-n), static_cast<float>(n - 1))) + n;
   };
-  const auto& vs = mesh.vertices();
-  const auto& tris = mesh.triangles();
-  const bool normals = mesh.normals().size() == vs.size();
-  const bool uvs = mesh.uv().size() == vs.size();
-  const bool colours = mesh.colors().size() == vs.size();
-  // Triangles by cell first, then one cell at a time with a single vertex map, stamped by cell.
-  std::vector<std::vector<uint32_t>> byCell(static_cast<size_t>(side * side));
-  for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-    const glm::vec3 centre = (vs[tris[t]] + vs[tris[t + 1]] + vs[tris[t + 2]]) / 3.f;
-    byCell[static_cast<size_t>(index(centre.z) * side + index(centre.x))].push_back(static_cast<uint32_t>(t));
+  // A channel is kept when every part that has vertices has it for each of them, as appending
+  // the parts would have filled it.
+  bool normals = true, uvs = true, colours = true;
+  size_t most = 0;
+  for (const Mesh* p : parts) {
+    const size_t count = p->vertices().size();
+    most = std::max(most, count);
+    if (count == 0) continue;
+    normals = normals && p->normals().size() == count;
+    uvs = uvs && p->uv().size() == count;
+    colours = colours && p->colors().size() == count;
   }
-  std::vector<uint32_t> remap(vs.size()), stamp(vs.size(), 0);
+  // Triangles by cell (and part) first, then one cell at a time with a single vertex map,
+  // stamped by cell and part.
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> byCell(static_cast<size_t>(side * side));
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const auto& vs = parts[k]->vertices();
+    const auto& tris = parts[k]->triangles();
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      const glm::vec3 centre = (vs[tris[t]] + vs[tris[t + 1]] + vs[tris[t + 2]]) / 3.f;
+      byCell[static_cast<size_t>(index(centre.z) * side + index(centre.x))].emplace_back(static_cast<uint32_t>(k),
+                                                                                        static_cast<uint32_t>(t));
+    }
+  }
+  std::vector<uint32_t> remap(most), stamp(most, 0);
   std::vector<std::shared_ptr<Mesh>> out;
-  uint32_t cellStamp = 0;
+  uint32_t pass = 0;
   // Gathered in scratch lists kept from cell to cell; each cell's mesh gets exact copies.
   std::vector<glm::vec3> v, nrm;
   std::vector<glm::vec2> uv;
@@ -188,19 +206,25 @@ std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const Mesh& mesh, float cell, i
   std::vector<uint32_t> tri;
   for (const auto& cellTris : byCell) {
     if (cellTris.empty()) continue;
-    ++cellStamp;
     v.clear();
     nrm.clear();
     uv.clear();
     col.clear();
     tri.clear();
-    for (uint32_t t : cellTris) {
-      for (uint32_t k = 0; k < 3; ++k) {
-        const uint32_t src = tris[t + k];
-        if (stamp[src] != cellStamp) {
-          stamp[src] = cellStamp;
+    uint32_t part = UINT32_MAX;
+    for (const auto& [k, t] : cellTris) {
+      if (k != part) {
+        part = k;
+        ++pass;  // a new part: none of its vertices is in this cell's mesh yet
+      }
+      const Mesh& mesh = *parts[k];
+      const auto& tris = mesh.triangles();
+      for (uint32_t c = 0; c < 3; ++c) {
+        const uint32_t src = tris[t + c];
+        if (stamp[src] != pass) {
+          stamp[src] = pass;
           remap[src] = static_cast<uint32_t>(v.size());
-          v.push_back(vs[src]);
+          v.push_back(mesh.vertices()[src]);
           if (normals) nrm.push_back(mesh.normals()[src]);
           if (uvs) uv.push_back(mesh.uv()[src]);
           if (colours) col.push_back(mesh.colors()[src]);
@@ -209,7 +233,7 @@ std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const Mesh& mesh, float cell, i
       }
     }
     auto m = std::make_shared<Mesh>();
-    m->setName(mesh.name());
+    m->setName(parts.front()->name());
     m->setVertices({v.begin(), v.end()});
     if (normals) m->setNormals({nrm.begin(), nrm.end()});
     if (uvs) m->setUv({uv.begin(), uv.end()});

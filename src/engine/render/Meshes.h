@@ -29,6 +29,10 @@ class Meshes {
   // with edges on multiples of it; the `cellsEachSide` cells either side of the origin on each
   // axis are kept apart and whatever lies beyond joins the outermost cell.
   static std::vector<std::shared_ptr<Mesh>> Cells(const Mesh& mesh, float cell, int cellsEachSide);
+  // The same for the mesh that appending these (all with the same channels) in this order
+  // would make, without making it: each cell holds the first one's triangles there, then the
+  // next one's.
+  static std::vector<std::shared_ptr<Mesh>> Cells(const std::vector<const Mesh*>& parts, float cell, int cellsEachSide);
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "game/scenery/CarParkScenery.h"
 
 #include <algorithm>
+#include <functional>
 #include <future>
+#include <utility>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -86,12 +88,50 @@ constexpr int kCellsEachSide = 5;
 
 using Cells = std::vector<std::shared_ptr<Mesh>>;
 
-// A merged mesh cut into its cells on a worker thread while the scene goes on being built
-// (the cutting reads only the mesh, which nothing changes meanwhile).
-std::future<Cells> CutIntoCells(const Mesh& mesh) {
-  return std::async(std::launch::async | std::launch::deferred,
-                    [&mesh] { return engine::Meshes::Cells(mesh, kCell, kCellsEachSide); });
-}
+// A merged mesh put together on worker threads while the scene goes on being built: its parts
+// are written down here in order, each owning what it reads, and appended there in that order,
+// so the mesh (and each cell of it) is the one appending them here would have made.
+class MergedMesh {
+ public:
+  using Part = std::function<void(Mesh&)>;
+  void Add(Part part) { parts_.push_back(std::move(part)); }
+  void Append(std::shared_ptr<const Mesh> part, const glm::mat4& m, const glm::vec4& colour = glm::vec4(1.f)) {
+    Add([part = std::move(part), m, colour](Mesh& into) { into.Append(*part, m, colour); });
+  }
+  // The mesh, made on a worker from the parts added so far.
+  std::future<std::shared_ptr<Mesh>> Start() {
+    auto parts = std::make_shared<const std::vector<Part>>(std::exchange(parts_, {}));
+    return std::async(kPolicy, [parts] { return Merge(*parts, 0, parts->size()); });
+  }
+  // The same cut into its cells; a long list is made in runs of parts side by side, which are
+  // cut as the one mesh they add up to.
+  std::future<Cells> StartCells() {
+    auto parts = std::make_shared<const std::vector<Part>>(std::exchange(parts_, {}));
+    const size_t runs = std::clamp<size_t>(parts->size() / kPartsPerRun, 1, kMostRuns);
+    std::vector<std::future<std::shared_ptr<Mesh>>> made;
+    for (size_t r = 0; r < runs; ++r) {
+      const size_t from = parts->size() * r / runs, to = parts->size() * (r + 1) / runs;
+      made.push_back(std::async(kPolicy, [parts, from, to] { return Merge(*parts, from, to); }));
+    }
+    return std::async(kPolicy, [made = std::move(made)]() mutable {
+      std::vector<std::shared_ptr<Mesh>> meshes;
+      std::vector<const Mesh*> order;
+      for (auto& m : made) order.push_back(meshes.emplace_back(m.get()).get());
+      return engine::Meshes::Cells(order, kCell, kCellsEachSide);
+    });
+  }
+
+ private:
+  // On a thread of its own where one can be had, else when the result is asked for.
+  static constexpr auto kPolicy = std::launch::async | std::launch::deferred;
+  static constexpr size_t kPartsPerRun = 4, kMostRuns = 6;
+  static std::shared_ptr<Mesh> Merge(const std::vector<Part>& parts, size_t from, size_t to) {
+    auto mesh = std::make_shared<Mesh>();
+    for (size_t i = from; i < to; ++i) parts[i](*mesh);
+    return mesh;
+  }
+  std::vector<Part> parts_;
+};
 
 GameObject* DrawnInCells(engine::World& world, GameObject* parent, const char* name, Cells cells,
                          const std::shared_ptr<engine::Material>& material, bool shadows = true) {
@@ -157,13 +197,18 @@ void AddLampEffects(engine::World& world, GameObject* parent, const LampEffectLo
 // A car parked in a decorative bay: one of the body styles (by the bay), its paint, four
 // plain wheels (they are seen from afar).
 void AddParkedCar(Mesh& cars, const glm::vec3& pos, float yaw, const glm::vec4& colour, uint32_t styleSeed) {
+  // Every style's body made side by side, the first time a car is parked.
   static const std::vector<std::shared_ptr<Mesh>> bodies = [] {
-    std::vector<std::shared_ptr<Mesh>> out;
+    std::vector<std::future<std::shared_ptr<Mesh>>> made;
     for (const char* style : kCarStyles) {
-      CarShape shape = CarShape::Typical({1.8f, 1.4f, 4.3f}, style);
-      shape.far = true;
-      out.push_back(game::VehicleMeshes::CarBody(shape));
+      made.push_back(std::async(std::launch::async | std::launch::deferred, [style] {
+        CarShape shape = CarShape::Typical({1.8f, 1.4f, 4.3f}, style);
+        shape.far = true;
+        return game::VehicleMeshes::CarBody(shape);
+      }));
     }
+    std::vector<std::shared_ptr<Mesh>> out;
+    for (auto& m : made) out.push_back(m.get());
     return out;
   }();
   static const CarShape shape = CarShape::Typical({1.8f, 1.4f, 4.3f});
@@ -189,14 +234,16 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   GameObject* solidObject = world.CreateGameObject("SceneryColliders", root->transform());
   Solids solids(solidObject, plan.colliders, parts.footprints);
 
-  auto props = std::make_shared<Mesh>();     // everything that stands: one draw
-  auto paint = std::make_shared<Mesh>();     // road paint: one draw
-  auto cars = std::make_shared<Mesh>();      // parked cars: one draw
-  auto trees = std::make_shared<Mesh>();     // their leaves dim at night: one draw
-  auto heads = std::make_shared<Mesh>();     // lamp heads, which glow at night
+  // Each merged mesh is made (and cut into cells) on a worker thread once its parts are all
+  // written down, while the objects, lights and colliders go on being made here.
+  MergedMesh props;  // everything that stands: one draw
+  MergedMesh paint;  // road paint: one draw
+  MergedMesh cars;   // parked cars: one draw
+  MergedMesh trees;  // their leaves dim at night: one draw
+  MergedMesh heads;  // lamp heads, which glow at night
   // Lamp posts cast no shadow: a pole thinner than a texel of the shadow map drew a broken
   // dark line across the asphalt, far from any post when the sun is low.
-  auto posts = std::make_shared<Mesh>();
+  MergedMesh posts;
 
   const float west = -plan.lotHalfWidth;
   const float east = plan.lotHalfWidth;
@@ -205,13 +252,14 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
 
   // Rows of bays along the west and east kerbs (noses to the kerb) and along the north one.
   uint32_t carIndex = 0;
-  auto bay = PropMeshes::BayLines(kBayWidth, kBayLength);
+  std::shared_ptr<const Mesh> bay = PropMeshes::BayLines(kBayWidth, kBayLength);
   auto addBay = [&](const glm::vec3& centre, float yaw) {
-    paint->Append(*bay, Place(centre, yaw));
+    paint.Append(bay, Place(centre, yaw));
     if (Rand(plan.seed, carIndex++) < 0.62f) {
       const glm::vec4 c = kCarColours[static_cast<size_t>(Rand(plan.seed, 1000 + carIndex) * 7.99f)];
-      AddParkedCar(*cars, centre, yaw + (Rand(plan.seed, 2000 + carIndex) - 0.5f) * 4.f, c,
-                   static_cast<uint32_t>(Rand(plan.seed, 3000 + carIndex) * 1000.f));
+      const float carYaw = yaw + (Rand(plan.seed, 2000 + carIndex) - 0.5f) * 4.f;
+      const auto style = static_cast<uint32_t>(Rand(plan.seed, 3000 + carIndex) * 1000.f);
+      cars.Add([centre, carYaw, c, style](Mesh& into) { AddParkedCar(into, centre, carYaw, c, style); });
       const bool alongX = std::abs(std::sin(glm::radians(yaw))) > 0.5f;
       solids.Add(centre + glm::vec3(0.f, 0.8f, 0.f), alongX ? glm::vec3(4.3f, 1.6f, 1.8f) : glm::vec3(1.8f, 1.6f, 4.3f));
       ++parts.parkedCarCount;
@@ -224,35 +272,35 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   for (float x = west + kBayLength + 4.f; x < east - kBayLength - 4.f; x += kBayWidth) {
     addBay({x, 0.f, north - 0.4f - kBayLength * 0.5f}, 0.f);
   }
-  // The parked cars are all there: cut into cells on a worker while the road paint, the
-  // props and the trees below are built.
-  auto carCells = CutIntoCells(*cars);
+  // The parked cars are all written down: made and cut into cells on a worker while the road
+  // paint, the props and the trees below are.
+  auto carCells = cars.StartCells();
 
   // One-way arrows round the aisles: up the west side, across the north, down the east.
-  auto arrow = PropMeshes::GroundArrow(4.f, 1.3f);
+  std::shared_ptr<const Mesh> arrow = PropMeshes::GroundArrow(4.f, 1.3f);
   const float aisleWest = (west + kBayLength + plan.playMin.x) * 0.5f;
   const float aisleEast = (east - kBayLength + plan.playMax.x) * 0.5f;
   for (float z = south + 10.f; z < north - 14.f; z += 18.f) {
-    paint->Append(*arrow, Place({aisleWest, 0.f, z}, 0.f));
-    paint->Append(*arrow, Place({aisleEast, 0.f, z + 9.f}, 180.f));
+    paint.Append(arrow, Place({aisleWest, 0.f, z}, 0.f));
+    paint.Append(arrow, Place({aisleEast, 0.f, z + 9.f}, 180.f));
   }
   const float aisleNorth = (plan.playMax.y + north - kBayLength) * 0.5f;
-  for (float x = -16.f; x <= 16.f; x += 16.f) paint->Append(*arrow, Place({x, 0.f, aisleNorth}, 90.f));
+  for (float x = -16.f; x <= 16.f; x += 16.f) paint.Append(arrow, Place({x, 0.f, aisleNorth}, 90.f));
   // Edge line along the aisles, dashed, so the lot reads as lanes from above.
   for (float z = south + 4.f; z < north - kBayLength - 2.f; z += 3.f) {
-    paint->Append(*engine::Meshes::Plane(0.12f, 1.5f), Place({west + kBayLength + 0.9f, 0.012f, z}));
-    paint->Append(*engine::Meshes::Plane(0.12f, 1.5f), Place({east - kBayLength - 0.9f, 0.012f, z}));
+    paint.Append(engine::Meshes::Plane(0.12f, 1.5f), Place({west + kBayLength + 0.9f, 0.012f, z}));
+    paint.Append(engine::Meshes::Plane(0.12f, 1.5f), Place({east - kBayLength - 0.9f, 0.012f, z}));
   }
-  auto paintCells = CutIntoCells(*paint);
+  auto paintCells = paint.StartCells();
 
   // Kerbs round the lot with the entrance in the south side.
   const float entrance = 7.f;
   auto kerbAlongZ = [&](float x, float z0, float z1) {
-    props->Append(*PropMeshes::Kerb(z1 - z0), Place({x, 0.f, (z0 + z1) * 0.5f}));
+    props.Add([length = z1 - z0, m = Place({x, 0.f, (z0 + z1) * 0.5f})](Mesh& into) { into.Append(*PropMeshes::Kerb(length), m); });
     solids.Add({x, 0.075f, (z0 + z1) * 0.5f}, {0.3f, 0.15f, z1 - z0});
   };
   auto kerbAlongX = [&](float z, float x0, float x1) {
-    props->Append(*PropMeshes::Kerb(x1 - x0), Place({(x0 + x1) * 0.5f, 0.f, z}, 90.f));
+    props.Add([length = x1 - x0, m = Place({(x0 + x1) * 0.5f, 0.f, z}, 90.f)](Mesh& into) { into.Append(*PropMeshes::Kerb(length), m); });
     solids.Add({(x0 + x1) * 0.5f, 0.075f, z}, {x1 - x0, 0.15f, 0.3f});
   };
   kerbAlongZ(west, south, north);
@@ -262,26 +310,29 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   kerbAlongX(south, entrance, east);
 
   // Boom gate on the exit lane of the entrance, road barriers either side inside the lot.
-  props->Append(*PropMeshes::BoomGate(entrance - 0.6f), Place({-entrance + 0.2f, 0.f, south}));
+  props.Add([arm = entrance - 0.6f, m = Place({-entrance + 0.2f, 0.f, south})](Mesh& into) {
+    into.Append(*PropMeshes::BoomGate(arm), m);
+  });
   solids.Add({-entrance + 0.2f, 0.55f, south}, {0.5f, 1.1f, 0.5f});
+  std::shared_ptr<const Mesh> barrier = PropMeshes::JerseyBarrier(2.f), cone = PropMeshes::Cone();
   for (float x = entrance + 3.f; x < plan.playMax.x; x += 2.05f) {
-    props->Append(*PropMeshes::JerseyBarrier(2.f), Place({x, 0.f, south + 3.f}));
-    props->Append(*PropMeshes::JerseyBarrier(2.f), Place({-x, 0.f, south + 3.f}));
+    props.Append(barrier, Place({x, 0.f, south + 3.f}));
+    props.Append(barrier, Place({-x, 0.f, south + 3.f}));
     solids.Add({x, 0.4f, south + 3.f}, {2.f, 0.8f, 0.6f});
     solids.Add({-x, 0.4f, south + 3.f}, {2.f, 0.8f, 0.6f});
   }
   for (float x : {-entrance + 1.f, entrance - 1.f}) {
-    for (float dz : {4.f, 6.f}) props->Append(*PropMeshes::Cone(), Place({x, 0.f, south + dz}));
+    for (float dz : {4.f, 6.f}) props.Append(cone, Place({x, 0.f, south + dz}));
   }
 
   // Lamp posts: round the kerb, arms reaching in, and on islands at the edge of the play area.
-  auto post = PropMeshes::LampPost(kLampHeight);
-  auto head = PropMeshes::LampHead(kLampHeight);
+  std::shared_ptr<const Mesh> post = PropMeshes::LampPost(kLampHeight);
+  std::shared_ptr<const Mesh> head = PropMeshes::LampHead(kLampHeight);
   const LampEffectLooks lampLooks;
   auto addLamp = [&](float x, float z, float yaw, float range) {
     const glm::mat4 m = Place({x, 0.f, z}, yaw);
-    posts->Append(*post, m);
-    heads->Append(*head, m);
+    posts.Append(post, m);
+    heads.Append(head, m);
     solids.Add({x, 1.f, z}, {0.4f, 2.f, 0.4f});
     GameObject* lamp = world.CreateGameObject("LampLight", root->transform());
     const glm::vec3 headAt(m * glm::vec4(PropMeshes::LampHeadOffset(kLampHeight), 1.f));
@@ -304,7 +355,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   for (float z = plan.playMin.y + 4.f; z <= plan.playMax.y; z += 20.f) {
     for (float side : {-1.f, 1.f}) {
       const float x = side * (plan.playMax.x + 1.2f);
-      props->Append(*engine::Meshes::Box({1.4f, 0.15f, 1.4f}), Place({x, 0.075f, z}), glm::vec4(0.68f, 0.67f, 0.64f, 1.f));
+      props.Append(engine::Meshes::Box({1.4f, 0.15f, 1.4f}), Place({x, 0.075f, z}), glm::vec4(0.68f, 0.67f, 0.64f, 1.f));
       addLamp(x, z, side < 0.f ? 90.f : -90.f, 32.f);
     }
   }
@@ -313,7 +364,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   uint32_t treeSeed = plan.seed * 101u;
   auto addTree = [&](float x, float z) {
     const uint32_t seed = treeSeed++;
-    trees->Append(*PropMeshes::Tree(seed), Place({x, 0.f, z}, Rand(plan.seed, seed) * 360.f));
+    trees.Add([seed, m = Place({x, 0.f, z}, Rand(plan.seed, seed) * 360.f)](Mesh& into) { into.Append(*PropMeshes::Tree(seed), m); });
     solids.Add({x, 1.f, z}, {0.4f, 2.f, 0.4f});
     ++parts.treeCount;
   };
@@ -340,14 +391,20 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
       {{east + 27.f, 0.f, -4.f}, {16.f, 7.f, 26.f}, -90.f},   {{-44.f, 0.f, south - 30.f}, {24.f, 8.f, 14.f}, 0.f},
       {{40.f, 0.f, south - 28.f}, {20.f, 6.f, 12.f}, 0.f},
   };
+  auto postsMesh = posts.Start(), headsMesh = heads.Start();
+  auto treeCells = trees.StartCells();
   uint32_t buildingSeed = plan.seed * 7u;
-  auto windows = std::make_shared<Mesh>();  // lit at night
+  MergedMesh windows;  // lit at night
   for (const Block& b : blocks) {
     // The yaw turns the door toward the car park; the mesh is made with the size it will show.
     const bool turned = std::abs(std::sin(glm::radians(b.yaw))) > 0.5f;
     const glm::vec3 meshSize = turned ? glm::vec3(b.size.z, b.size.y, b.size.x) : b.size;
-    props->Append(*PropMeshes::Building(meshSize, buildingSeed), Place(b.centre, b.yaw));
-    windows->Append(*PropMeshes::LitWindows(meshSize, buildingSeed), Place(b.centre, b.yaw));
+    props.Add([meshSize, buildingSeed, m = Place(b.centre, b.yaw)](Mesh& into) {
+      into.Append(*PropMeshes::Building(meshSize, buildingSeed), m);
+    });
+    windows.Add([meshSize, buildingSeed, m = Place(b.centre, b.yaw)](Mesh& into) {
+      into.Append(*PropMeshes::LitWindows(meshSize, buildingSeed), m);
+    });
     ++buildingSeed;
     solids.Add(b.centre + glm::vec3(0.f, b.size.y * 0.5f, 0.f), b.size);
     ++parts.buildingCount;
@@ -356,14 +413,16 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   // Drawing: a white material shows the vertex colours as painted.
   auto white = engine::Material::Create("Standard", glm::vec4(1.f));
   white->setName("SceneryProps");
-  auto propCells = CutIntoCells(*props), treeCells = CutIntoCells(*trees);
+  auto propCells = props.StartCells();
+  auto windowsMesh = windows.Start();
   DrawnInCells(world, root, "SceneryProps", propCells.get(), white);
   DrawnInCells(world, root, "ParkedCars", carCells.get(), white);
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.foliage->setName("Foliage");
   DrawnInCells(world, root, "Trees", treeCells.get(), parts.foliage);
-  posts->setGpuOnly(true);
-  Drawn(world, root, "LampPosts", posts, white, false);
+  std::shared_ptr<Mesh> postMesh = postsMesh.get();
+  postMesh->setGpuOnly(true);
+  Drawn(world, root, "LampPosts", postMesh, white, false);
   auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
   roadPaint->setName("RoadPaint");
   DrawnInCells(world, root, "RoadPaint", paintCells.get(), roadPaint, false);
@@ -372,11 +431,11 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   parts.lampGlass->setName("LampGlass");
   parts.lampGlass->SetColor("_EmissionColor", glm::vec4(0.f, 0.f, 0.f, 1.f));
   parts.lampGlass->SetFloat("_Intensity", 0.f);
-  Drawn(world, root, "LampHeads", heads, parts.lampGlass, false);
+  Drawn(world, root, "LampHeads", headsMesh.get(), parts.lampGlass, false);
   auto windowLight = engine::Material::Create("Unlit", glm::vec4(1.f, 0.82f, 0.5f, 1.f));
   windowLight->setName("LitWindows");
   windowLight->SetColor("_EmissionColor", glm::vec4(0.5f, 0.4f, 0.22f, 1.f));
-  GameObject* litWindows = Drawn(world, root, "LitWindows", windows, windowLight, false);
+  GameObject* litWindows = Drawn(world, root, "LitWindows", windowsMesh.get(), windowLight, false);
   litWindows->SetActive(false);
   parts.nightEffects.push_back(litWindows);
 

@@ -195,6 +195,37 @@ TEST(Meshes, CellsSortTrianglesByCentreAndFoldTheFarOnesIntoTheEdge) {
   }
 }
 
+// Cut from parts, the cells are exactly those of the mesh the parts add up to: the same
+// vertices in the same order and the same triangles, though a cell mixes several parts and a
+// part (the sphere) spans several cells. An empty part changes nothing.
+TEST(Meshes, CellsOfPartsAreTheCellsOfTheMeshTheyAddUpTo) {
+  auto at = [](float x, float z) { return glm::translate(glm::mat4(1.f), {x, 0.5f, z}); };
+  std::vector<Mesh> parts(4);
+  parts[0].Append(*Meshes::Box(glm::vec3(1.f)), at(-35.f, 5.f), {1, 0, 0, 1});
+  parts[0].Append(*Meshes::Box(glm::vec3(2.f)), at(5.f, 5.f), {0, 1, 0, 1});
+  parts[1].Append(*Meshes::Sphere(30.f), at(3.f, -2.f), {0, 0, 1, 1});
+  parts[3].Append(*Meshes::Box(glm::vec3(1.f)), at(6.f, 6.f), {1, 1, 0, 1});
+  parts[3].Append(*Meshes::Cone(), at(500.f, 0.f));
+  Mesh whole;
+  std::vector<const Mesh*> order;
+  for (const Mesh& p : parts) {
+    whole.Append(p);
+    order.push_back(&p);
+  }
+  const auto want = Meshes::Cells(whole, 20.f, 2);
+  const auto got = Meshes::Cells(order, 20.f, 2);
+  ASSERT_EQ(got.size(), want.size());
+  ASSERT_GT(want.size(), 4u);
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i]->vertices(), want[i]->vertices());
+    EXPECT_EQ(got[i]->normals(), want[i]->normals());
+    EXPECT_EQ(got[i]->uv(), want[i]->uv());
+    EXPECT_EQ(got[i]->colors(), want[i]->colors());
+    EXPECT_EQ(got[i]->triangles(), want[i]->triangles());
+  }
+}
+
 }  // namespace
 
 // The longest edge is what decides whether a light may be worked out at the vertices, so it
