@@ -4,13 +4,15 @@
 //    and bodies, stepped at 100 Hz with one suspension ray per wheel;
 //  - a rendered frame at quality 0, 3 and 5, by day and night, against a bare OpenGL loop
 //    drawing the same visible meshes with one lit shader into the same frame buffers, with
-//    the same shadow map (also as a pair of frames taken in turns, BM_LevelFramePair).
+//    the same shadow map (also as a pair of frames taken in turns, BM_LevelFramePair);
+//  - the UI pass of that frame alone (BM_LevelUiPass): building the overlay, and drawing it.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <initializer_list>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <memory>
@@ -567,6 +569,78 @@ void BM_LevelFramePair(benchmark::State& state) {
   Teardown(*rig);
 }
 BENCHMARK(BM_LevelFramePair)->ArgNames({"quality", "night"})->ArgsProduct({{0, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The UI pass of a rendered frame of the level, on its own: the time the UI takes to put its
+// triangles into the overlay (a stopwatch round the UI system's turn of the frame), and what
+// drawing them costs the renderer (frames taken in turns with the overlay drawn and with it
+// emptied just before the renderer's turn; the difference is its upload and draw).
+class UiStopwatch : public engine::System {
+ public:
+  using Clock = std::chrono::steady_clock;
+  void Render(engine::World&) override { start = Clock::now(); }
+  Clock::time_point start;
+};
+class UiGate : public engine::System {
+ public:
+  UiGate(UiStopwatch& watch, engine::Overlay& overlay) : watch_(watch), overlay_(overlay) {}
+  void Render(engine::World&) override {
+    built += UiStopwatch::Clock::now() - watch_.start;
+    batches = static_cast<int>(overlay_.batches().size());
+    if (drop) overlay_.Clear();
+  }
+  bool drop = false;
+  int batches = 0;
+  UiStopwatch::Clock::duration built{};
+
+ private:
+  UiStopwatch& watch_;
+  engine::Overlay& overlay_;
+};
+
+void BM_LevelUiPass(benchmark::State& state) {
+  auto rig = RenderedRig(state);
+  if (!rig) return;
+  UiStopwatch watch;
+  UiGate gate(watch, rig->render->overlay());
+  // The stopwatch's turn just before the UI's and the gate's just after it, then the renderer.
+  for (engine::System* s : std::initializer_list<engine::System*>{rig->ui.get(), rig->render.get()}) rig->world.RemoveSystem(s);
+  for (engine::System* s : std::initializer_list<engine::System*>{&watch, rig->ui.get(), &gate, rig->render.get()}) {
+    rig->world.AddSystem(s);
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration with{}, without{};
+  int overlayTriangles = 0;
+  for (auto _ : state) {
+    gate.drop = false;
+    const auto t0 = Clock::now();
+    rig->world.Step(kDt);
+    glFinish();
+    const auto t1 = Clock::now();
+    overlayTriangles = rig->render->lastFrameStats().overlayTriangles;
+    gate.drop = true;
+    rig->world.Step(kDt);
+    glFinish();
+    with += t1 - t0;
+    without += Clock::now() - t1;
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  auto ms = [n](Clock::duration d, double frames) { return std::chrono::duration<double, std::milli>(d).count() / (n * frames); };
+  const double build = ms(gate.built, 2.0), frame = ms(with, 1.0), bare = ms(without, 1.0);
+  state.counters["frame_ms"] = frame;
+  state.counters["ui_build_ms"] = build;
+  state.counters["ui_draw_ms"] = frame - bare;
+  state.counters["ui_ms"] = build + frame - bare;
+  state.counters["ui_share"] = frame > 0.0 ? (build + frame - bare) / frame : 0.0;
+  state.counters["overlay_triangles"] = overlayTriangles;
+  state.counters["overlay_draws"] = gate.batches;
+  Teardown(*rig);
+}
+BENCHMARK(BM_LevelUiPass)->ArgNames({"quality", "night"})->ArgsProduct({{0, 3, 5}, {0}})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
