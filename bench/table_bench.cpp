@@ -578,7 +578,9 @@ namespace {
 // The UI pass of a rendered frame of the level, on its own: the time the UI takes to put its
 // triangles into the overlay (a stopwatch round the UI system's turn of the frame), and what
 // drawing them costs the renderer (frames taken in turns with the overlay drawn and with it
-// emptied just before the renderer's turn; the difference is its upload and draw).
+// emptied just before the renderer's turn; the difference is its upload and draw). With
+// copies > 1 the overlay is laid that many times over in the drawn frame, so its cost stands
+// out from a shared machine's noise; the counters give the cost of one.
 class UiStopwatch : public engine::System {
  public:
   using Clock = std::chrono::steady_clock;
@@ -587,11 +589,21 @@ class UiStopwatch : public engine::System {
 };
 class UiGate : public engine::System {
  public:
-  UiGate(UiStopwatch& watch, engine::Overlay& overlay) : watch_(watch), overlay_(overlay) {}
+  UiGate(UiStopwatch& watch, engine::Overlay& overlay, int copies) : watch_(watch), overlay_(overlay), copies_(copies) {}
   void Render(engine::World&) override {
     built += UiStopwatch::Clock::now() - watch_.start;
     batches = static_cast<int>(overlay_.batches().size());
-    if (drop) overlay_.Clear();
+    if (drop) {
+      overlay_.Clear();
+      return;
+    }
+    if (copies_ <= 1) return;
+    const std::vector<engine::OverlayVertex> vertices = overlay_.vertices();
+    const std::vector<engine::Overlay::Batch> list = overlay_.batches();
+    overlay_.Clear();
+    for (int k = 0; k < copies_; ++k) {
+      for (const auto& b : list) overlay_.AddTriangles(b.texture, vertices.data() + b.first, b.count);
+    }
   }
   bool drop = false;
   int batches = 0;
@@ -600,13 +612,15 @@ class UiGate : public engine::System {
  private:
   UiStopwatch& watch_;
   engine::Overlay& overlay_;
+  int copies_;
 };
 
 void BM_LevelUiPass(benchmark::State& state) {
   auto rig = RenderedRig(state);
   if (!rig) return;
   UiStopwatch watch;
-  UiGate gate(watch, rig->render->overlay());
+  const int copies = static_cast<int>(std::max<int64_t>(1, state.range(2)));
+  UiGate gate(watch, rig->render->overlay(), copies);
   // The stopwatch's turn just before the UI's and the gate's just after it, then the renderer.
   for (engine::System* s : std::initializer_list<engine::System*>{rig->ui.get(), rig->render.get()}) rig->world.RemoveSystem(s);
   for (engine::System* s : std::initializer_list<engine::System*>{&watch, rig->ui.get(), &gate, rig->render.get()}) {
@@ -631,16 +645,17 @@ void BM_LevelUiPass(benchmark::State& state) {
   const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   auto ms = [n](Clock::duration d, double frames) { return std::chrono::duration<double, std::milli>(d).count() / (n * frames); };
   const double build = ms(gate.built, 2.0), frame = ms(with, 1.0), bare = ms(without, 1.0);
-  state.counters["frame_ms"] = frame;
+  const double draw = (frame - bare) / copies;
+  state.counters["frame_ms"] = bare + draw;
   state.counters["ui_build_ms"] = build;
-  state.counters["ui_draw_ms"] = frame - bare;
-  state.counters["ui_ms"] = build + frame - bare;
-  state.counters["ui_share"] = frame > 0.0 ? (build + frame - bare) / frame : 0.0;
+  state.counters["ui_draw_ms"] = draw;
+  state.counters["ui_ms"] = build + draw;
+  state.counters["ui_share"] = frame > 0.0 ? (build + draw) / (bare + draw) : 0.0;
   state.counters["overlay_triangles"] = overlayTriangles;
   state.counters["overlay_draws"] = gate.batches;
   Teardown(*rig);
 }
-BENCHMARK(BM_LevelUiPass)->ArgNames({"quality", "night"})->ArgsProduct({{0, 3, 5}, {0}})
+BENCHMARK(BM_LevelUiPass)->ArgNames({"quality", "night", "copies"})->ArgsProduct({{0, 3, 5}, {0}, {1, 10}})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -97,6 +97,11 @@ for q in 0 3 5; do
   row "  (quality $q frame in ms, this build / bare OpenGL)" \
     "$(counter "$WORK/render.json" "$(pair $q 0)" game_ms | stats) / $(counter "$WORK/render.json" "$(pair $q 0)" bare_ms | stats)" ""
 done
+# The UI pass alone at quality 0 (its overlay laid ten times over, the cost of one given).
+bench_json "$TABLE_BENCH" 'BM_LevelUiPass/quality:0/night:0/copies:10' "$WORK/ui.json"
+ui="BM_LevelUiPass/quality:0/night:0/copies:10/real_time"
+row "  (quality 0 UI pass in ms: overlay built / uploaded and drawn)" \
+  "$(counter "$WORK/ui.json" "$ui" ui_build_ms | stats) / $(counter "$WORK/ui.json" "$ui" ui_draw_ms | stats)" ""
 paste <(counter "$WORK/render.json" "$(pair 3 1)" ratio) <(counter "$WORK/render.json" "$(pair 3 0)" ratio) |
   awk '{print $1 / $2}' > "$WORK/night.txt"
 row "night (16 lights) / day, quality 3" "$(stats < "$WORK/night.txt")x" "<= 1.15x"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <bit>
+#include <cmath>
 #include <iterator>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -68,8 +69,13 @@ static_assert(sizeof(PackedVertex) == 32);
 
 // GPU copies. They free their GL objects only while the context that made them lives.
 struct GpuTexture : GpuResource {
-  GLuint id = 0;
+  GLuint id = 0;  // 0 while the texture is only drawn from the overlay's sheet
   std::shared_ptr<bool> alive;
+  // Its place on the overlay's sheet, valid while the sheet's generation is this one and the
+  // texture's version is the one copied there.
+  int sheetGeneration = -1;
+  uint64_t sheetVersion = 0;
+  glm::vec4 sheetPlace{0.f};
   ~GpuTexture() override {
     if (alive && *alive && id) glDeleteTextures(1, &id);
   }
@@ -142,6 +148,7 @@ GlBackend::~GlBackend() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
   if (overlayVbo_) glDeleteBuffers(1, &overlayVbo_);
+  if (sheet_.texture) glDeleteTextures(1, &sheet_.texture);
   // Meshes and textures that outlive us must not touch this context any more.
   *alive_ = false;
 }
@@ -229,13 +236,16 @@ bool GlBackend::Init() {
   glGenBuffers(1, &overlayVbo_);
   glBindVertexArray(overlayVao_);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-  const GLsizei stride = sizeof(OverlayVertex);
+  const GLsizei stride = sizeof(OverlayDrawVertex);
+  auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(OverlayDrawVertex, v) + offsetof(OverlayVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(OverlayDrawVertex, v) + offsetof(OverlayVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(OverlayDrawVertex, v) + offsetof(OverlayVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(OverlayDrawVertex, glyphs)));
   glBindVertexArray(0);
   return glGetError() == GL_NO_ERROR;
 }
@@ -377,14 +387,14 @@ void GlBackend::EnsurePostTarget() {
 uint32_t GlBackend::TextureId(const Texture* t) {
   if (!t) t = Texture::White().get();
   auto* g = static_cast<GpuTexture*>(t->gpu().get());
-  if (g && g->alive == alive_ && g->version == t->version()) return g->id;
+  if (g && g->alive == alive_ && g->id && g->version == t->version()) return g->id;
   if (!g || g->alive != alive_) {
     auto fresh = std::make_unique<GpuTexture>();
     fresh->alive = alive_;
-    glGenTextures(1, &fresh->id);
     g = fresh.get();
     t->gpu().set(std::move(fresh));
   }
+  if (!g->id) glGenTextures(1, &g->id);
   glBindTexture(GL_TEXTURE_2D, g->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool readable = t->readable();
@@ -732,16 +742,190 @@ void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
   glDisable(GL_BLEND);
 }
 
+namespace {
+
+constexpr int kSheetSide = 512;
+constexpr int kSheetSprite = 128;  // the largest side a sprite on the sheet may have
+// A plain shape larger than this (in overlay pixels) is drawn without a texture: a texel read
+// over that many pixels costs more than the change of program it saves.
+constexpr float kPlainOnItsOwn = 65536.f;
+constexpr int kWhiteBlock = 4;  // texels each way at the sheet's corner
+
+}  // namespace
+
+void GlBackend::StartSheet() {
+  if (!sheet_.texture) {
+    glGenTextures(1, &sheet_.texture);
+    glBindTexture(GL_TEXTURE_2D, sheet_.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSheetSide, kSheetSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::vector<Texture::Pixel> white(kWhiteBlock * kWhiteBlock, Texture::Pixel(255));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  }
+  ++sheet_.generation;
+  sheet_.x = kWhiteBlock;
+  sheet_.y = 0;
+  sheet_.rowHeight = kWhiteBlock;
+}
+
+bool GlBackend::PlaceOnSheet(const Texture& t, glm::vec4& place) {
+  auto* g = static_cast<GpuTexture*>(t.gpu().get());
+  if (!g || g->alive != alive_) {
+    auto fresh = std::make_unique<GpuTexture>();
+    fresh->alive = alive_;
+    g = fresh.get();
+    t.gpu().set(std::move(fresh));
+  }
+  const bool placed = g->sheetGeneration == sheet_.generation;
+  if (placed && g->sheetVersion == t.version()) {
+    place = g->sheetPlace;
+    return true;
+  }
+  const int w = t.width(), h = t.height();
+  const float side = static_cast<float>(kSheetSide);
+  int x = 0, y = 0;
+  if (placed) {
+    // Changed since it was copied: the same place takes the new pixels (the size is the same).
+    x = static_cast<int>(std::lround(g->sheetPlace.x * side)) - 1;
+    y = static_cast<int>(std::lround(g->sheetPlace.y * side)) - 1;
+  } else {
+    if (sheet_.x + w + 2 > kSheetSide) {
+      sheet_.x = 0;
+      sheet_.y += sheet_.rowHeight;
+      sheet_.rowHeight = 0;
+    }
+    if (sheet_.y + h + 2 > kSheetSide) return false;
+    x = sheet_.x;
+    y = sheet_.y;
+    sheet_.x += w + 2;
+    sheet_.rowHeight = std::max(sheet_.rowHeight, h + 2);
+  }
+  // The sprite inside a rim of its own edge texels.
+  const auto& px = t.pixels();
+  std::vector<Texture::Pixel> rimmed(static_cast<size_t>((w + 2) * (h + 2)));
+  for (int j = 0; j < h + 2; ++j) {
+    const int sy = std::clamp(j - 1, 0, h - 1);
+    for (int i = 0; i < w + 2; ++i) {
+      const int sx = std::clamp(i - 1, 0, w - 1);
+      rimmed[static_cast<size_t>(j * (w + 2) + i)] = px[static_cast<size_t>(sy * w + sx)];
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, sheet_.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w + 2, h + 2, GL_RGBA, GL_UNSIGNED_BYTE, rimmed.data());
+  g->sheetGeneration = sheet_.generation;
+  g->sheetVersion = t.version();
+  g->sheetPlace = {static_cast<float>(x + 1) / side, static_cast<float>(y + 1) / side, static_cast<float>(w) / side,
+                   static_cast<float>(h) / side};
+  place = g->sheetPlace;
+  return true;
+}
+
 void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
   const Overlay& o = *frame.overlay;
   last_.overlay.clear();
   if (o.batches().empty()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(o.vertices().size() * sizeof(OverlayVertex)), o.vertices().data(),
-               GL_STREAM_DRAW);
-  for (const auto& b : o.batches()) {
-    last_.overlay.push_back({b.texture ? TextureId(b.texture) : 0u, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count)});
+  if (!sheet_.texture) StartSheet();
+  overlayVertices_.resize(o.vertices().size());
+  for (size_t i = 0; i < o.vertices().size(); ++i) overlayVertices_[i] = {o.vertices()[i], 0.f};
+  // What each batch is drawn with: the sheet (a sprite placed on it, or a small plain shape on
+  // its white block), a texture of its own, a glyph sheet (coverage, on the second unit, so
+  // text and the sprites round it share a draw), or no texture.
+  enum class Source { Sheet, White, Own, Glyphs, Plain };
+  struct Plan {
+    Source source;
+    glm::vec4 place;
+  };
+  std::vector<Plan> plans(o.batches().size());
+  auto onSheet = [&](const Overlay::Batch& b) {
+    const Texture* t = b.texture;
+    if (t->coverageOnly() || t->gpuOnly() || !t->readable() || t->wrapMode() != TextureWrapMode::Clamp ||
+        t->filterMode() != FilterMode::Bilinear || t->width() > kSheetSprite || t->height() > kSheetSprite) {
+      return false;
+    }
+    // Only coordinates inside the sprite: beyond its edge the sheet holds its neighbours.
+    for (size_t i = b.first; i < b.first + b.count; ++i) {
+      const glm::vec2 uv = o.vertices()[i].uv;
+      if (uv.x < 0.f || uv.y < 0.f || uv.x > 1.f || uv.y > 1.f) return false;
+    }
+    return true;
+  };
+  auto area = [&](const Overlay::Batch& b) {
+    float sum = 0.f;
+    for (size_t i = b.first; i + 2 < b.first + b.count; i += 3) {
+      const glm::vec2 a = o.vertices()[i].position, e1 = o.vertices()[i + 1].position - a, e2 = o.vertices()[i + 2].position - a;
+      sum += std::abs(e1.x * e2.y - e1.y * e2.x) * 0.5f;
+    }
+    return sum;
+  };
+  // A sheet that fills up mid-frame is emptied once and the frame placed afresh; what still
+  // finds no room is drawn from its own texture.
+  bool emptied = false;
+  for (size_t i = 0; i < o.batches().size(); ++i) {
+    const auto& b = o.batches()[i];
+    Plan& p = plans[i];
+    if (!b.texture) {
+      p.source = area(b) > kPlainOnItsOwn ? Source::Plain : Source::White;
+    } else if (b.texture->coverageOnly()) {
+      p.source = Source::Glyphs;
+    } else if (onSheet(b)) {
+      p.source = Source::Sheet;
+      if (!PlaceOnSheet(*b.texture, p.place)) {
+        if (!emptied) {
+          emptied = true;
+          StartSheet();
+          i = static_cast<size_t>(-1);  // again from the first batch
+          continue;
+        }
+        p.source = Source::Own;
+      }
+    } else {
+      p.source = Source::Own;
+    }
   }
+  const glm::vec2 white(static_cast<float>(kWhiteBlock) * 0.5f / static_cast<float>(kSheetSide));
+  for (size_t i = 0; i < o.batches().size(); ++i) {
+    const auto& b = o.batches()[i];
+    const Plan& p = plans[i];
+    if (p.source == Source::Sheet) {
+      for (size_t v = b.first; v < b.first + b.count; ++v) {
+        glm::vec2& uv = overlayVertices_[v].v.uv;
+        uv = glm::vec2(p.place) + uv * glm::vec2(p.place.z, p.place.w);
+      }
+    } else if (p.source == Source::White) {
+      for (size_t v = b.first; v < b.first + b.count; ++v) overlayVertices_[v].v.uv = white;
+    } else if (p.source == Source::Glyphs) {
+      for (size_t v = b.first; v < b.first + b.count; ++v) overlayVertices_[v].glyphs = 1.f;
+    }
+    // The textures this batch needs on each unit (0: it reads none there).
+    const bool plain = p.source == Source::Plain, glyphs = p.source == Source::Glyphs;
+    const GLuint texture = plain || glyphs ? 0u : p.source == Source::Own ? TextureId(b.texture) : sheet_.texture;
+    const GLuint sheet = glyphs ? TextureId(b.texture) : 0u;
+    // It joins the draw before it when that one binds what it needs (or binds nothing yet where
+    // it needs something): the draw's program is the same, plain or textured.
+    if (!last_.overlay.empty()) {
+      OverlayBatch& d = last_.overlay.back();
+      const bool dPlain = d.texture == 0 && d.glyphs == 0;
+      const bool fits = plain ? dPlain
+                              : !dPlain && (texture == 0 || d.texture == 0 || d.texture == texture) &&
+                                    (sheet == 0 || d.glyphs == 0 || d.glyphs == sheet);
+      if (fits && d.first + d.count == static_cast<GLint>(b.first)) {
+        d.count += static_cast<GLsizei>(b.count);
+        if (texture) d.texture = texture;
+        if (sheet) d.glyphs = sheet;
+        continue;
+      }
+    }
+    last_.overlay.push_back({texture, sheet, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count)});
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices_.size() * sizeof(OverlayDrawVertex)),
+               overlayVertices_.data(), GL_STREAM_DRAW);
   DrawOverlayBatches(w, h);
 }
 
@@ -760,23 +944,35 @@ void GlBackend::DrawOverlayBatches(int w, int h) {
   glUseProgram(overlay_.id);
   glUniform2f(overlay_.Loc("uScreen"), sx, sy);
   glUniform1i(overlay_.Loc("uTex"), 0);
+  glUniform1i(overlay_.Loc("uGlyphs"), 1);
   glBindVertexArray(overlayVao_);
-  glActiveTexture(GL_TEXTURE0);
   // Plain shapes (no texture) skip the texel fetch: the rasteriser in software pays for each.
+  // A unit a draw reads nothing from holds the sheet, never a texture being drawn into.
   GLuint current = overlay_.id;
+  GLuint bound[2] = {0, 0};
+  auto bind = [&bound](int unit, GLuint texture) {
+    if (bound[unit] == texture) return;
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound[unit] = texture;
+  };
   for (const auto& b : last_.overlay) {
-    const GLuint want = b.texture ? overlay_.id : overlayPlain_.id;
+    const bool plain = !b.texture && !b.glyphs;
+    const GLuint want = plain ? overlayPlain_.id : overlay_.id;
     if (want != current) {
       glUseProgram(want);
       current = want;
     }
-    if (b.texture) {
-      // A frame drawn again for a read-back may name a texture deleted since: skip it.
-      if (!glIsTexture(b.texture)) continue;
-      glBindTexture(GL_TEXTURE_2D, b.texture);
+    if (!plain) {
+      // A frame drawn again for a read-back may name a texture deleted since: the draw that
+      // reads it is left out.
+      if ((b.texture && !glIsTexture(b.texture)) || (b.glyphs && !glIsTexture(b.glyphs))) continue;
+      bind(0, b.texture ? b.texture : sheet_.texture);
+      bind(1, b.glyphs ? b.glyphs : sheet_.texture);
     }
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
   }
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
 }
 

@@ -461,21 +461,28 @@ const char* const kOverlayVertex =
     "layout(location = 0) in vec2 aPos;\n"
     "layout(location = 1) in vec2 aUV;\n"
     "layout(location = 2) in vec4 aColor;\n"
+    "layout(location = 3) in float aGlyphs;\n"
     "uniform vec2 uScreen;\n"
     "out vec2 vUV;\n"
     "out vec4 vColor;\n"
+    "out float vGlyphs;\n"
     "void main() {\n"
     "  vUV = aUV;\n"
     "  vColor = aColor;\n"
+    "  vGlyphs = aGlyphs;\n"
     "  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);\n"
     "}\n";
 
+// Sprites read the texture on unit 0, text the glyph sheet on unit 1 (white, its coverage in
+// alpha), chosen per vertex, so the two share a draw.
 const char* const kOverlayFragment =
     "in vec2 vUV;\n"
     "in vec4 vColor;\n"
+    "in float vGlyphs;\n"
     "out vec4 fragColor;\n"
     "uniform sampler2D uTex;\n"
-    "void main() { fragColor = texture(uTex, vUV) * vColor; }\n";
+    "uniform sampler2D uGlyphs;\n"
+    "void main() { fragColor = mix(texture(uTex, vUV), texture(uGlyphs, vUV), vGlyphs) * vColor; }\n";
 
 const char* const kOverlayPlainFragment =
     "in vec4 vColor;\n"

@@ -165,6 +165,126 @@ TEST_F(GlRender, ScreenshotWritesAPngAndOverlayDrawsOnTop) {
   std::filesystem::remove(path);
 }
 
+// A rectangle of the overlay from (x, y) (top-left, y down) of size w x h, in one colour, its
+// texture coordinates running from uv0 at the top-left corner to uv1 at the bottom-right.
+std::vector<OverlayVertex> OverlayQuad(float x, float y, float w, float h, glm::vec4 c, glm::vec2 uv0 = {0, 0},
+                                       glm::vec2 uv1 = {1, 1}) {
+  const OverlayVertex tl{{x, y}, uv0, c}, tr{{x + w, y}, {uv1.x, uv0.y}, c}, br{{x + w, y + h}, uv1, c},
+      bl{{x, y + h}, {uv0.x, uv1.y}, c};
+  return {tl, tr, br, tl, br, bl};
+}
+
+// A small sprite as the UI makes them: filtered, clamped at its edges.
+std::shared_ptr<Texture> Sprite(int w, int h, std::vector<Texture::Pixel> px) {
+  auto t = std::make_shared<Texture>(w, h, std::move(px));
+  t->setFilterMode(FilterMode::Bilinear);
+  t->setWrapMode(TextureWrapMode::Clamp);
+  return t;
+}
+
+void ExpectColour(glm::u8vec4 got, glm::ivec3 want, const std::string& what, int tolerance = 4) {
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(got[i], want[i], tolerance) << what << ", channel " << i;
+  }
+}
+
+// The overlay's small sprites are drawn from one sheet they share, yet each reads as a texture
+// of its own: filtered across its texels, its edge texels held out to its border, and nothing
+// of what lies beside it on the sheet (another sprite, the white block) seeping in.
+TEST_F(GlRender, OverlaySpritesReadAsTheirOwnTexturesUpToTheirEdges) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  Screen::SetResolution(320, 240, false);
+  auto halves = Sprite(2, 1, {{255, 0, 0, 255}, {0, 0, 255, 255}});   // red | blue
+  auto green = Sprite(1, 1, {{0, 255, 0, 255}});
+  auto rows = Sprite(1, 2, {{255, 255, 0, 255}, {255, 0, 255, 255}});  // yellow row 0, magenta row 1
+  auto& overlay = renderer_->overlay();
+  for (const auto& [texture, quad] : {std::pair{halves.get(), OverlayQuad(0, 0, 80, 40, glm::vec4(1.f))},
+                                      std::pair{green.get(), OverlayQuad(100, 0, 40, 40, glm::vec4(1.f))},
+                                      std::pair{rows.get(), OverlayQuad(160, 0, 40, 80, glm::vec4(1.f))}}) {
+    overlay.AddTriangles(texture, quad.data(), quad.size());
+  }
+  world_.Step(1.f / 60.f);
+  struct Case {
+    int x, y;
+    glm::ivec3 colour;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0, 20, {255, 0, 0}, "left edge of the halves: red alone"},
+      {79, 20, {0, 0, 255}, "right edge: blue alone"},
+      {40, 20, {128, 0, 128}, "between the two texels: both"},
+      {40, 0, {128, 0, 128}, "top edge, as inside"},
+      {40, 39, {128, 0, 128}, "bottom edge, as inside"},
+      {100, 0, {0, 255, 0}, "green sprite, top-left corner"},
+      {139, 39, {0, 255, 0}, "green sprite, bottom-right corner"},
+      {180, 0, {255, 255, 0}, "rows sprite: row 0 at the top"},
+      {180, 79, {255, 0, 255}, "row 1 at the bottom"},
+      {150, 20, {0, 0, 0}, "nothing between the sprites"},
+  };
+  for (const auto& c : cases) ExpectColour(Pixel(c.x, c.y), c.colour, c.what);
+}
+
+// Sprites, text (a coverage sheet), small and large plain shapes drawn in turns keep their
+// order however they are grouped into draws.
+TEST_F(GlRender, OverlayKeepsItsOrderAcrossSpritesTextAndShapes) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  Screen::SetResolution(320, 240, false);
+  auto red = Sprite(1, 1, {{255, 0, 0, 255}});
+  auto green = Sprite(1, 1, {{0, 255, 0, 255}});
+  auto glyph = std::make_shared<Texture>(1, 1, std::vector<Texture::Pixel>{{255, 255, 255, 128}});
+  glyph->setFilterMode(FilterMode::Bilinear);
+  glyph->setCoverageOnly(true);
+  auto& overlay = renderer_->overlay();
+  const auto a = OverlayQuad(0, 0, 100, 100, glm::vec4(1.f));
+  const auto text = OverlayQuad(0, 0, 100, 100, {0.f, 0.f, 1.f, 1.f});
+  const auto small = OverlayQuad(0, 0, 50, 50, {1.f, 1.f, 1.f, 0.5f});
+  const auto veil = OverlayQuad(0, 0, 320, 240, {0.f, 0.f, 0.f, 0.5f});  // the whole frame
+  const auto last = OverlayQuad(60, 60, 20, 20, glm::vec4(1.f));
+  overlay.AddTriangles(red.get(), a.data(), a.size());
+  overlay.AddTriangles(glyph.get(), text.data(), text.size());
+  overlay.AddTriangles(nullptr, small.data(), small.size());
+  overlay.AddTriangles(nullptr, veil.data(), veil.size());
+  overlay.AddTriangles(green.get(), last.data(), last.size());
+  world_.Step(1.f / 60.f);
+  // Red, half blue over it, half white over that, then half black over the whole frame.
+  ExpectColour(Pixel(25, 25), {96, 64, 96}, "under every layer");
+  ExpectColour(Pixel(75, 25), {64, 0, 64}, "red, the text and the veil");
+  ExpectColour(Pixel(70, 70), {0, 255, 0}, "the last sprite on top of the veil");
+  ExpectColour(Pixel(200, 200), {0, 0, 0}, "the veil over the black scene");
+}
+
+// More sprites than the sheet holds in one frame: every one still shows, this frame and the
+// next, and a sprite whose pixels change shows the new ones.
+TEST_F(GlRender, OverlayDrawsEverySpriteWhenTheSheetIsFull) {
+  AddCamera({0, 0, -5}, {0, 0, 0});
+  Screen::SetResolution(320, 240, false);
+  std::vector<std::shared_ptr<Texture>> sprites;
+  auto colourOf = [](int i) { return glm::ivec3((i * 53) % 256, (i * 97) % 256, (i * 151) % 256); };
+  for (int i = 0; i < 40; ++i) {
+    const glm::ivec3 c = colourOf(i);
+    sprites.push_back(Sprite(128, 128, std::vector<Texture::Pixel>(128 * 128, Texture::Pixel(c.r, c.g, c.b, 255))));
+  }
+  auto draw = [&] {
+    for (int i = 0; i < 40; ++i) {
+      const auto q = OverlayQuad(static_cast<float>(i % 10) * 30.f, static_cast<float>(i / 10) * 30.f, 20, 20, glm::vec4(1.f));
+      renderer_->overlay().AddTriangles(sprites[static_cast<size_t>(i)].get(), q.data(), q.size());
+    }
+    world_.Step(1.f / 60.f);
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    if (frame == 2) {
+      sprites[0]->SetPixels(std::vector<Texture::Pixel>(128 * 128, Texture::Pixel(255, 255, 255, 255)));
+      sprites[0]->Apply();
+    }
+    draw();
+    for (int i = 0; i < 40; ++i) {
+      const glm::ivec3 want = frame == 2 && i == 0 ? glm::ivec3(255) : colourOf(i);
+      ExpectColour(Pixel((i % 10) * 30 + 10, (i / 10) * 30 + 10), want, "sprite " + std::to_string(i));
+    }
+  }
+}
+
 // The frame goes to the window by its last pass; a read-back draws that pass and the overlay
 // again. At every quality the picture read is the one shown: a half-covering shape read twice
 // is not laid on twice, and a texture of the overlay deleted since the frame is left out.
