@@ -16,6 +16,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Overlay.h"
@@ -40,6 +41,7 @@ enum Variant {
   kShineShift = 16,  // bits 16..20: how many of those have their highlights added per pixel
   kSecondTexture = 1 << 21,  // the material blends a second texture (_SpecTex) into the main one
   kFog = 1 << 22,            // the frame's fog is on
+  kSpotShift = 23,  // bits 23..27: how many of the pixels' lights are spot lights (the last ones)
 };
 constexpr int kCountBits = 31;
 constexpr int kMostLights = 16;
@@ -265,6 +267,7 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   if (variant & kSecondTexture) defs += "#define SECOND_TEXTURE\n";
   if (variant & kFog) defs += "#define FOG\n";
   defs += "#define NUM_LIGHTS " + std::to_string((variant >> kLightShift) & kCountBits) + "\n";
+  defs += "#define NUM_SPOT_LIGHTS " + std::to_string((variant >> kSpotShift) & kCountBits) + "\n";
   defs += "#define NUM_VERTEX_LIGHTS " + std::to_string(kLightSlots[(variant >> kVertexLightShift) & 7]) + "\n";
   defs += "#define NUM_SHINE_LIGHTS " + std::to_string((variant >> kShineShift) & kCountBits) + "\n";
   Program p;
@@ -569,14 +572,17 @@ void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask,
   glm::vec4 pos[16], col[16], spot[16];
   float inner[16];
   int n = 0;
-  for (size_t i = 0; i < frame.lights.size() && n < slots; ++i) {
-    if (!(mask & (1u << i))) continue;
-    const auto& l = frame.lights[i];
-    pos[n] = glm::vec4(l.position, l.range);
-    col[n] = glm::vec4(l.color, static_cast<float>(l.type));
-    spot[n] = glm::vec4(glm::normalize(l.direction), l.cosOuter);
-    inner[n] = l.cosInner;
-    ++n;
+  // Point lights first, then the spot lights: the shader tests the cone only of the last ones.
+  for (const bool cones : {false, true}) {
+    for (size_t i = 0; i < frame.lights.size() && n < slots; ++i) {
+      const auto& l = frame.lights[i];
+      if (!(mask & (1u << i)) || (l.type == static_cast<int>(LightType::Spot)) != cones) continue;
+      pos[n] = glm::vec4(l.position, l.range);
+      col[n] = glm::vec4(l.color, static_cast<float>(l.type));
+      spot[n] = glm::vec4(glm::normalize(l.direction), l.cosOuter);
+      inner[n] = l.cosInner;
+      ++n;
+    }
   }
   static const char* const names[3][5] = {
       {"uLightCount", "uLightPos", "uLightColor", "uLightSpot", "uLightInner"},
@@ -594,6 +600,10 @@ void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask,
 
 void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent) {
   const bool shadows = frame.shadow.enabled && shadowTex_;
+  uint32_t spots = 0;  // the frame's spot lights, by bit
+  for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
+    if (frame.lights[i].type == static_cast<int>(LightType::Spot)) spots |= 1u << i;
+  }
   for (auto& item : items) {
     const Material& m = *item.material;
     const BlendMode blend = m.blendMode();
@@ -635,6 +645,7 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     }
     if (variant & kLit) {
       variant |= std::min(std::popcount(pixelLights), kMostLights) << kLightShift;
+      variant |= std::min(std::popcount(pixelLights & spots), kMostLights) << kSpotShift;
       variant |= LightSlotIndex(std::popcount(vertexLights)) << kVertexLightShift;
       variant |= std::min(std::popcount(shineLights), kMostLights) << kShineShift;
     }

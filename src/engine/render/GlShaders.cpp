@@ -14,8 +14,10 @@ namespace {
   "}\n"
 
 #define GLSL_ADD_LIGHT                                                                         \
+  /* cone: a spot light. Every call passes a constant, so a point light compiles without the */ \
+  /* cone's test, which a software rasteriser would otherwise run at every pixel. */           \
   "void AddLight(vec4 pos, vec4 colour, vec4 spot, float inner, vec3 P, vec3 N, vec3 V,\n"     \
-  "              float shininess, inout vec3 diff, inout vec3 highlight) {\n"                  \
+  "              float shininess, const bool cone, inout vec3 diff, inout vec3 highlight) {\n" \
   "  vec3 d = pos.xyz - P;\n"                                                                  \
   "  float dist2 = dot(d, d);\n"                                                               \
   /* Out of reach or outside the cone: the pixels (and whole blocks of them) skip the rest. */ \
@@ -24,7 +26,7 @@ namespace {
   "  vec3 L = d / max(dist, 1e-4);\n"                                                          \
   "  float att = 1.0 - dist / pos.w;\n"                                                        \
   "  att *= att;\n"                                                                            \
-  "  if (colour.w > 1.5) {\n"                                                                  \
+  "  if (cone) {\n"                                                                           \
   "    float c = dot(-L, spot.xyz);\n"                                                         \
   "    if (c <= spot.w) return;\n"                                                             \
   "    att *= smoothstep(spot.w, inner, c);\n"                                                 \
@@ -51,7 +53,8 @@ namespace {
   "uniform vec4 uLightSpot[NUM_LIGHTS];\n"                                                     \
   "uniform float uLightInner[NUM_LIGHTS];\n"                                                   \
   GLSL_ADD_LIGHT                                                                               \
-  "#define LIGHT(k) AddLight(uLightPos[k], uLightColor[k], uLightSpot[k], uLightInner[k], P, N, V, shininess, diff, highlight);\n" \
+  /* The spot lights come last in the arrays. */                                                \
+  "#define LIGHT(k) AddLight(uLightPos[k], uLightColor[k], uLightSpot[k], uLightInner[k], P, N, V, shininess, (k) >= NUM_LIGHTS - NUM_SPOT_LIGHTS, diff, highlight);\n" \
   "#endif\n"                                                                                   \
   "vec3 Lighting(vec3 P, vec3 N, vec3 V, float sunShadow, float shininess, out vec3 highlight) {\n" \
   "  vec3 diff = uAmbient * (0.8 + 0.2 * N.y);\n"                                              \
@@ -135,7 +138,7 @@ const char* const kSceneVertex =
     "  for (int k = 0; k < NUM_VERTEX_LIGHTS; ++k) {\n"
     "    if (k >= uVertexLightCount) break;\n"
     "    AddLight(uVertexLightPos[k], uVertexLightColor[k], uVertexLightSpot[k], uVertexLightInner[k], vWorld, vNormal,\n"
-    "             vec3(0.0), 0.0, vLampLight, unused);\n"
+    "             vec3(0.0), 0.0, false, vLampLight, unused);\n"
     "  }\n"
     "#endif\n"
     "  gl_Position = uViewProj * w;\n"

@@ -391,7 +391,9 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
       {{east + 27.f, 0.f, -4.f}, {16.f, 7.f, 26.f}, -90.f},   {{-44.f, 0.f, south - 30.f}, {24.f, 8.f, 14.f}, 0.f},
       {{40.f, 0.f, south - 28.f}, {20.f, 6.f, 12.f}, 0.f},
   };
-  auto postsMesh = posts.Start(), headsMesh = heads.Start();
+  // The lamp posts and heads in cells too: as one mesh each over the car park they took all
+  // sixteen lamps at every pixel by night.
+  auto postCells = posts.StartCells(), headCells = heads.StartCells();
   auto treeCells = trees.StartCells();
   uint32_t buildingSeed = plan.seed * 7u;
   MergedMesh windows;  // lit at night
@@ -420,9 +422,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.foliage->setName("Foliage");
   DrawnInCells(world, root, "Trees", treeCells.get(), parts.foliage);
-  std::shared_ptr<Mesh> postMesh = postsMesh.get();
-  postMesh->setGpuOnly(true);
-  Drawn(world, root, "LampPosts", postMesh, white, false);
+  DrawnInCells(world, root, "LampPosts", postCells.get(), white, false);
   auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
   roadPaint->setName("RoadPaint");
   DrawnInCells(world, root, "RoadPaint", paintCells.get(), roadPaint, false);
@@ -431,7 +431,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   parts.lampGlass->setName("LampGlass");
   parts.lampGlass->SetColor("_EmissionColor", glm::vec4(0.f, 0.f, 0.f, 1.f));
   parts.lampGlass->SetFloat("_Intensity", 0.f);
-  Drawn(world, root, "LampHeads", headsMesh.get(), parts.lampGlass, false);
+  DrawnInCells(world, root, "LampHeads", headCells.get(), parts.lampGlass, false);
   auto windowLight = engine::Material::Create("Unlit", glm::vec4(1.f, 0.82f, 0.5f, 1.f));
   windowLight->setName("LitWindows");
   windowLight->SetColor("_EmissionColor", glm::vec4(0.5f, 0.4f, 0.22f, 1.f));
