@@ -94,7 +94,10 @@ struct BodyState {
   uint64_t sprungGatherStamp = ~0ull;
   std::vector<WheelCollider*> sprungWheels;
   std::vector<glm::vec3> sprungPositions;
-  std::vector<glm::vec3> sprungScratch;  // this call's positions, kept to spare an allocation
+  std::vector<glm::vec3> sprungScratch;  // the positions last read, kept to spare an allocation
+  // The versions of the body's and the wheels' transforms they were read at: while these
+  // hold, so do the positions, and the other wheels of a step need not read them again.
+  std::vector<uint64_t> sprungVersions;
   std::vector<float> sprungMasses;
   float sprungForMass = -1.f;
   glm::vec3 sprungForCom{0.f};

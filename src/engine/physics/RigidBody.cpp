@@ -301,8 +301,6 @@ std::vector<float> SplitMass(float M, const std::vector<glm::vec2>& p) {
 float SprungMass(RigidBody& body, const WheelCollider& w) {
   auto& s = body.state();
   const Transform* bt = body.transform();
-  const glm::quat inv = glm::inverse(bt->rotation());
-  const glm::vec3 origin = bt->position();
   // The wheels enabled now, and the bodies they hang from, are those of the last gathering
   // unless some wheel or body was switched or moved since, so the list holds no wheel that
   // has gone.
@@ -315,14 +313,23 @@ float SprungMass(RigidBody& body, const WheelCollider& w) {
     s.sprungGatherStamp = stamp;
   }
   const std::vector<WheelCollider*>& wheels = s.sprungGathered;
-  std::vector<glm::vec3>& pos = s.sprungScratch;
-  pos.clear();
-  for (auto* x : wheels) pos.push_back(inv * (x->transform()->TransformPoint(x->center) - origin));
   const glm::vec3 com = body.centerOfMass();
-  bool same = s.sprungForMass == body.mass() && s.sprungForCom == com && s.sprungWheels == wheels &&
-              s.sprungPositions.size() == pos.size();
-  for (size_t i = 0; same && i < pos.size(); ++i) same = glm::length(pos[i] - s.sprungPositions[i]) < 1e-5f;
-  if (!same) {
+  bool same = s.sprungForMass == body.mass() && s.sprungForCom == com && s.sprungWheels == wheels;
+  bool unmoved = same && s.sprungVersions.size() == wheels.size() + 1 && s.sprungVersions[0] == bt->version();
+  for (size_t i = 0; unmoved && i < wheels.size(); ++i) unmoved = s.sprungVersions[i + 1] == wheels[i]->transform()->version();
+  if (!unmoved) {
+    const glm::quat inv = glm::inverse(bt->rotation());
+    const glm::vec3 origin = bt->position();
+    std::vector<glm::vec3>& pos = s.sprungScratch;
+    pos.clear();
+    for (auto* x : wheels) pos.push_back(inv * (x->transform()->TransformPoint(x->center) - origin));
+    same = same && s.sprungPositions.size() == pos.size();
+    for (size_t i = 0; same && i < pos.size(); ++i) same = glm::length(pos[i] - s.sprungPositions[i]) < 1e-5f;
+    s.sprungVersions.assign(1, bt->version());
+    for (auto* x : wheels) s.sprungVersions.push_back(x->transform()->version());
+  }
+  if (!same) {  // never while unmoved: the positions were just read
+    const std::vector<glm::vec3>& pos = s.sprungScratch;
     std::vector<glm::vec2> ground;
     for (auto& p : pos) ground.emplace_back(p.x - com.x, p.z - com.z);
     s.sprungMasses = wheels.empty() ? std::vector<float>{} : SplitMass(body.mass(), ground);
