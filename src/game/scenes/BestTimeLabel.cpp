@@ -1,5 +1,6 @@
 #include "game/scenes/BestTimeLabel.h"
 
+#include "engine/store/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/level/ParkingManager.h"
 
@@ -9,7 +10,17 @@ void BestTimeLabel::Update() {
   engine::Text* text = label.get();
   if (!text) text = GetComponent<engine::Text>();
   auto* parking = ParkingManager::instance.get();
-  if (text && parking) text->setText(parking->ReadBestTime());
+  if (!text || !parking) return;
+  const engine::Store& store = engine::Prefs::Current();
+  const int type = static_cast<int>(parking->vType);
+  if (store.serial() != storeSerial_ || store.changes() != storeChanges_ ||
+      type != vehicleType_) {
+    line_ = parking->ReadBestTime();
+    storeSerial_ = store.serial();
+    storeChanges_ = store.changes();
+    vehicleType_ = type;
+  }
+  if (text->text() != line_) text->setText(line_);
 }
 
 }  // namespace game
