@@ -108,8 +108,10 @@ void Transform::setRotation(const glm::quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-  setPosition(p);
-  setRotation(q);
+  // As setPosition then setRotation (neither changes the parent), with the subtree marked once.
+  localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.f)) : p;
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  MarkDirty();
 }
 
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }

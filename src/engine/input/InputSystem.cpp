@@ -21,11 +21,17 @@ void InputSystem::PollEvents(World& world) {
 }
 
 void InputSystem::BeginFrame() {
-  for (auto& [name, k] : keys_) k.down = k.up = false;
-  for (auto& b : mouse_.buttons) b.down = b.up = false;
+  bool edges = false;
+  auto settle = [&edges](Button& b) {
+    edges = edges || b.down || b.up;
+    b.down = b.up = false;
+  };
+  for (auto& [name, k] : keys_) settle(k);
+  for (auto& b : mouse_.buttons) settle(b);
   for (auto& c : controllers_) {
-    for (auto& b : c.buttons) b.down = b.up = false;
+    for (auto& b : c.buttons) settle(b);
   }
+  if (edges) NoteButtonChange();
   mouse_.framePosition = mouse_.position;
   scroll_ = 0.f;
   std::erase_if(entries_, [](const TouchEntry& t) {
@@ -88,6 +94,10 @@ bool InputSystem::PressButton(Button& b, bool down) {
 }
 
 bool InputSystem::Apply(const Event& e) {
+  if (e.kind != Kind::MouseMove && e.kind != Kind::Scroll && e.kind != Kind::Touch && e.kind != Kind::Tilt &&
+      e.kind != Kind::ClearTilt) {
+    NoteButtonChange();
+  }
   switch (e.kind) {
     case Kind::Key:
       return PressButton(keys_[e.name], e.down);
@@ -487,6 +497,7 @@ namespace engine {
 
 void InputSystem::SetTaken(bool on) {
   if (on && !taken_) ReleaseAll();
+  if (on != taken_) NoteButtonChange();
   taken_ = on;
 }
 

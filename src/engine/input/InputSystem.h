@@ -122,6 +122,10 @@ class InputSystem : public System {
   // when it is taken. The pointer still reaches the UI, whose hit test finds the cover first.
   void SetTaken(bool on);
   bool taken() const { return taken_; }
+  // Changes (to a value no other input system in this process had) whenever a key, a mouse
+  // button or a controller may have changed state, or input was taken or given back: a reader
+  // that keeps what it read of them compares it.
+  uint64_t buttonChanges() const { return buttonChanges_; }
   // The taker's own view of the keys.
   bool TakerKeyDown(std::string_view name) const;
 
@@ -189,6 +193,9 @@ class InputSystem : public System {
   float mouseSensitivity_ = 0.1f;
   float deadZone_ = 0.15f;
   bool taken_ = false;
+  static inline uint64_t buttonStamps_ = 0;  // main thread only
+  void NoteButtonChange() { buttonChanges_ = ++buttonStamps_; }
+  uint64_t buttonChanges_ = ++buttonStamps_;
   std::array<Controller, kMaxControllers> controllers_{};
   glm::ivec2 screenSize_{1280, 720};
   std::vector<std::function<void(int, int)>> resizeListeners_;

@@ -204,14 +204,13 @@ glm::mat4 SunMatrix(const glm::vec3& sunDir, const glm::vec3& centre, float radi
 // What a mesh renderer's box and counts come from is kept with it, so a renderer that stands
 // still is not read at all in a frame that only culls it: across a scene of scattered objects
 // the reads, not the tests, are what a frame costs.
-void RenderSystem::RefreshEntries(World& world) {
+bool RenderSystem::RefreshEntries(World& world) {
   const uint64_t setup = Renderer::setupChanges();
   if (&world == entriesWorld_ && world.componentStateVersion() == entriesVersion_) {
-    if (setup != entriesSetup_) {
-      for (auto& e : entries_) e.fresh = false;
-      entriesSetup_ = setup;
-    }
-    return;
+    if (setup == entriesSetup_) return true;
+    for (auto& e : entries_) e.fresh = false;
+    entriesSetup_ = setup;
+    return false;
   }
   entriesWorld_ = &world;
   entriesVersion_ = world.componentStateVersion();
@@ -232,24 +231,34 @@ void RenderSystem::RefreshEntries(World& world) {
     entries_.push_back(e);
   }
   // Those no longer watched stay in the map; a move heard of for them changes nothing.
+  allWatched_ = std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.watched; });
+  return false;
 }
 
-void RenderSystem::HearMoves(World& world) {
+bool RenderSystem::HearMoves(World& world) {
   const uint64_t meshChanges = Mesh::changes();
   meshesChanged_ = meshChanges != meshChanges_;
   meshChanges_ = meshChanges;
+  moved_.clear();
   // Every move since the last frame is listed only if this system ran in the last render phase.
   const bool heardAll = &world == movesWorld_ && world.renderPhases() == movesPhase_ + 1;
   movesWorld_ = &world;
   movesPhase_ = world.renderPhases();
   if (!heardAll) {
     for (auto& e : entries_) e.fresh = false;
-    return;
+    return false;
   }
   world.ForEachMovedTransform([this](const Transform& t) {
     auto it = entryOfTransform_.find(&t);
-    if (it != entryOfTransform_.end()) entries_[it->second].fresh = false;
+    if (it == entryOfTransform_.end()) return;
+    entries_[it->second].fresh = false;
+    moved_.push_back(it->second);
   });
+  // In scene order, as a pass over every entry would visit them; a transform listed twice
+  // (moved before the render phase and again during it) is visited once.
+  std::sort(moved_.begin(), moved_.end());
+  moved_.erase(std::unique(moved_.begin(), moved_.end()), moved_.end());
+  return true;
 }
 
 Bounds RenderSystem::EntryBounds(Entry& e, bool meshesChanged) {
@@ -341,13 +350,16 @@ void RenderSystem::Render(World& world) {
                 seen_.end());
   }
   bool seenLost = false;
-  RefreshEntries(world);
-  HearMoves(world);
+  const bool entriesHeld = RefreshEntries(world);
+  const bool heardAll = HearMoves(world);
   // Nothing to draw: what the counts need was kept with the box, and a box that has not
   // changed, culled against the same views as last frame, gives what it gave then.
   const bool countOnly = !draws && !wantShadows;
   const bool sameViews = countOnly && culledValid_ && frusta == culledFrusta_;
-  for (auto& e : entries_) {
+  // ... so when only some boxes moved, only those are looked at, and the totals kept with
+  // the others' shares.
+  const bool onlyMoved = sameViews && entriesHeld && heardAll && !meshesChanged_ && allWatched_;
+  auto visit = [&](Entry& e) {
     Renderer* r = e.renderer;
     bool seen = false;
     const Bounds b = EntryBounds(e, meshesChanged_);
@@ -418,6 +430,24 @@ void RenderSystem::Render(World& world) {
         seenLost = true;
       }
     }
+  };
+  if (onlyMoved) {
+    for (size_t i : moved_) {
+      Entry& e = entries_[i];
+      culledTotals_.seen -= e.culledSeen;
+      culledTotals_.draws -= e.culledDraws;
+      culledTotals_.triangles -= e.culledTriangles;
+      visit(e);
+      culledTotals_.seen += e.culledSeen;
+      culledTotals_.draws += e.culledDraws;
+      culledTotals_.triangles += e.culledTriangles;
+    }
+    visibleCount = culledTotals_.seen;
+    countedDraws = culledTotals_.draws;
+    countedTriangles = culledTotals_.triangles;
+  } else {
+    for (auto& e : entries_) visit(e);
+    culledTotals_ = {visibleCount, countedDraws, countedTriangles};
   }
   if (seenLost) {
     seen_.erase(std::remove_if(seen_.begin(), seen_.end(), [](const Ref<Renderer>& ref) {

@@ -146,12 +146,16 @@ class RenderSystem : public System {
     int culledDraws = 0;
     int culledTriangles = 0;
   };
-  void RefreshEntries(World& world);
-  // Marks the boxes whose transform or mesh may have changed since the last frame.
-  void HearMoves(World& world);
+  // False when the entries were listed again or what they draw changed.
+  bool RefreshEntries(World& world);
+  // Marks the boxes whose transform or mesh may have changed since the last frame, and lists
+  // those that moved in moved_; false when it cannot know (every box is then marked).
+  bool HearMoves(World& world);
   static Bounds EntryBounds(Entry& e, bool meshesChanged);
   std::vector<Entry> entries_;
   std::unordered_map<const Transform*, size_t> entryOfTransform_;  // the watched entries
+  bool allWatched_ = false;
+  std::vector<size_t> moved_;  // entries whose transform moved since the last frame
   const World* entriesWorld_ = nullptr;
   uint64_t entriesVersion_ = 0;
   uint64_t entriesSetup_ = 0;
@@ -162,6 +166,14 @@ class RenderSystem : public System {
   // The views the last frame that drew nothing culled against, while culled results hold.
   std::vector<Frustum> culledFrusta_;
   bool culledValid_ = false;
+  // What the last frame counted: while only moved boxes are looked at, the sums of every
+  // entry's culled share.
+  struct CulledTotals {
+    int seen = 0;
+    int draws = 0;
+    int triangles = 0;
+  };
+  CulledTotals culledTotals_;
 };
 
 }  // namespace engine

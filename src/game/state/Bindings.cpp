@@ -231,9 +231,9 @@ std::string Bindings::KeyHelp() {
   return out;
 }
 
-void ActionReader::Refresh() {
+bool ActionReader::Refresh() {
   const engine::Store& store = engine::Prefs::Current();
-  if (boundStore_ == store.serial() && boundChanges_ == store.changes()) return;
+  if (boundStore_ == store.serial() && boundChanges_ == store.changes()) return false;
   for (const auto& info : Bindings::Actions()) {
     for (int i = 0; i < kSlotCount; ++i) {
       auto s = static_cast<BindSlot>(i);
@@ -249,11 +249,14 @@ void ActionReader::Refresh() {
   padGain_ = Bindings::Get(Bindings::kPadSteer);
   boundStore_ = store.serial();
   boundChanges_ = store.changes();
+  return true;
 }
 
 void ActionReader::Read(const engine::InputSystem& input) {
   was_ = held_;
-  Refresh();
+  // The same bindings over keys and pads in the same state hold the same actions.
+  if (!Refresh() && input.buttonChanges() == readAt_) return;
+  readAt_ = input.buttonChanges();
   const float deadZone = deadZone_;
   float stickLeft = 0.f;
   float stickRight = 0.f;

@@ -103,12 +103,14 @@ class ActionReader {
     int sign = 0;         // 0 a key or pad button; +1 or -1 an axis direction
     bool pad = false;
   };
-  void Refresh();
+  // True when the bindings were read again.
+  bool Refresh();
   std::array<std::array<Bound, kSlotCount>, kActionCount> bound_{};
   float deadZone_ = 0.f;
   float padGain_ = 1.f;
   uint64_t boundStore_ = 0;
   uint64_t boundChanges_ = 0;
+  uint64_t readAt_ = 0;  // the input's button changes when last read
   std::array<bool, kActionCount> held_{};
   std::array<bool, kActionCount> was_{};
   float padSteer_ = 0.f;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -317,6 +319,46 @@ TEST_F(InputTest, ControllerButtonsAndAxesBySlot) {
   EXPECT_TRUE(input.GetControllerButtonUp("a", 1));
   EXPECT_FALSE(input.GetControllerButton("a", 1));
   EXPECT_FLOAT_EQ(input.GetControllerAxis("lefty", 1), 0.f);
+}
+
+// A reader may keep what it read of keys, buttons and pads while buttonChanges() stays: it
+// must change in every frame in which one of them can read differently, edges included.
+TEST_F(InputTest, ButtonChangesMarkEveryFrameAButtonCanReadDifferently) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool changes;
+  };
+  const Step steps[] = {
+      {"an idle frame", [] {}, false},
+      {"the pointer moves", [&] { input.SetMouse({40, 30}); }, false},
+      {"a key goes down", [&] { input.SetKey("w", true); }, true},
+      {"its down edge ends", [] {}, true},
+      {"the key stays held", [] {}, false},
+      {"a stick moves", [&] { input.SetControllerAxis("leftx", 0.5f, 0); }, true},
+      {"the stick rests where it is", [] {}, false},
+      {"a tap shorter than a frame",
+       [&] {
+         input.SetKey("s", true);
+         input.SetKey("s", false);
+       },
+       true},
+      {"... whose release comes a frame late", [] {}, true},
+      {"... and whose up edge then ends", [] {}, true},
+  };
+  input.ConnectController(0, "Pad");
+  Frame();
+  for (const auto& s : steps) {
+    const uint64_t before = input.buttonChanges();
+    s.act();
+    Frame();
+    EXPECT_EQ(input.buttonChanges() != before, s.changes) << s.what;
+  }
+  const uint64_t before = input.buttonChanges();
+  input.SetTaken(true);
+  EXPECT_NE(input.buttonChanges(), before) << "taking the input hides every key at once";
+  InputSystem other;
+  EXPECT_NE(other.buttonChanges(), input.buttonChanges()) << "another input system never shares a value";
 }
 
 TEST_F(InputTest, ReleaseAllLetsGoOfEverything) {
