@@ -144,7 +144,7 @@ GlBackend::~GlBackend() {
   for (auto& [k, p] : postPrograms_) {
     if (p.id) glDeleteProgram(p.id);
   }
-  for (auto* p : {&depth_, &sky_, &overlay_, &overlayPlain_, &glowDown_, &glowBlur_, &glowAdd_, &present_}) {
+  for (auto* p : {&depth_, &sky_, &skyNight_, &overlay_, &overlayPlain_, &glowDown_, &glowBlur_, &glowAdd_, &present_}) {
     if (p->id) glDeleteProgram(p->id);
   }
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -350,7 +350,10 @@ void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, i
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
   }
   if (shadowSize > 0) {
-    shadowTex_ = TargetTexture(shadowSize, shadowSize, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT);
+    // Sixteen bits of depth: the light's box is at most a few hundred metres deep, so a step is
+    // a few millimetres beside a bias of decimetres, and the pass and the taps move half the
+    // memory of a 24-bit map.
+    shadowTex_ = TargetTexture(shadowSize, shadowSize, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
@@ -735,15 +738,18 @@ void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(sky_.id);
-    SetMat4(sky_.Loc("uInvViewProj"), glm::inverse(view.projection * view.view));
-    glUniform3fv(sky_.Loc("uEye"), 1, glm::value_ptr(view.eye));
-    glUniform3fv(sky_.Loc("uTop"), 1, glm::value_ptr(glm::vec3(frame.sky->top)));
-    glUniform3fv(sky_.Loc("uHorizon"), 1, glm::value_ptr(glm::vec3(frame.sky->horizon)));
-    glUniform3fv(sky_.Loc("uGround"), 1, glm::value_ptr(glm::vec3(frame.sky->ground)));
-    glUniform3fv(sky_.Loc("uSunDir"), 1, glm::value_ptr(glm::normalize(frame.sun.direction)));
-    glUniform1i(sky_.Loc("uHasSun"), frame.hasSun ? 1 : 0);
-    glUniform1i(sky_.Loc("uNight"), frame.night ? 1 : 0);
+    // Day and night are two programs (the sun's disc by day, the stars by night): a
+    // rasteriser in software would work out both at every pixel of one.
+    if (frame.night && !skyNight_.id) skyNight_.id = Compile("#define NIGHT\n", glsl::kSkyVertex, glsl::kSkyFragment);
+    Program& sky = frame.night && skyNight_.id ? skyNight_ : sky_;
+    glUseProgram(sky.id);
+    SetMat4(sky.Loc("uInvViewProj"), glm::inverse(view.projection * view.view));
+    glUniform3fv(sky.Loc("uEye"), 1, glm::value_ptr(view.eye));
+    glUniform3fv(sky.Loc("uTop"), 1, glm::value_ptr(glm::vec3(frame.sky->top)));
+    glUniform3fv(sky.Loc("uHorizon"), 1, glm::value_ptr(glm::vec3(frame.sky->horizon)));
+    glUniform3fv(sky.Loc("uGround"), 1, glm::value_ptr(glm::vec3(frame.sky->ground)));
+    glUniform3fv(sky.Loc("uSunDir"), 1, glm::value_ptr(glm::normalize(frame.sun.direction)));
+    glUniform1i(sky.Loc("uHasSun"), frame.hasSun ? 1 : 0);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }

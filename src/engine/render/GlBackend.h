@@ -75,7 +75,7 @@ class GlBackend : public RenderBackendImpl {
   std::shared_ptr<bool> alive_;
   std::map<int, Program> scenePrograms_;
   std::map<int, Program> postPrograms_;  // by PostKey
-  Program depth_, sky_, overlay_, overlayPlain_, glowDown_, glowBlur_, glowAdd_, present_;
+  Program depth_, sky_, skyNight_, overlay_, overlayPlain_, glowDown_, glowBlur_, glowAdd_, present_;
   bool glowCompiled_ = false;  // the glow's programs are made on the first night frame
   uint32_t emptyVao_ = 0;
   uint32_t overlayVao_ = 0, overlayVbo_ = 0;

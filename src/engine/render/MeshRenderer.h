@@ -18,12 +18,19 @@ class MeshRenderer : public Renderer {
     ++setupChanges_;
   }
 
+  // What the shadow pass draws in the mesh's place (none: the mesh itself), such as a relief
+  // of it with a tenth of its triangles (Meshes::Relief). It must lie within the mesh's box,
+  // which is the one culled for both.
+  const std::shared_ptr<Mesh>& shadowMesh() const { return shadowMesh_; }
+  void setShadowMesh(std::shared_ptr<Mesh> m) { shadowMesh_ = std::move(m); }
+
   // Empty box at the object when there is no mesh. Kept while neither the transform nor the
   // mesh's box changes: most renderers stand still, and every frame asks for every box.
   Bounds bounds() const override;
 
  private:
   std::shared_ptr<Mesh> mesh_;
+  std::shared_ptr<Mesh> shadowMesh_;
   struct BoundsCache {
     bool valid = false;
     uint64_t transformVersion = 0;

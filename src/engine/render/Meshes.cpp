@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -161,11 +162,88 @@ std::shared_ptr<Mesh> Meshes::Cone(float radius, float height, int segments, Axi
   return Turned(b.Build("Cone"), axis);
 }
 
+std::shared_ptr<Mesh> Meshes::Relief(const Mesh& mesh, int columns, int rows) {
+  auto out = std::make_shared<Mesh>();
+  out->setName(mesh.name() + " relief");
+  const auto& vs = mesh.vertices();
+  const auto& tris = mesh.triangles();
+  if (vs.empty() || tris.size() < 3) return out;
+  columns = std::max(1, columns);
+  rows = std::max(1, rows);
+  const Bounds& box = mesh.bounds();
+  const glm::vec3 mn = box.min(), size = box.max() - box.min();
+  // Lines a hair inside the box, so the outermost ones meet the sides instead of grazing them.
+  auto line = [](float lo, float extent, int i, int count) {
+    return lo + extent * (0.005f + 0.99f * static_cast<float>(i) / static_cast<float>(count));
+  };
+  const int nx = columns + 1, nz = rows + 1;
+  constexpr float kNone = std::numeric_limits<float>::infinity();
+  std::vector<float> top(static_cast<size_t>(nx * nz), -kNone), bottom(top.size(), kNone);
+  for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+    const glm::vec3 a = vs[tris[t]], b = vs[tris[t + 1]], c = vs[tris[t + 2]];
+    const float area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+    if (std::abs(area) < 1e-9f) continue;  // edge-on from above: the sides' walls stand for it
+    const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+    const float z0 = std::min({a.z, b.z, c.z}), z1 = std::max({a.z, b.z, c.z});
+    for (int k = 0; k < nz; ++k) {
+      const float z = line(mn.z, size.z, k, rows);
+      if (z < z0 || z > z1) continue;
+      for (int i = 0; i < nx; ++i) {
+        const float x = line(mn.x, size.x, i, columns);
+        if (x < x0 || x > x1) continue;
+        const float wb = ((x - a.x) * (c.z - a.z) - (c.x - a.x) * (z - a.z)) / area;
+        const float wc = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / area;
+        if (wb < 0.f || wc < 0.f || wb + wc > 1.f) continue;
+        const float y = a.y + wb * (b.y - a.y) + wc * (c.y - a.y);
+        const size_t at = static_cast<size_t>(k * nx + i);
+        top[at] = std::max(top[at], y);
+        bottom[at] = std::min(bottom[at], y);
+      }
+    }
+  }
+  auto hit = [&](int i, int k) {
+    return i >= 0 && k >= 0 && i < nx && k < nz && std::isfinite(top[static_cast<size_t>(k * nx + i)]);
+  };
+  auto solid = [&](int i, int k) { return hit(i, k) && hit(i + 1, k) && hit(i, k + 1) && hit(i + 1, k + 1); };
+  // Each grid point's two vertices, its top and then its underside, made when a square first needs them.
+  std::vector<glm::vec3> v;
+  std::vector<uint32_t> index(static_cast<size_t>(nx * nz), UINT32_MAX), tri;
+  auto vertex = [&](int i, int k, bool under) {
+    const size_t at = static_cast<size_t>(k * nx + i);
+    if (index[at] == UINT32_MAX) {
+      index[at] = static_cast<uint32_t>(v.size());
+      const float x = line(mn.x, size.x, i, columns), z = line(mn.z, size.z, k, rows);
+      v.emplace_back(x, top[at], z);
+      v.emplace_back(x, bottom[at], z);
+    }
+    return index[at] + (under ? 1u : 0u);
+  };
+  auto quad = [&](uint32_t p, uint32_t q, uint32_t r, uint32_t s) { tri.insert(tri.end(), {p, q, r, p, r, s}); };
+  for (int k = 0; k < rows; ++k) {
+    for (int i = 0; i < columns; ++i) {
+      if (!solid(i, k)) continue;
+      quad(vertex(i, k, false), vertex(i, k + 1, false), vertex(i + 1, k + 1, false), vertex(i + 1, k, false));
+      // A wall down each side the next square does not continue.
+      const struct {
+        int di, dk, i0, k0, i1, k1;
+      } sides[4] = {{-1, 0, i, k, i, k + 1}, {1, 0, i + 1, k, i + 1, k + 1}, {0, -1, i, k, i + 1, k}, {0, 1, i, k + 1, i + 1, k + 1}};
+      for (const auto& e : sides) {
+        if (solid(i + e.di, k + e.dk)) continue;
+        quad(vertex(e.i0, e.k0, false), vertex(e.i1, e.k1, false), vertex(e.i1, e.k1, true), vertex(e.i0, e.k0, true));
+      }
+    }
+  }
+  out->setVertices(std::move(v));
+  out->setTriangles(std::move(tri));
+  return out;
+}
+
 std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const Mesh& mesh, float cell, int cellsEachSide) {
   return Cells(std::vector<const Mesh*>{&mesh}, cell, cellsEachSide);
 }
 
-std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const std::vector<const Mesh*>& parts, float cell, int cellsEachSide) {
+std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const std::vector<const Mesh*>& parts, float cell, int cellsEachSide,
+                                                 std::vector<int>* keys) {
   const int n = std::max(1, cellsEachSide);
   const int side = 2 * n;
   auto index = [&](float v) {
@@ -204,8 +282,11 @@ std::vector<std::shared_ptr<Mesh>> Meshes::Cells(const std::vector<const Mesh*>&
   std::vector<glm::vec2> uv;
   std::vector<glm::vec4> col;
   std::vector<uint32_t> tri;
-  for (const auto& cellTris : byCell) {
+  if (keys) keys->clear();
+  for (size_t key = 0; key < byCell.size(); ++key) {
+    const auto& cellTris = byCell[key];
     if (cellTris.empty()) continue;
+    if (keys) keys->push_back(static_cast<int>(key));
     v.clear();
     nrm.clear();
     uv.clear();

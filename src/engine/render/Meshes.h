@@ -32,7 +32,19 @@ class Meshes {
   // The same for the mesh that appending these (all with the same channels) in this order
   // would make, without making it: each cell holds the first one's triangles there, then the
   // next one's.
-  static std::vector<std::shared_ptr<Mesh>> Cells(const std::vector<const Mesh*>& parts, float cell, int cellsEachSide);
+  // `keys`, if given, receives each cell's place on the grid (row along Z, then column), so
+  // the cells of two meshes cut on one grid can be paired.
+  static std::vector<std::shared_ptr<Mesh>> Cells(const std::vector<const Mesh*>& parts, float cell, int cellsEachSide,
+                                                  std::vector<int>* keys = nullptr);
+  // A cheap stand-in of a solid mesh for the shadow pass: the mesh's top seen from above,
+  // sampled on a grid of `columns` across X by `rows` along Z over its box, as one sheet, with
+  // walls round its edge down to the mesh's underside. Between the samples the sheet runs
+  // straight: over a rounded or flat top it lies just inside the mesh, so it never shades the
+  // mesh's own surface; over an inner corner (a windscreen's foot on a bonnet) it cuts across,
+  // at most the rise within one square above it. A grid square is left out where a corner's
+  // vertical line misses the mesh. Positions only, both sides meant to be drawn (the shadow
+  // pass culls nothing).
+  static std::shared_ptr<Mesh> Relief(const Mesh& mesh, int columns, int rows);
 };
 
 }  // namespace engine

@@ -569,8 +569,10 @@ void RenderSystem::Render(World& world) {
       if (r->drawMaterial()->isTransparent() || !sf.Intersects(b) || !shadowInView(b)) continue;
       auto* mr = detail::ComponentAs<MeshRenderer>(static_cast<Component*>(r));
       if (!mr || !mr->mesh() || mr->mesh()->triangleCount() == 0) continue;
+      const Mesh* shape = mr->shadowMesh() ? mr->shadowMesh().get() : mr->mesh().get();
+      if (shape->triangleCount() == 0) continue;
       DrawItem item;
-      item.mesh = mr->mesh().get();
+      item.mesh = shape;
       item.material = r->drawMaterial();
       item.model = r->transform()->localToWorldMatrix();
       frame.shadow.casters.push_back(item);

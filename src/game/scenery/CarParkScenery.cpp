@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <future>
+#include <map>
 #include <utility>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
@@ -86,7 +87,12 @@ GameObject* Drawn(engine::World& world, GameObject* parent, const char* name, st
 constexpr float kCell = 20.f;
 constexpr int kCellsEachSide = 5;
 
-using Cells = std::vector<std::shared_ptr<Mesh>>;
+// A merged mesh's cells and the place of each on the grid (Meshes::Cells), by which the cells
+// of two meshes pair up.
+struct Cells {
+  std::vector<std::shared_ptr<Mesh>> meshes;
+  std::vector<int> keys;
+};
 
 // A merged mesh put together on worker threads while the scene goes on being built: its parts
 // are written down here in order, each owning what it reads, and appended there in that order,
@@ -117,7 +123,9 @@ class MergedMesh {
       std::vector<std::shared_ptr<Mesh>> meshes;
       std::vector<const Mesh*> order;
       for (auto& m : made) order.push_back(meshes.emplace_back(m.get()).get());
-      return engine::Meshes::Cells(order, kCell, kCellsEachSide);
+      Cells cells;
+      cells.meshes = engine::Meshes::Cells(order, kCell, kCellsEachSide, &cells.keys);
+      return cells;
     });
   }
 
@@ -136,7 +144,7 @@ class MergedMesh {
 GameObject* DrawnInCells(engine::World& world, GameObject* parent, const char* name, Cells cells,
                          const std::shared_ptr<engine::Material>& material, bool shadows = true) {
   GameObject* go = world.CreateGameObject(name, parent->transform());
-  for (auto& cell : cells) {
+  for (auto& cell : cells.meshes) {
     cell->setGpuOnly(true);  // nothing reads a cell again once it is drawn
     Drawn(world, go, name, std::move(cell), material, shadows);
   }
@@ -194,33 +202,92 @@ void AddLampEffects(engine::World& world, GameObject* parent, const LampEffectLo
   nightEffects.push_back(shaft);
 }
 
-// A car parked in a decorative bay: one of the body styles (by the bay), its paint, four
-// plain wheels (they are seen from afar).
-void AddParkedCar(Mesh& cars, const glm::vec3& pos, float yaw, const glm::vec4& colour, uint32_t styleSeed) {
-  // Every style's body made side by side, the first time a car is parked.
-  static const std::vector<std::shared_ptr<Mesh>> bodies = [] {
-    std::vector<std::future<std::shared_ptr<Mesh>>> made;
+// The parked cars' looks: every style's body, made side by side the first time a car is
+// parked, with the relief of the whole car (body and wheels) that its shadow is drawn from: a
+// sixth of its triangles, its outline kept to a few centimetres, under a texel of the shadow map.
+struct ParkedCarStyle {
+  std::shared_ptr<Mesh> body, relief;
+};
+const CarShape& ParkedShape() {
+  static const CarShape shape = CarShape::Typical({1.8f, 1.4f, 4.3f});
+  return shape;
+}
+
+// The body's bottom over the road.
+glm::mat4 ParkedLift() {
+  return glm::translate(glm::mat4(1.f), {0.f, ParkedShape().wheelRadius - ParkedShape().wheelCentre, 0.f});
+}
+
+void AddParkedWheels(Mesh& into, const glm::mat4& m) {
+  const CarShape& shape = ParkedShape();
+  static const std::shared_ptr<Mesh> wheel = game::VehicleMeshes::FarWheel(shape.wheelRadius, 0.22f);
+  for (float sx : {-0.78f, 0.78f}) {
+    for (float sz : {shape.rearAxle, shape.frontAxle}) {
+      into.Append(*wheel, m * glm::translate(glm::mat4(1.f), {sx, shape.wheelRadius, sz}));
+    }
+  }
+}
+
+const ParkedCarStyle& ParkedStyle(uint32_t styleSeed) {
+  static const std::vector<ParkedCarStyle> styles = [] {
+    std::vector<std::future<ParkedCarStyle>> made;
     for (const char* style : kCarStyles) {
       made.push_back(std::async(std::launch::async | std::launch::deferred, [style] {
         CarShape shape = CarShape::Typical({1.8f, 1.4f, 4.3f}, style);
         shape.far = true;
-        return game::VehicleMeshes::CarBody(shape);
+        ParkedCarStyle look;
+        look.body = game::VehicleMeshes::CarBody(shape);
+        Mesh whole;
+        whole.Append(*look.body, ParkedLift());
+        AddParkedWheels(whole, glm::mat4(1.f));
+        look.relief = engine::Meshes::Relief(whole, 6, 12);
+        return look;
       }));
     }
-    std::vector<std::shared_ptr<Mesh>> out;
+    std::vector<ParkedCarStyle> out;
     for (auto& m : made) out.push_back(m.get());
     return out;
   }();
-  static const CarShape shape = CarShape::Typical({1.8f, 1.4f, 4.3f});
-  static const std::shared_ptr<Mesh> wheel = game::VehicleMeshes::FarWheel(shape.wheelRadius, 0.22f);
+  return styles[styleSeed % styles.size()];
+}
+
+// A car parked in a decorative bay: one of the body styles (by the bay), its paint, four
+// plain wheels (they are seen from afar).
+void AddParkedCar(Mesh& cars, const glm::vec3& pos, float yaw, const glm::vec4& colour, uint32_t styleSeed) {
   const glm::mat4 m = Place(pos, yaw);
-  const float lift = shape.wheelRadius - shape.wheelCentre;  // the body's bottom over the road
-  game::VehicleMeshes::AppendPainted(cars, *bodies[styleSeed % bodies.size()],
-                                     m * glm::translate(glm::mat4(1.f), {0.f, lift, 0.f}), colour);
-  for (float sx : {-0.78f, 0.78f}) {
-    for (float sz : {shape.rearAxle, shape.frontAxle}) {
-      cars.Append(*wheel, m * glm::translate(glm::mat4(1.f), {sx, shape.wheelRadius, sz}));
+  game::VehicleMeshes::AppendPainted(cars, *ParkedStyle(styleSeed).body, m * ParkedLift(), colour);
+  AddParkedWheels(cars, m);
+}
+
+// What the shadow pass draws of it.
+void AddParkedCarShadow(Mesh& shadows, const glm::vec3& pos, float yaw, uint32_t styleSeed) {
+  shadows.Append(*ParkedStyle(styleSeed).relief, Place(pos, yaw));
+}
+
+// The parked cars' cells, each casting the shadows of the reliefs cut into the same cell. A
+// relief piece whose cell holds none of the cars' triangles (its car's all fell next door)
+// joins the nearest cell's.
+void DrawParkedCars(engine::World& world, GameObject* parent, Cells cars, Cells shadows,
+                    const std::shared_ptr<engine::Material>& material) {
+  std::map<int, std::shared_ptr<Mesh>> shadowOf;
+  for (int key : cars.keys) shadowOf[key] = std::make_shared<Mesh>();
+  const int side = 2 * kCellsEachSide;
+  for (size_t i = 0; i < shadows.meshes.size() && !shadowOf.empty(); ++i) {
+    const int key = shadows.keys[i];
+    auto home = shadowOf.begin();
+    for (auto it = shadowOf.begin(); it != shadowOf.end(); ++it) {
+      auto far = [&](int k) { return std::abs(k / side - key / side) + std::abs(k % side - key % side); };
+      if (far(it->first) < far(home->first)) home = it;
     }
+    home->second->Append(*shadows.meshes[i]);
+  }
+  GameObject* go = world.CreateGameObject("ParkedCars", parent->transform());
+  for (size_t i = 0; i < cars.meshes.size(); ++i) {
+    auto& shadow = shadowOf[cars.keys[i]];
+    cars.meshes[i]->setGpuOnly(true);
+    shadow->setGpuOnly(true);
+    GameObject* cell = Drawn(world, go, "ParkedCars", cars.meshes[i], material);
+    cell->GetComponent<engine::MeshRenderer>()->setShadowMesh(shadow);
   }
 }
 
@@ -239,6 +306,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   MergedMesh props;  // everything that stands: one draw
   MergedMesh paint;  // road paint: one draw
   MergedMesh cars;   // parked cars: one draw
+  MergedMesh carShadows;  // and what the shadow pass draws of them
   MergedMesh trees;  // their leaves dim at night: one draw
   MergedMesh heads;  // lamp heads, which glow at night
   // Lamp posts cast no shadow: a pole thinner than a texel of the shadow map drew a broken
@@ -260,6 +328,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
       const float carYaw = yaw + (Rand(plan.seed, 2000 + carIndex) - 0.5f) * 4.f;
       const auto style = static_cast<uint32_t>(Rand(plan.seed, 3000 + carIndex) * 1000.f);
       cars.Add([centre, carYaw, c, style](Mesh& into) { AddParkedCar(into, centre, carYaw, c, style); });
+      carShadows.Add([centre, carYaw, style](Mesh& into) { AddParkedCarShadow(into, centre, carYaw, style); });
       const bool alongX = std::abs(std::sin(glm::radians(yaw))) > 0.5f;
       solids.Add(centre + glm::vec3(0.f, 0.8f, 0.f), alongX ? glm::vec3(4.3f, 1.6f, 1.8f) : glm::vec3(1.8f, 1.6f, 4.3f));
       ++parts.parkedCarCount;
@@ -275,6 +344,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   // The parked cars are all written down: made and cut into cells on a worker while the road
   // paint, the props and the trees below are.
   auto carCells = cars.StartCells();
+  auto carShadowCells = carShadows.StartCells();
 
   // One-way arrows round the aisles: up the west side, across the north, down the east.
   std::shared_ptr<const Mesh> arrow = PropMeshes::GroundArrow(4.f, 1.3f);
@@ -418,7 +488,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   auto propCells = props.StartCells();
   auto windowsMesh = windows.Start();
   DrawnInCells(world, root, "SceneryProps", propCells.get(), white);
-  DrawnInCells(world, root, "ParkedCars", carCells.get(), white);
+  DrawParkedCars(world, root, carCells.get(), carShadowCells.get(), white);
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.foliage->setName("Foliage");
   DrawnInCells(world, root, "Trees", treeCells.get(), parts.foliage);
@@ -475,7 +545,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   uv.reserve(field->vertexCount());
   for (const glm::vec3& v : field->vertices()) uv.emplace_back(v.x / 4.f, v.z / 4.f);
   field->setUv(std::move(uv));
-  DrawnInCells(world, root, "Grass", engine::Meshes::Cells(*field, kCell, kCellsEachSide), grass, false);
+  DrawnInCells(world, root, "Grass", Cells{engine::Meshes::Cells(*field, kCell, kCellsEachSide), {}}, grass, false);
   // A road out of the entrance, so the gate leads somewhere.
   auto road = engine::Material::Create("Mobile/Diffuse", glm::vec4(0.55f, 0.55f, 0.56f, 1.f));
   road->setName("AccessRoad");

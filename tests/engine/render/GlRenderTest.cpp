@@ -66,6 +66,14 @@ class GlRender : public ::testing::Test {
     return cam;
   }
 
+  // A sun straight down over a little ambient light.
+  void SunOverhead() {
+    GameObject* sun = world_.CreateGameObject("Sun");
+    sun->transform()->setEulerAngles({90.f, 0.f, 0.f});
+    sun->AddComponent<Light>(LightType::Directional);
+    renderer_->setAmbient(glm::vec3(0.2f));
+  }
+
   World world_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<RenderSystem> renderer_;
@@ -492,10 +500,7 @@ TEST_F(GlRender, StrongLightKeepsTheSurfacesPaint) {
 // only what it names, and switched back the picture is as before.
 TEST_F(GlRender, ShadowsSecondTextureAndFogApplyOnlyWhereSwitchedOn) {
   AddCamera({0.f, 8.f, -6.f}, {0.f, 0.f, 0.f});
-  GameObject* sun = world_.CreateGameObject("Sun");
-  sun->transform()->setEulerAngles({90.f, 0.f, 0.f});  // straight down
-  sun->AddComponent<Light>(LightType::Directional);
-  renderer_->setAmbient(glm::vec3(0.2f));
+  SunOverhead();
   auto ground = [&](const char* name, float x, bool receives) {
     GameObject* g = world_.CreateGameObject(name);
     g->transform()->setPosition({x, 0.f, 0.f});
@@ -548,6 +553,43 @@ TEST_F(GlRender, ShadowsSecondTextureAndFogApplyOnlyWhereSwitchedOn) {
   const Look again = look();
   EXPECT_EQ(again.lit, day.lit);
   EXPECT_EQ(again.plainSign, day.plainSign);
+}
+
+// The shadow pass draws a renderer's shadow mesh in place of its mesh: its relief throws the
+// same shadow, an empty one none, while the view still shows the mesh.
+TEST_F(GlRender, ShadowMeshIsWhatTheShadowPassDraws) {
+  AddCamera({0.f, 8.f, -6.f}, {0.f, 0.f, 0.f});
+  SunOverhead();
+  renderer_->setQuality(3);
+  world_.CreateGameObject("Ground")->AddComponent<MeshRenderer>(Meshes::Box({12.f, 0.1f, 12.f}),
+                                                                Material::Create("Mobile/Diffuse", glm::vec4(1.f)));
+  GameObject* roof = world_.CreateGameObject("Roof");
+  roof->transform()->setPosition({-2.f, 2.f, 0.f});
+  auto* r = roof->AddComponent<MeshRenderer>(Meshes::Box({3.f, 0.4f, 1.5f}), Material::Create("Unlit", {0.f, 0.f, 1.f, 1.f}));
+  auto at = [&](glm::vec3 p) {
+    const glm::vec3 s = Camera::main(world_)->WorldToScreenPoint(p);
+    return Pixel(static_cast<int>(s.x), 240 - static_cast<int>(s.y));
+  };
+  const struct {
+    const char* name;
+    std::shared_ptr<Mesh> shadow;
+    bool dark;
+  } cases[] = {
+      {"the mesh itself", nullptr, true},
+      {"its relief", Meshes::Relief(*r->mesh(), 4, 4), true},
+      {"an empty mesh", std::make_shared<Mesh>(), false},
+  };
+  for (const auto& c : cases) {
+    r->setShadowMesh(c.shadow);
+    world_.Step(1.f / 60.f);
+    const auto under = at({-2.f, 0.05f, 0.f}), open = at({2.5f, 0.05f, 0.f});
+    if (c.dark) {
+      EXPECT_LT(under.r + 60, open.r) << c.name;
+    } else {
+      EXPECT_NEAR(under.r, open.r, 12) << c.name;
+    }
+    EXPECT_GT(at({-2.f, 2.2f, -0.5f}).b, 200) << "the view draws the mesh, " << c.name;
+  }
 }
 
 // A small self-lit lamp on black: at night light bleeds round it, by day the edge stays dark.

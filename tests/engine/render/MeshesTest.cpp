@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -166,6 +167,65 @@ TEST(Mesh, OnlyAGpuOnlyMeshGivesItsDataBackAndThenRefusesAppends) {
 
 // Boxes side by side, one colour each, sorted into cells of 20 m with two either side of the
 // middle: the one far out joins the edge cell, every triangle lands once with its own colour.
+// The highest point of a mesh on the vertical line through (x, z), if the line meets it.
+std::optional<float> TopAt(const Mesh& m, float x, float z) {
+  const auto& v = m.vertices();
+  const auto& idx = m.triangles();
+  std::optional<float> top;
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const glm::vec3 a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];
+    const float area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+    if (std::abs(area) < 1e-9f) continue;
+    const float wb = ((x - a.x) * (c.z - a.z) - (c.x - a.x) * (z - a.z)) / area;
+    const float wc = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / area;
+    if (wb < 0.f || wc < 0.f || wb + wc > 1.f) continue;
+    const float y = a.y + wb * (b.y - a.y) + wc * (c.y - a.y);
+    if (!top || y > *top) top = y;
+  }
+  return top;
+}
+
+// Seen from above, a relief of a rounded or flat solid stands inside it (never over the mesh's
+// own top, so it never shades it), covers most of its outline, and leaves a gap between two
+// parts open.
+TEST(Meshes, ReliefStandsInsideItsMeshAndCoversItsOutline) {
+  Mesh apart;
+  apart.Append(*Meshes::Box({1.f, 1.f, 1.f}), glm::translate(glm::mat4(1.f), {-1.5f, 0.f, 0.f}));
+  apart.Append(*Meshes::Box({1.f, 1.f, 1.f}), glm::translate(glm::mat4(1.f), {1.5f, 0.f, 0.f}));
+  const struct {
+    const char* name;
+    std::shared_ptr<Mesh> mesh;
+    float coverage;  // of the mesh's outline on a fine grid (its edge lines included), at least
+  } cases[] = {
+      {"box", Meshes::Box({1.8f, 1.4f, 4.3f}), 0.92f},
+      {"lying cylinder", Meshes::Cylinder(0.6f, 1.6f, 12, Axis::X), 0.9f},
+      {"sphere", Meshes::Sphere(1.f, 16, 12), 0.6f},  // its round outline loses the squares at its rim
+      {"two boxes apart", std::make_shared<Mesh>(apart), 0.5f},  // each a square and a half wide: one whole
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto relief = Meshes::Relief(*c.mesh, 6, 12);
+    ASSERT_GT(relief->triangleCount(), 0u);
+    const Bounds& b = c.mesh->bounds();
+    int outline = 0, covered = 0;
+    for (int k = 0; k <= 60; ++k) {
+      for (int i = 0; i <= 60; ++i) {
+        const float x = b.min().x + (b.max().x - b.min().x) * static_cast<float>(i) / 60.f;
+        const float z = b.min().z + (b.max().z - b.min().z) * static_cast<float>(k) / 60.f;
+        const auto mine = TopAt(*c.mesh, x, z), stand = TopAt(*relief, x, z);
+        if (mine) ++outline;
+        if (!stand) continue;
+        ASSERT_TRUE(mine) << "the relief stands where the mesh is not, at " << x << ", " << z;
+        EXPECT_LE(*stand, *mine + 1e-3f) << "over the mesh's top at " << x << ", " << z;
+        ++covered;
+      }
+    }
+    EXPECT_GE(static_cast<float>(covered), c.coverage * static_cast<float>(outline));
+  }
+  EXPECT_FALSE(TopAt(*Meshes::Relief(apart, 6, 12), 0.f, 0.f)) << "the gap between the boxes stays open";
+  EXPECT_EQ(Meshes::Relief(Mesh(), 6, 12)->triangleCount(), 0u);
+}
+
 TEST(Meshes, CellsSortTrianglesByCentreAndFoldTheFarOnesIntoTheEdge) {
   Mesh merged;
   const std::vector<std::pair<float, glm::vec4>> boxes{
@@ -175,6 +235,9 @@ TEST(Meshes, CellsSortTrianglesByCentreAndFoldTheFarOnesIntoTheEdge) {
   }
   const auto cells = Meshes::Cells(merged, 20.f, 2);
   ASSERT_EQ(cells.size(), 4u);
+  std::vector<int> keys;
+  Meshes::Cells({&merged}, 20.f, 2, &keys);
+  EXPECT_EQ(keys, (std::vector<int>{8, 9, 10, 11})) << "the third row of four (z = 5), its four columns";
   const size_t perBox = Meshes::Box(glm::vec3(1.f))->triangleCount();
   // In order of the cells along x: the edge cell west, the two middle ones, the edge cell east.
   const std::vector<std::tuple<float, float, size_t, glm::vec4>> want{
