@@ -72,6 +72,38 @@ float Text::preferredWidth() const {
   return w;
 }
 
+void Text::LayOut(const Font& f, const Font::Atlas& atlas, const UIRect& r, std::vector<glm::vec2>& pts,
+                  std::vector<glm::vec2>& uvs) const {
+  const float size = static_cast<float>(fontSize_);
+  auto lines = Lines();
+  float lineH = f.lineHeight(size) * lineSpacing;
+  float blockH = f.ascent(size) - f.descent(size) + lineH * static_cast<float>(lines.size() - 1);
+  int a = static_cast<int>(alignment_);
+  int col = a % 3;
+  int row = a / 3;
+  float top = row == 0 ? r.max().y : row == 1 ? r.center().y + blockH * 0.5f : r.min.y + blockH;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const auto& line = lines[li];
+    float w = f.MeasureWidth(line, size);
+    float x = col == 0 ? r.min.x : col == 1 ? r.center().x - w * 0.5f : r.max().x - w;
+    float baseline = top - f.ascent(size) - lineH * static_cast<float>(li);
+    for (char32_t ch : line) {
+      const Font::Glyph& g = f.GlyphIn(atlas, ch);
+      // Glyph offsets count y down from the baseline; canvas space counts y up.
+      glm::vec2 p0{x + g.offsetMin.x * size, baseline - g.offsetMax.y * size};
+      glm::vec2 p1{x + g.offsetMax.x * size, baseline - g.offsetMin.y * size};
+      if (p1.x > p0.x && p1.y > p0.y) {
+        const glm::vec2 q[6] = {{p0.x, p0.y}, {p0.x, p1.y}, {p1.x, p1.y}, {p0.x, p0.y}, {p1.x, p1.y}, {p1.x, p0.y}};
+        const glm::vec2 t[6] = {{g.uvMin.x, g.uvMin.y}, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y},
+                                {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}};
+        pts.insert(pts.end(), q, q + 6);
+        uvs.insert(uvs.end(), t, t + 6);
+      }
+      x += f.Advance(ch, size);
+    }
+  }
+}
+
 void Text::Draw(UIDrawContext& ctx) {
   auto* rt = rectTransform();
   auto f = font();
@@ -84,35 +116,19 @@ void Text::Draw(UIDrawContext& ctx) {
   const Font::Atlas& atlas = f->AtlasFor(size * screenScale);
   if (!atlas.texture) return;
 
-  UIRect r = rt->rect();
-  auto lines = Lines();
-  float lineH = f->lineHeight(size) * lineSpacing;
-  float blockH = f->ascent(size) - f->descent(size) + lineH * static_cast<float>(lines.size() - 1);
-  int a = static_cast<int>(alignment_);
-  int col = a % 3;
-  int row = a / 3;
-  float top = row == 0 ? r.max().y : row == 1 ? r.center().y + blockH * 0.5f : r.min.y + blockH;
-  std::vector<glm::vec2> pts, uvs;
-  for (size_t li = 0; li < lines.size(); ++li) {
-    const auto& line = lines[li];
-    float w = f->MeasureWidth(line, size);
-    float x = col == 0 ? r.min.x : col == 1 ? r.center().x - w * 0.5f : r.max().x - w;
-    float baseline = top - f->ascent(size) - lineH * static_cast<float>(li);
-    for (char32_t ch : line) {
-      const Font::Glyph& g = f->GlyphIn(atlas, ch);
-      // Glyph offsets count y down from the baseline; canvas space counts y up.
-      glm::vec2 p0{x + g.offsetMin.x * size, baseline - g.offsetMax.y * size};
-      glm::vec2 p1{x + g.offsetMax.x * size, baseline - g.offsetMin.y * size};
-      if (p1.x > p0.x && p1.y > p0.y) {
-        const glm::vec2 q[6] = {{p0.x, p0.y}, {p0.x, p1.y}, {p1.x, p1.y}, {p0.x, p0.y}, {p1.x, p1.y}, {p1.x, p0.y}};
-        const glm::vec2 t[6] = {{g.uvMin.x, g.uvMin.y}, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y},
-                                {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}};
-        pts.insert(pts.end(), q, q + 6);
-        uvs.insert(uvs.end(), t, t + 6);
-      }
-      x += f->Advance(ch, size);
-    }
+  // The glyph quads are laid out again only when what they depend on changed, so a label that
+  // stays the same costs its copy into the overlay, not a wrap and measure of every glyph.
+  const UIRect r = rt->rect();
+  LayoutKey key{f.get(), &atlas, atlas.texture.get(), text_, fontSize_, alignment_, horizontalOverflow, lineSpacing, r};
+  if (!laidOut_ || !(key == layoutKey_)) {
+    laidOut_ = true;
+    layoutKey_ = std::move(key);
+    pts_.clear();
+    uvs_.clear();
+    LayOut(*f, atlas, r, pts_, uvs_);
   }
+  const std::vector<glm::vec2>& pts = pts_;
+  const std::vector<glm::vec2>& uvs = uvs_;
   if (effect != TextEffect::None && !pts.empty()) {
     glm::vec4 ec = effectColor * glm::vec4(1.f, 1.f, 1.f, c.a);
     std::vector<glm::vec2> offsets;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
-
-class Font;
 
 enum class TextAnchor {
   UpperLeft, UpperCenter, UpperRight,
@@ -46,6 +46,26 @@ class Text : public Graphic {
 
  private:
   std::shared_ptr<Font> font() const;
+  // The glyph quads of the text in rectangle r (element space) and where they read the atlas.
+  void LayOut(const Font& f, const Font::Atlas& atlas, const UIRect& r, std::vector<glm::vec2>& pts,
+              std::vector<glm::vec2>& uvs) const;
+
+  // What the last layout was made from, and its glyph quads.
+  struct LayoutKey {
+    const Font* font = nullptr;
+    const Font::Atlas* atlas = nullptr;
+    const Texture* texture = nullptr;
+    std::string text;
+    int fontSize = 0;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode wrap = HorizontalWrapMode::Wrap;
+    float lineSpacing = 0.f;
+    UIRect rect;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  bool laidOut_ = false;
+  LayoutKey layoutKey_;
+  std::vector<glm::vec2> pts_, uvs_;
 
   std::string text_;
   int fontSize_ = 14;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "UIFixture.h"
 #include "engine/core/Transform.h"
@@ -231,6 +232,52 @@ TEST_F(RenderTest, SlicedImageKeepsItsCornersAtAnySizeAndShrinksThemToFit) {
     EXPECT_NEAR(hi.x - lo.x, c.size.x, 1e-3);
     EXPECT_NEAR(hi.y - lo.y, c.size.y, 1e-3);
     tw->Destroy(o);
+    tw.Frames(1);
+  }
+}
+
+// Text keeps its laid-out glyphs between frames; whatever changes one of them (its text, size,
+// weight, wrapping, spacing or rectangle) draws what a new label made that way draws.
+TEST_F(RenderTest, ChangedTextDrawsAsANewLabelWould) {
+  auto make = [&](const char* name) {
+    auto* o = tw->CreateGameObject(name, canvasObject->transform());
+    o->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {100, 100});
+    auto* t = o->AddComponent<engine::Text>();
+    t->setFontSize(20);
+    t->setText("PARK THE CAR");
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(engine::Text&)> change;
+  } cases[] = {
+      {"text", [](engine::Text& t) { t.setText("PARK THE BUS NOW"); }},
+      {"size", [](engine::Text& t) { t.setFontSize(28); }},
+      {"weight", [](engine::Text& t) { t.setBold(true); }},
+      {"wrapping", [](engine::Text& t) { t.horizontalOverflow = engine::HorizontalWrapMode::Overflow; }},
+      {"line spacing", [](engine::Text& t) { t.lineSpacing = 1.6f; }},
+      {"alignment", [](engine::Text& t) { t.setAlignment(engine::TextAnchor::LowerRight); }},
+      {"rectangle", [](engine::Text& t) { t.GetComponent<engine::RectTransform>()->setSizeDelta({60, 100}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Text* old = make("Old");
+    Frame();  // laid out once as it was
+    c.change(*old);
+    Frame();
+    const auto changed = overlay.vertices();
+    tw->Destroy(old->gameObject());
+    tw.Frames(1);
+    engine::Text* fresh = make("Fresh");
+    c.change(*fresh);
+    Frame();
+    const auto& want = overlay.vertices();
+    ASSERT_EQ(changed.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(changed[i].position, want[i].position) << i;
+      EXPECT_EQ(changed[i].uv, want[i].uv) << i;
+    }
+    tw->Destroy(fresh->gameObject());
     tw.Frames(1);
   }
 }
