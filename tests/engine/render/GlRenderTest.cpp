@@ -777,4 +777,49 @@ TEST_F(GlRender, SpotLightsTheEndOfAWallItsConeReachesThoughNotItsMiddle) {
   EXPECT_LT(at(15.f).r, 20) << "the middle outside it";
 }
 
+// A spot light and a point light on one wall, the spot the brighter (so it is chosen first):
+// each lights what it reaches and nothing else, whichever order the item's lights come in.
+TEST_F(GlRender, SpotAndPointLightOnOneItemEachLightOnlyWhatTheyReach) {
+  AddCamera({7.f, 2.f, -6.f}, {7.f, 1.f, 9.5f});
+  GameObject* wall = world_.CreateGameObject("Wall");
+  wall->transform()->setPosition({12.f, 1.f, 10.f});
+  wall->AddComponent<MeshRenderer>(Meshes::Box({20.f, 6.f, 1.f}),
+                                   Material::Create("Mobile/Diffuse", glm::vec4(0.8f, 0.8f, 0.8f, 1.f)));
+  GameObject* head = world_.CreateGameObject("HeadLight");
+  head->transform()->setPosition({0.f, 1.f, 0.f});  // shining along +Z
+  auto* spot = head->AddComponent<Light>(LightType::Spot);
+  spot->setSpotAngle(60.f);
+  spot->setRange(30.f);
+  spot->setIntensity(3.f);
+  GameObject* bulb = world_.CreateGameObject("Bulb");
+  bulb->transform()->setPosition({12.f, 1.f, 7.5f});  // 2 m in front of the wall
+  auto* point = bulb->AddComponent<Light>(LightType::Point);
+  point->setRange(5.f);
+  point->setIntensity(3.f);
+  renderer_->SetNight(true);  // little ambient light
+  auto at = [&](float x) {
+    const glm::vec3 s = world_.FindWithTag("MainCamera")->GetComponent<Camera>()->WorldToScreenPoint({x, 1.f, 9.5f});
+    return Pixel(static_cast<int>(s.x), 240 - static_cast<int>(s.y));
+  };
+  const struct {
+    float x;
+    bool lit;
+    const char* what;
+  } cases[] = {{2.5f, true, "the end in the spot's cone"},
+               {12.f, true, "before the point light, outside the cone"},
+               {17.5f, false, "out of the cone and beyond the point light's reach"}};
+  for (int quality : {3, 5}) {
+    renderer_->setQuality(quality);
+    world_.Step(1.f / 60.f);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at quality " + std::to_string(quality));
+      if (c.lit) {
+        EXPECT_GT(at(c.x).r, 60);
+      } else {
+        EXPECT_LT(at(c.x).r, 20);
+      }
+    }
+  }
+}
+
 }  // namespace
