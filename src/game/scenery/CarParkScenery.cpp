@@ -461,9 +461,11 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
       {{east + 27.f, 0.f, -4.f}, {16.f, 7.f, 26.f}, -90.f},   {{-44.f, 0.f, south - 30.f}, {24.f, 8.f, 14.f}, 0.f},
       {{40.f, 0.f, south - 28.f}, {20.f, 6.f, 12.f}, 0.f},
   };
-  // The lamp posts and heads in cells too: as one mesh each over the car park they took all
-  // sixteen lamps at every pixel by night.
-  auto postCells = posts.StartCells(), headCells = heads.StartCells();
+  // The lamp posts and heads: one mesh each by day, one draw; by night in cells like the rest,
+  // as one mesh over the car park they would take all sixteen lamps at every pixel.
+  MergedMesh postsInCells = posts, headsInCells = heads;
+  auto postsMesh = posts.Start(), headsMesh = heads.Start();
+  auto postCells = postsInCells.StartCells(), headCells = headsInCells.StartCells();
   auto treeCells = trees.StartCells();
   uint32_t buildingSeed = plan.seed * 7u;
   MergedMesh windows;  // lit at night
@@ -492,7 +494,12 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.foliage->setName("Foliage");
   DrawnInCells(world, root, "Trees", treeCells.get(), parts.foliage);
-  DrawnInCells(world, root, "LampPosts", postCells.get(), white, false);
+  std::shared_ptr<Mesh> postMesh = postsMesh.get();
+  postMesh->setGpuOnly(true);
+  parts.dayOnly.push_back(Drawn(world, root, "LampPosts", postMesh, white, false));
+  GameObject* postsAtNight = DrawnInCells(world, root, "LampPostsAtNight", postCells.get(), white, false);
+  postsAtNight->SetActive(false);
+  parts.nightEffects.push_back(postsAtNight);
   auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
   roadPaint->setName("RoadPaint");
   DrawnInCells(world, root, "RoadPaint", paintCells.get(), roadPaint, false);
@@ -501,7 +508,10 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   parts.lampGlass->setName("LampGlass");
   parts.lampGlass->SetColor("_EmissionColor", glm::vec4(0.f, 0.f, 0.f, 1.f));
   parts.lampGlass->SetFloat("_Intensity", 0.f);
-  DrawnInCells(world, root, "LampHeads", headCells.get(), parts.lampGlass, false);
+  parts.dayOnly.push_back(Drawn(world, root, "LampHeads", headsMesh.get(), parts.lampGlass, false));
+  GameObject* headsAtNight = DrawnInCells(world, root, "LampHeadsAtNight", headCells.get(), parts.lampGlass, false);
+  headsAtNight->SetActive(false);
+  parts.nightEffects.push_back(headsAtNight);
   auto windowLight = engine::Material::Create("Unlit", glm::vec4(1.f, 0.82f, 0.5f, 1.f));
   windowLight->setName("LitWindows");
   windowLight->SetColor("_EmissionColor", glm::vec4(0.5f, 0.4f, 0.22f, 1.f));

@@ -37,8 +37,11 @@ struct SceneryParts {
   std::vector<engine::Ref<engine::Light>> lampLights;  // lit only at night
   std::shared_ptr<engine::Material> lampGlass;        // glows at night
   std::shared_ptr<engine::Material> foliage;          // the trees', dimmed at night
-  // Shown only at night: each lamp's flare and light shaft, the lit windows of the buildings.
+  // Shown only at night: each lamp's flare and light shaft, the lit windows of the buildings,
+  // the lamp posts and heads drawn in cells (each lit by the lamps that reach it).
   std::vector<engine::Ref<engine::GameObject>> nightEffects;
+  // Shown only by day: the lamp posts and heads as one mesh each (no lamp lights them then).
+  std::vector<engine::Ref<engine::GameObject>> dayOnly;
   int lampCount = 0;
   int treeCount = 0;
   int buildingCount = 0;

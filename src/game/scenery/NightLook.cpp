@@ -47,6 +47,9 @@ void NightLook::Apply(bool night) {
   for (auto& effect : nightEffects) {
     if (engine::GameObject* o = effect.get()) o->SetActive(night);
   }
+  for (auto& part : dayOnly) {
+    if (engine::GameObject* o = part.get()) o->SetActive(!night);
+  }
   if (foliage) foliage->setColor(night ? kNightFoliage : glm::vec4(1.f));
   if (lampGlass) {
     lampGlass->SetColor("_EmissionColor", night ? glm::vec4(1.f, 0.85f, 0.55f, 1.f) : glm::vec4(0.f, 0.f, 0.f, 1.f));

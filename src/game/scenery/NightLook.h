@@ -20,6 +20,7 @@ class NightLook : public engine::Component {
   std::shared_ptr<engine::Material> foliage;
   static constexpr glm::vec4 kNightFoliage{0.45f, 0.44f, 0.5f, 1.f};
   std::vector<engine::Ref<engine::GameObject>> nightEffects;  // active only at night
+  std::vector<engine::Ref<engine::GameObject>> dayOnly;       // active only by day
   engine::Ref<engine::Light> sun;  // the scene's first directional light when left empty
   float lampIntensity = 5.f;
   float moonIntensity = 0.22f;

@@ -109,6 +109,7 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
   look->lampGlass = scenery.lampGlass;
   look->foliage = scenery.foliage;
   look->nightEffects = scenery.nightEffects;
+  look->dayOnly = scenery.dayOnly;
   look->sun = light;
 
   if (sea) {

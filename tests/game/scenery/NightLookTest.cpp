@@ -31,6 +31,7 @@ class Night : public ::testing::Test {
     look->lampGlass = parts_.lampGlass;
     look->foliage = parts_.foliage;
     look->nightEffects = parts_.nightEffects;
+    look->dayOnly = parts_.dayOnly;
     return look;
   }
   int LitLamps() const {
@@ -76,6 +77,8 @@ TEST_F(Night, StoredNightModeThreeDarkensTheSkyAndLightsTheLamps) {
     for (const auto& e : parts_.nightEffects) {
       EXPECT_EQ(e->activeSelf(), c.night) << e->name() << ": flares, shafts and lit windows only at night";
     }
+    ASSERT_FALSE(parts_.dayOnly.empty());
+    for (const auto& d : parts_.dayOnly) EXPECT_NE(d->activeSelf(), c.night) << d->name() << ": only by day";
     w_->Destroy(parts_.root);
     w_.Frames(1);
   }
