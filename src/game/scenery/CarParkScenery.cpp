@@ -132,7 +132,9 @@ class MergedMesh {
  private:
   // On a thread of its own where one can be had, else when the result is asked for.
   static constexpr auto kPolicy = std::launch::async | std::launch::deferred;
-  static constexpr size_t kPartsPerRun = 4, kMostRuns = 6;
+  // A few runs each: several merged meshes are made at once, and more threads than that
+  // mostly wait on one another for the allocator (one arena) and starve the building thread.
+  static constexpr size_t kPartsPerRun = 4, kMostRuns = 3;
   static std::shared_ptr<Mesh> Merge(const std::vector<Part>& parts, size_t from, size_t to) {
     auto mesh = std::make_shared<Mesh>();
     for (size_t i = from; i < to; ++i) parts[i](*mesh);
