@@ -32,7 +32,9 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) {  // NOLINT: implicit on purpose, like assigning a reference in a scene
     if (target) {
-      weak_ = std::static_pointer_cast<Object>(static_cast<Object*>(target)->shared_from_this());
+      Object* o = static_cast<Object*>(target);
+      weak_ = o->shared_from_this();
+      object_ = o;
       ptr_ = target;
     }
   }
@@ -40,10 +42,10 @@ class Ref {
   Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
   T* get() const {
-    if (!ptr_) return nullptr;
-    auto locked = weak_.lock();
-    if (!locked || locked->destroyed()) return nullptr;
-    return ptr_;
+    // Objects are made, destroyed and let go of on the main thread only, so a target that has
+    // not expired stays alive while this reads it: no need to take a share of it.
+    if (!ptr_ || weak_.expired()) return nullptr;
+    return object_->destroyed() ? nullptr : ptr_;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -53,11 +55,13 @@ class Ref {
   void reset() {
     weak_.reset();
     ptr_ = nullptr;
+    object_ = nullptr;
   }
 
  private:
   std::weak_ptr<Object> weak_;
   T* ptr_ = nullptr;
+  const Object* object_ = nullptr;  // the target as an Object, read where T is only declared
 };
 
 }  // namespace engine

@@ -144,6 +144,7 @@ World::BuildScope::~BuildScope() {
 
 void World::OnComponentAdded(Component* c) {
   c->id_ = nextId_++;
+  ++stepVersion_;
   for (auto& r : liveRegistries_) {
     if (!r || !r->matches(c)) continue;
     auto& m = r->members;
@@ -624,6 +625,7 @@ void World::DestroyComponentNow(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  ++stepVersion_;
   purgeNeeded_ = true;
   for (auto& r : liveRegistries_) {
     if (!r || !r->matches(c)) continue;

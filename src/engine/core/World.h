@@ -75,8 +75,9 @@ class World {
     return out;
   }
 
-  // Grows whenever a component is enabled, disabled (as it is before it is destroyed) or
-  // started: what a cache over the enabled components compares to know it still holds.
+  // Grows whenever a component is added, enabled, disabled, started or destroyed: what a
+  // cache over the components (the enabled ones, or which objects hold which) compares to
+  // know it still holds.
   uint64_t componentStateVersion() const { return stepVersion_; }
 
   // The transforms that moved (themselves or through a parent) since the last render phase
@@ -255,7 +256,7 @@ class World {
     std::vector<Component*> members;
   };
   StepList stepLists_[3];
-  uint64_t stepVersion_ = 0;  // grows when a component is enabled, disabled or started
+  uint64_t stepVersion_ = 0;  // grows when a component is added, enabled, disabled, started or destroyed
   std::vector<Transform*> moved_;              // moved since the last render phase began
   std::vector<Transform*> movedBeforeRender_;  // during the render phase: moved before it
   uint64_t renderPhases_ = 0;

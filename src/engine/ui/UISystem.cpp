@@ -67,12 +67,19 @@ glm::vec2 UISystem::screenSize() const {
 }
 
 std::vector<Canvas*> UISystem::RootCanvases(World& world) const {
-  std::vector<Canvas*> roots;
-  for (auto* c : world.EnabledComponents<Canvas>()) {
-    Transform* p = c->transform()->parent();
-    bool nested = p && p->gameObject()->GetComponentInParent<Canvas>();
-    if (!nested) roots.push_back(c);
+  if (&world != rootsWorld_ || world.componentStateVersion() != rootsStamp_ || Transform::parentChanges() != rootsParents_) {
+    roots_.clear();
+    for (auto* c : world.EnabledComponents<Canvas>()) {
+      Transform* p = c->transform()->parent();
+      bool nested = p && p->gameObject()->GetComponentInParent<Canvas>();
+      if (!nested) roots_.push_back(c);
+    }
+    rootsWorld_ = &world;
+    rootsStamp_ = world.componentStateVersion();
+    rootsParents_ = Transform::parentChanges();
   }
+  // Sorting orders are plain fields, so the order is taken each time.
+  std::vector<Canvas*> roots = roots_;
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return roots;

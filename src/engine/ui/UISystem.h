@@ -99,6 +99,12 @@ class UISystem : public System {
 
   Overlay* overlay_;
   std::optional<glm::vec2> screenOverride_;
+  // The enabled canvases under no other canvas, in scene order, listed again only when a
+  // component was added, switched or destroyed, or a transform changed its parent.
+  mutable std::vector<Canvas*> roots_;
+  mutable const World* rootsWorld_ = nullptr;
+  mutable uint64_t rootsStamp_ = 0;
+  mutable uint64_t rootsParents_ = 0;
   // The canvases and the change stamp of the last full layout pass.
   std::vector<Canvas*> laidOut_;
   uint64_t laidOutStamp_ = 0;

@@ -106,3 +106,27 @@ TEST_F(HitTest, HigherSortingOrderCanvasIsOnTop) {
   overlayObject->GetComponent<engine::Canvas>()->sortingOrder = -1;
   EXPECT_EQ(ui.Raycast(tw.world(), {640, 360}), below);
 }
+
+// A canvas under another canvas is part of it, drawn in its parent's scene order, whatever its
+// own sorting order; moved out from under it, or under one made later, it counts again.
+TEST_F(HitTest, ACanvasUnderAnotherFollowsItsParentsOrder) {
+  auto* inner = tw->CreateGameObject("Inner Canvas", canvasObject->transform());
+  inner->AddComponent<engine::Canvas>()->sortingOrder = 9;
+  auto* innerImage = tw->CreateGameObject("Inner", inner->transform());
+  innerImage->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {100, 100});
+  innerImage->AddComponent<engine::Image>();
+  auto* later = MakeImage("Later", {100, 100});
+  const glm::vec2 centre{640, 360};
+  Frame();
+  EXPECT_EQ(ui.Raycast(tw.world(), centre), later) << "nested: drawn before a later sibling";
+  inner->transform()->SetParent(nullptr);
+  Frame();
+  EXPECT_EQ(ui.Raycast(tw.world(), centre), innerImage) << "a root canvas of its own, sorted on top";
+  auto* holder = tw->CreateGameObject("Holder");
+  inner->transform()->SetParent(holder->transform());
+  Frame();
+  EXPECT_EQ(ui.Raycast(tw.world(), centre), innerImage) << "under an object with no canvas";
+  holder->AddComponent<engine::Canvas>()->setEnabled(false);
+  Frame();
+  EXPECT_EQ(ui.Raycast(tw.world(), centre), later) << "under a canvas that is off: not drawn";
+}
