@@ -348,7 +348,10 @@ glm::vec3 InputSystem::acceleration() const {
     return it != keys_.end() && it->second.held ? 1.f : 0.f;
   };
   float keys = std::min(1.f, held("right") + held("d")) - std::min(1.f, held("left") + held("a"));
-  float stickX = GetControllerAxis("leftx", 0);
+  // The first pad's stick, read by its place: this runs every frame, with or without a pad.
+  static const size_t leftX = static_cast<size_t>(KeyNames::ControllerAxisIndex("leftx"));
+  const Controller* pad = FindController(0);
+  float stickX = pad ? pad->axes[leftX] : 0.f;
   if (std::abs(stickX) < deadZone_) stickX = 0.f;
   float x = std::clamp((keys + stickX) * emulatedTilt_, -1.f, 1.f);
   // Gravity seen by a phone lying face up and rolled sideways until it reads x.
