@@ -157,6 +157,12 @@ if [[ -n "${BASELINE:-}" && -x "$BASELINE" ]]; then
   N=${BASELINE_FRAMES:-300}
   for q in 0 3 5; do
     prepared_save "$WORK/q$q" "$q" 0
+    # A build that cannot run the level (no data beside it, say) would time as an instant run.
+    if ! "$BASELINE" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/q$q" >"$WORK/base.log" 2>&1; then
+      echo "the baseline build did not run level 25 (see its output below); no baseline rows" >&2
+      tail -5 "$WORK/base.log" >&2
+      break
+    fi
     for _ in $(seq "$RUNS"); do
       aN=$(wall "$GAME" --level 25 --scene GameScene --frames "$N" --data-dir "$WORK/q$q")
       bN=$(wall "$BASELINE" --level 25 --scene GameScene --frames "$N" --data-dir "$WORK/q$q")
