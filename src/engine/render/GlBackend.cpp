@@ -374,20 +374,17 @@ void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, i
 // The full-size frame: the scaled or resolved scene's copy when no pass reads the scene
 // itself, and what a read-back draws into; a frame shown straight from its scene never needs
 // it, so it is made (a full-size allocation the driver clears) only when first wanted.
-void GlBackend::EnsureFinalTarget() {
-  if (finalFbo_) return;
-  glGenFramebuffers(1, &finalFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-  finalTex_ = TargetTexture(finalW_, finalH_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalTex_, 0);
-}
+void GlBackend::EnsureFinalTarget() { EnsureFullSizeTarget(finalFbo_, finalTex_); }
 
-void GlBackend::EnsurePostTarget() {
-  if (postFbo_) return;
-  glGenFramebuffers(1, &postFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, postFbo_);
-  postTex_ = TargetTexture(finalW_, finalH_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postTex_, 0);
+void GlBackend::EnsurePostTarget() { EnsureFullSizeTarget(postFbo_, postTex_); }
+
+// A full-size colour target, made the first time it is wanted.
+void GlBackend::EnsureFullSizeTarget(uint32_t& fbo, uint32_t& tex) {
+  if (fbo) return;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  tex = TargetTexture(finalW_, finalH_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
 }
 
 uint32_t GlBackend::TextureId(const Texture* t) {

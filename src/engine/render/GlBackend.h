@@ -38,6 +38,7 @@ class GlBackend : public RenderBackendImpl {
   // The post pass's source: the full-size frame before the pass, made when first needed.
   void EnsureFinalTarget();
   void EnsurePostTarget();
+  void EnsureFullSizeTarget(uint32_t& fbo, uint32_t& tex);
   void FreeTargets();
   uint32_t TextureId(const Texture* t);
   void BindMesh(const class Mesh& m, uint32_t& indexCount);
