@@ -31,9 +31,11 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameData.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/QualityPreset.h"
 #include "engine/store/Prefs.h"
 #include "game/scenes/Scenes.h"
@@ -55,6 +57,7 @@ std::unique_ptr<Rig> LevelRig(engine::RenderBackend backend, bool night) {
   // the game's renderer first (the copies cost memory, not frame time).
   for (auto* r : rig->world.FindObjectsOfType<engine::MeshRenderer>(true)) {
     if (r->mesh()) r->mesh()->setGpuOnly(false);
+    if (r->shadowMesh()) r->shadowMesh()->setGpuOnly(false);
   }
   for (int i = 0; i < 60; ++i) rig->world.Step(kDt);  // the car settled, every camera placed
   return rig;
@@ -318,8 +321,10 @@ GLuint Program(const char* vs, const char* fs) {
   return p;
 }
 
-// The same visible meshes, drawn by plain OpenGL: one lit shader, one upload per mesh, the
-// preset's frame size, multisampling and shadow map.
+// The game's own frame, drawn by plain OpenGL: the draw lists the renderer handed its back-end
+// for one frame (each view's culled meshes, the shadow casters with the meshes the game casts
+// with, the sun's matrix), one lit shader, one upload per mesh, the preset's frame size,
+// multisampling and shadow map.
 struct BareGl {
   struct Draw {
     GLuint vao;
@@ -327,17 +332,24 @@ struct BareGl {
     glm::mat4 model;
     glm::vec4 colour;
   };
-  std::vector<Draw> draws, casters;
+  struct View {
+    glm::mat4 viewProj{1.f};
+    glm::vec4 viewport{0.f, 0.f, 1.f, 1.f};
+    std::vector<Draw> draws;
+  };
+  std::vector<View> views;
+  std::vector<Draw> casters;
   std::vector<GLuint> buffers, vaos;
   std::map<const engine::Mesh*, std::pair<GLuint, GLsizei>> uploaded;
   GLuint scene = 0, depth = 0;
   GLuint fbo = 0, colour = 0, depthRb = 0, resolveFbo = 0, resolveTex = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
-  glm::mat4 viewProj{1.f}, lightVP{1.f};
+  glm::mat4 lightVP{1.f};
   glm::vec3 sunDir{0.3f, -0.8f, 0.4f};
   engine::QualityPreset preset;
   int w = 1, h = 1, sw = 1, sh = 1;
-  int triangles = 0;
+  int triangles = 0;  // the views' triangles, shadow casters left out
+  size_t drawCount = 0;
 
   std::pair<GLuint, GLsizei> Upload(const engine::Mesh& m) {
     auto it = uploaded.find(&m);
@@ -372,7 +384,13 @@ struct BareGl {
     return uploaded[&m] = {vao, static_cast<GLsizei>(m.triangles().size())};
   }
 
-  BareGl(engine::World& world, engine::Window& window, int quality) : preset(engine::QualityPreset::ForLevel(quality)) {
+  Draw Mirror(const engine::DrawItem& item) {
+    const auto [vao, count] = Upload(*item.mesh);
+    return Draw{vao, count, item.model, item.material->color()};
+  }
+
+  // The frame is read while the tap runs: its meshes must keep their vertex data on the CPU.
+  BareGl(const engine::FrameData& frame, engine::Window& window) : preset(frame.preset) {
     window.MakeCurrent();
     w = window.drawableWidth();
     h = window.drawableHeight();
@@ -380,38 +398,27 @@ struct BareGl {
     sh = std::max(1, static_cast<int>(static_cast<float>(h) * preset.resolutionScale + 0.5f));
     scene = Program(kBareVertex, kBareFragment);
     depth = Program(kDepthVertex, kDepthFragment);
-    engine::Camera* cam = nullptr;
-    for (auto* c : world.EnabledComponents<engine::Camera>()) {
-      if (!cam || c->depth() < cam->depth()) cam = c;
-    }
-    if (cam) viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-    for (auto* l : world.EnabledComponents<engine::Light>()) {
-      if (l->type() == engine::LightType::Directional) sunDir = l->transform()->forward();
-    }
-    const engine::Frustum view(viewProj);
-    glm::vec3 centre(0.f);
-    float radius = 1.f;
-    if (cam) {
-      const float d = std::min(preset.shadowDistance, cam->farClipPlane());
-      centre = cam->transform()->position() + cam->transform()->forward() * (d * 0.5f);
-      radius = d * 0.5f / std::cos(glm::radians(std::min(cam->fieldOfView(), 120.f) * 0.5f)) + 2.f;
-    }
-    const glm::vec3 eye = centre - glm::normalize(sunDir) * radius * 2.f;
-    const glm::vec3 up = std::abs(glm::normalize(sunDir).y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    lightVP = glm::ortho(-radius, radius, -radius, radius, 0.f, radius * 4.f) * glm::lookAt(eye, centre, up);
-    const engine::Frustum light(lightVP);
-    for (auto* r : world.EnabledComponents<engine::Renderer>()) {
-      auto* mr = dynamic_cast<engine::MeshRenderer*>(r);
-      if (!mr || !mr->mesh() || mr->mesh()->triangleCount() == 0 || !r->drawMaterial()) continue;
-      const auto b = r->bounds();
-      const auto [vao, count] = Upload(*mr->mesh());
-      const Draw d{vao, count, r->transform()->localToWorldMatrix(), r->drawMaterial()->color()};
-      if (view.Intersects(b)) {
-        draws.push_back(d);
-        triangles += count / 3;
+    if (frame.hasSun) sunDir = frame.sun.direction;
+    lightVP = frame.shadow.lightViewProjection;
+    for (const auto& v : frame.views) {
+      View view;
+      view.viewProj = v.projection * v.view;
+      view.viewport = v.viewport;
+      for (const auto* list : {&v.opaque, &v.transparent}) {
+        for (const auto& item : *list) {
+          // Trails and particles are rebuilt by the renderer for each view: not kept meshes.
+          if (item.worldSpace || !item.mesh || item.mesh->triangleCount() == 0) continue;
+          view.draws.push_back(Mirror(item));
+          triangles += view.draws.back().count / 3;
+        }
       }
-      if (preset.shadowMapSize > 0 && r->castShadows() && light.Intersects(b)) casters.push_back(d);
+      drawCount += view.draws.size();
+      views.push_back(std::move(view));
     }
+    if (frame.shadow.enabled) {
+      for (const auto& item : frame.shadow.casters) casters.push_back(Mirror(item));
+    }
+    drawCount += casters.size();
     // Frame buffers as the preset asks: multisampled scene, resolved, then shown.
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -475,23 +482,30 @@ struct BareGl {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_CULL_FACE);
     glUseProgram(scene);
-    glUniformMatrix4fv(glGetUniformLocation(scene, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(glGetUniformLocation(scene, "uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
     glUniform3fv(glGetUniformLocation(scene, "uSunDir"), 1, glm::value_ptr(glm::normalize(sunDir)));
     glUniform1i(glGetUniformLocation(scene, "uShadows"), shadowFbo ? 1 : 0);
     glUniform1i(glGetUniformLocation(scene, "uShadowMap"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
+    const GLint viewProj = glGetUniformLocation(scene, "uViewProj");
     const GLint model = glGetUniformLocation(scene, "uModel");
     const GLint normal = glGetUniformLocation(scene, "uNormalMat");
     const GLint colourLoc = glGetUniformLocation(scene, "uColor");
-    for (auto& d : draws) {
-      glBindVertexArray(d.vao);
-      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-      const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
-      glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(nm));
-      glUniform4fv(colourLoc, 1, glm::value_ptr(d.colour));
-      glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT, nullptr);
+    for (const auto& view : views) {
+      const auto& vp = view.viewport;
+      glViewport(static_cast<GLint>(vp.x * static_cast<float>(sw)), static_cast<GLint>(vp.y * static_cast<float>(sh)),
+                 std::max(1, static_cast<GLsizei>(vp.z * static_cast<float>(sw))),
+                 std::max(1, static_cast<GLsizei>(vp.w * static_cast<float>(sh))));
+      glUniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+      for (const auto& d : view.draws) {
+        glBindVertexArray(d.vao);
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
+        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
+        glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform4fv(colourLoc, 1, glm::value_ptr(d.colour));
+        glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT, nullptr);
+      }
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -512,18 +526,26 @@ struct BareGl {
   }
 };
 
+// The draw lists of the game's next frame, for the bare loop to mirror.
+engine::FrameData NextFrame(Rig& rig) {
+  engine::FrameData frame;
+  rig.render->setFrameTap([&frame](const engine::FrameData& f) { frame = f; });
+  rig.world.Step(kDt);
+  rig.render->setFrameTap({});
+  return frame;
+}
+
 void BM_BareGlLevelFrame(benchmark::State& state) {
-  const bool night = state.range(1) != 0;
-  auto rig = LevelRig(engine::RenderBackend::OpenGL, night);
-  if (!rig) {
-    state.SkipWithError("no OpenGL 3.3 context (SDL offscreen driver)");
-    return;
-  }
+  auto rig = RenderedRig(state);
+  if (!rig) return;
   {
-    BareGl bare(rig->world, *rig->window, static_cast<int>(state.range(0)));
-    for (int i = 0; i < 10; ++i) bare.Frame(*rig->window);
+    BareGl bare(NextFrame(*rig), *rig->window);
+    for (int i = 0; i < 10; ++i) {
+      BareGl::ResetState();
+      bare.Frame(*rig->window);
+    }
     for (auto _ : state) bare.Frame(*rig->window);
-    state.counters["draw_calls"] = static_cast<double>(bare.draws.size() + bare.casters.size());
+    state.counters["draw_calls"] = static_cast<double>(bare.drawCount);
     state.counters["triangles"] = bare.triangles;
   }
   Teardown(*rig);
@@ -539,7 +561,7 @@ void BM_LevelFramePair(benchmark::State& state) {
   auto rig = RenderedRig(state);
   if (!rig) return;
   {
-    BareGl bare(rig->world, *rig->window, static_cast<int>(state.range(0)));
+    BareGl bare(NextFrame(*rig), *rig->window);
     for (int i = 0; i < 10; ++i) {
       BareGl::ResetState();
       bare.Frame(*rig->window);

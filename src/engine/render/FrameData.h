@@ -1,6 +1,7 @@
 #pragma once
 // What one frame draws, decided once for both back-ends: the views with their sorted draw
-// lists, the lights chosen, and the shadow casters. Internal to the renderer.
+// lists, the lights chosen, and the shadow casters. What the back-end draws, and what a frame tap
+// (RenderSystem::setFrameTap) is shown.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>

@@ -624,6 +624,7 @@ void RenderSystem::Render(World& world) {
     }
     Texture::Painting painting = Texture::StartPainting(unpainted);
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
+    if (frameTap_) frameTap_(frame);
     impl_->Draw(frame, w, h);
     painting.Finish();
   }

@@ -3,6 +3,7 @@
 // Draws every enabled camera's view of the world (by camera depth), then the overlay.
 // Two back-ends: OpenGL 3.3 core in a window, and None, which draws nothing but still decides
 // visibility, sends the visibility callbacks and counts what it would draw.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,7 @@ struct FogSettings {
 };
 
 class RenderBackendImpl;
+struct FrameData;
 
 class RenderSystem : public System {
  public:
@@ -79,6 +81,10 @@ class RenderSystem : public System {
   bool ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height);
 
   const FrameStats& lastFrameStats() const { return stats_; }
+
+  // Called with each frame's draw lists, culled and sorted, just before the back-end draws
+  // them (tools and benchmarks that mirror a frame read it there); empty to stop.
+  void setFrameTap(std::function<void(const FrameData&)> tap) { frameTap_ = std::move(tap); }
 
   // Quality level 0..5 (clamped); also what QualitySettings forwards here.
   void setQuality(int level, bool applyExpensiveChanges = true);
@@ -119,6 +125,7 @@ class RenderSystem : public System {
   FogSettings fog_;
   bool night_ = false;
   bool colourGrading_ = false;
+  std::function<void(const FrameData&)> frameTap_;
   // Renderers seen last frame: one that leaves the enabled list while seen is told it is no
   // longer visible (or, when its object went inactive, simply forgets).
   std::vector<Ref<Renderer>> seen_;  // the renderers visible in the last frame
