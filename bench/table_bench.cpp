@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <ctime>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <initializer_list>
 #include <glm/gtc/type_ptr.hpp>
@@ -526,6 +527,13 @@ struct BareGl {
   }
 };
 
+// Processor time the process has used, all threads, in milliseconds.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // The draw lists of the game's next frame, for the bare loop to mirror.
 engine::FrameData NextFrame(Rig& rig) {
   engine::FrameData frame;
@@ -568,22 +576,32 @@ void BM_LevelFramePair(benchmark::State& state) {
     }
     using Clock = std::chrono::steady_clock;
     Clock::duration game{}, mirror{};
+    double gameCpu = 0.0, mirrorCpu = 0.0;
     for (auto _ : state) {
+      const double c0 = ProcessCpuMs();
       const auto t0 = Clock::now();
       rig->world.Step(kDt);
       glFinish();
       const auto t1 = Clock::now();
+      const double c1 = ProcessCpuMs();
       BareGl::ResetState();
       bare.Frame(*rig->window);
       glFinish();
       game += t1 - t0;
       mirror += Clock::now() - t1;
+      gameCpu += c1 - c0;
+      mirrorCpu += ProcessCpuMs() - c1;
     }
     const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     const double g = std::chrono::duration<double, std::milli>(game).count() / n;
     const double b = std::chrono::duration<double, std::milli>(mirror).count() / n;
     state.counters["game_ms"] = g;
     state.counters["bare_ms"] = b;
+    // Processor time of the whole process (the driver's rasteriser threads included): how much
+    // work each frame is, which a loaded machine stretches less than it stretches the wall clock.
+    state.counters["game_cpu_ms"] = gameCpu / n;
+    state.counters["bare_cpu_ms"] = mirrorCpu / n;
+    state.counters["cpu_ratio"] = mirrorCpu > 0.0 ? gameCpu / mirrorCpu : 0.0;
     state.counters["ratio"] = b > 0.0 ? g / b : 0.0;
     state.counters["game_triangles"] = rig->render->lastFrameStats().triangles;
     state.counters["bare_triangles"] = bare.triangles;
