@@ -247,7 +247,9 @@ bool GlBackend::Init() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(OverlayDrawVertex, v) + offsetof(OverlayVertex, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(OverlayDrawVertex, glyphs)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(OverlayDrawVertex, v) + offsetof(OverlayVertex, outline)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(OverlayDrawVertex, glyph)));
   glBindVertexArray(0);
   return glGetError() == GL_NO_ERROR;
 }
@@ -406,28 +408,11 @@ uint32_t GlBackend::TextureId(const Texture* t) {
     if (!told) Log::Error("Texture " + t->name() + " was given back after an earlier upload; drawn blank");
     told = true;
   }
-  // Glyph coverage is kept as its one channel, read back as white with that alpha: a quarter
-  // of the memory the driver holds for it.
-  const bool coverage = t->coverageOnly();
-  std::vector<uint8_t> alpha;
   auto upload = [&](int level, int w, int h, const std::vector<Texture::Pixel>* px) {
     const void* data = px && !px->empty() ? px->data() : nullptr;
-    if (coverage) {
-      if (data) {
-        alpha.resize(px->size());
-        std::transform(px->begin(), px->end(), alpha.begin(), [](const Texture::Pixel& p) { return p.a; });
-        data = alpha.data();
-      }
-      glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, data);
-    } else {
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
-    }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
   };
   upload(0, t->width(), t->height(), readable ? &t->pixels() : nullptr);
-  if (coverage) {
-    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-  }
   const bool mips = t->filterMode() == FilterMode::Trilinear && readable;
   if (mips) {
     // Made here rather than by glGenerateMipmap, which a software driver runs as a draw per
@@ -758,8 +743,9 @@ void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
 
 namespace {
 
-constexpr int kSheetSide = 512;
-constexpr int kSheetSprite = 128;  // the largest side a sprite on the sheet may have
+constexpr int kSheetSide = 512;      // the sheet's side at first
+constexpr int kLargestSheet = 1024;  // what it may grow to when a frame's sprites and glyphs need more
+constexpr int kSheetSprite = 128;    // the largest side a sprite on the sheet may have
 // A plain shape larger than this (in overlay pixels) is drawn without a texture: a texel read
 // over that many pixels costs more than the change of program it saves.
 constexpr float kPlainOnItsOwn = 65536.f;
@@ -767,11 +753,12 @@ constexpr int kWhiteBlock = 4;  // texels each way at the sheet's corner
 
 }  // namespace
 
-void GlBackend::StartSheet() {
-  if (!sheet_.texture) {
-    glGenTextures(1, &sheet_.texture);
+void GlBackend::StartSheet(int side) {
+  if (!sheet_.texture || sheet_.side != side) {
+    if (!sheet_.texture) glGenTextures(1, &sheet_.texture);
+    sheet_.side = side;
     glBindTexture(GL_TEXTURE_2D, sheet_.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSheetSide, kSheetSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -801,19 +788,19 @@ bool GlBackend::PlaceOnSheet(const Texture& t, glm::vec4& place) {
     return true;
   }
   const int w = t.width(), h = t.height();
-  const float side = static_cast<float>(kSheetSide);
+  const float side = static_cast<float>(sheet_.side);
   int x = 0, y = 0;
   if (placed) {
     // Changed since it was copied: the same place takes the new pixels (the size is the same).
     x = static_cast<int>(std::lround(g->sheetPlace.x * side)) - 1;
     y = static_cast<int>(std::lround(g->sheetPlace.y * side)) - 1;
   } else {
-    if (sheet_.x + w + 2 > kSheetSide) {
+    if (sheet_.x + w + 2 > sheet_.side) {
       sheet_.x = 0;
       sheet_.y += sheet_.rowHeight;
       sheet_.rowHeight = 0;
     }
-    if (sheet_.y + h + 2 > kSheetSide) return false;
+    if (sheet_.y + h + 2 > sheet_.side) return false;
     x = sheet_.x;
     y = sheet_.y;
     sheet_.x += w + 2;
@@ -844,13 +831,12 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
   const Overlay& o = *frame.overlay;
   last_.overlay.clear();
   if (o.batches().empty()) return;
-  if (!sheet_.texture) StartSheet();
+  if (!sheet_.texture) StartSheet(kSheetSide);
   overlayVertices_.resize(o.vertices().size());
   for (size_t i = 0; i < o.vertices().size(); ++i) overlayVertices_[i] = {o.vertices()[i], 0.f};
-  // What each batch is drawn with: the sheet (a sprite placed on it, or a small plain shape on
-  // its white block), a texture of its own, a glyph sheet (coverage, on the second unit, so
-  // text and the sprites round it share a draw), or no texture.
-  enum class Source { Sheet, White, Own, Glyphs, Plain };
+  // What each batch is drawn with: the sheet (a sprite or glyph placed on it, or a small plain
+  // shape on its white block), a texture of its own, or no texture.
+  enum class Source { Sheet, White, Own, Plain };
   struct Plan {
     Source source;
     glm::vec4 place;
@@ -858,7 +844,7 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
   std::vector<Plan> plans(o.batches().size());
   auto onSheet = [&](const Overlay::Batch& b) {
     const Texture* t = b.texture;
-    if (t->coverageOnly() || t->gpuOnly() || !t->readable() || t->wrapMode() != TextureWrapMode::Clamp ||
+    if (t->gpuOnly() || !t->readable() || t->wrapMode() != TextureWrapMode::Clamp ||
         t->filterMode() != FilterMode::Bilinear || t->width() > kSheetSprite || t->height() > kSheetSprite) {
       return false;
     }
@@ -877,22 +863,20 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
     }
     return sum;
   };
-  // A sheet that fills up mid-frame is emptied once and the frame placed afresh; what still
-  // finds no room is drawn from its own texture.
+  // A sheet that fills up mid-frame is emptied once and the frame placed afresh, and grown
+  // when the frame alone needs more room; what still finds none is drawn from its own texture.
   bool emptied = false;
   for (size_t i = 0; i < o.batches().size(); ++i) {
     const auto& b = o.batches()[i];
     Plan& p = plans[i];
     if (!b.texture) {
       p.source = area(b) > kPlainOnItsOwn ? Source::Plain : Source::White;
-    } else if (b.texture->coverageOnly()) {
-      p.source = Source::Glyphs;
     } else if (onSheet(b)) {
       p.source = Source::Sheet;
       if (!PlaceOnSheet(*b.texture, p.place)) {
-        if (!emptied) {
+        if (!emptied || sheet_.side < kLargestSheet) {
+          StartSheet(emptied ? sheet_.side * 2 : sheet_.side);
           emptied = true;
-          StartSheet();
           i = static_cast<size_t>(-1);  // again from the first batch
           continue;
         }
@@ -902,7 +886,8 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
       p.source = Source::Own;
     }
   }
-  const glm::vec2 white(static_cast<float>(kWhiteBlock) * 0.5f / static_cast<float>(kSheetSide));
+  const float sheetSide = static_cast<float>(sheet_.side);
+  const glm::vec2 white(static_cast<float>(kWhiteBlock) * 0.5f / sheetSide);
   for (size_t i = 0; i < o.batches().size(); ++i) {
     const auto& b = o.batches()[i];
     const Plan& p = plans[i];
@@ -913,29 +898,21 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
       }
     } else if (p.source == Source::White) {
       for (size_t v = b.first; v < b.first + b.count; ++v) overlayVertices_[v].v.uv = white;
-    } else if (p.source == Source::Glyphs) {
-      for (size_t v = b.first; v < b.first + b.count; ++v) overlayVertices_[v].glyphs = 1.f;
     }
-    // The textures this batch needs on each unit (0: it reads none there).
-    const bool plain = p.source == Source::Plain, glyphs = p.source == Source::Glyphs;
-    const GLuint texture = plain || glyphs ? 0u : p.source == Source::Own ? TextureId(b.texture) : sheet_.texture;
-    const GLuint sheet = glyphs ? TextureId(b.texture) : 0u;
-    // It joins the draw before it when that one binds what it needs (or binds nothing yet where
-    // it needs something): the draw's program is the same, plain or textured.
+    if (b.texture && b.texture->glyphCoverage()) {
+      for (size_t v = b.first; v < b.first + b.count; ++v) overlayVertices_[v].glyph = 1.f;
+    }
+    // The texture this batch reads (0: none): it joins the draw before it when that one reads
+    // the same, plain with plain.
+    const GLuint texture = p.source == Source::Plain ? 0u : p.source == Source::Own ? TextureId(b.texture) : sheet_.texture;
     if (!last_.overlay.empty()) {
       OverlayBatch& d = last_.overlay.back();
-      const bool dPlain = d.texture == 0 && d.glyphs == 0;
-      const bool fits = plain ? dPlain
-                              : !dPlain && (texture == 0 || d.texture == 0 || d.texture == texture) &&
-                                    (sheet == 0 || d.glyphs == 0 || d.glyphs == sheet);
-      if (fits && d.first + d.count == static_cast<GLint>(b.first)) {
+      if (d.texture == texture && d.first + d.count == static_cast<GLint>(b.first)) {
         d.count += static_cast<GLsizei>(b.count);
-        if (texture) d.texture = texture;
-        if (sheet) d.glyphs = sheet;
         continue;
       }
     }
-    last_.overlay.push_back({texture, sheet, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count)});
+    last_.overlay.push_back({texture, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count)});
   }
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices_.size() * sizeof(OverlayDrawVertex)),
@@ -950,7 +927,8 @@ void GlBackend::DrawOverlayBatches(int w, int h) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // The overlay's programs write premultiplied colour.
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   // UI coordinates are screen pixels; the frame may be larger on dense displays.
   const float sx = static_cast<float>(std::max(1, Screen::width())), sy = static_cast<float>(std::max(1, Screen::height()));
   glUseProgram(overlayPlain_.id);
@@ -958,20 +936,13 @@ void GlBackend::DrawOverlayBatches(int w, int h) {
   glUseProgram(overlay_.id);
   glUniform2f(overlay_.Loc("uScreen"), sx, sy);
   glUniform1i(overlay_.Loc("uTex"), 0);
-  glUniform1i(overlay_.Loc("uGlyphs"), 1);
   glBindVertexArray(overlayVao_);
+  glActiveTexture(GL_TEXTURE0);
   // Plain shapes (no texture) skip the texel fetch: the rasteriser in software pays for each.
-  // A unit a draw reads nothing from holds the sheet, never a texture being drawn into.
   GLuint current = overlay_.id;
-  GLuint bound[2] = {0, 0};
-  auto bind = [&bound](int unit, GLuint texture) {
-    if (bound[unit] == texture) return;
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    bound[unit] = texture;
-  };
+  GLuint bound = 0;
   for (const auto& b : last_.overlay) {
-    const bool plain = !b.texture && !b.glyphs;
+    const bool plain = !b.texture;
     const GLuint want = plain ? overlayPlain_.id : overlay_.id;
     if (want != current) {
       glUseProgram(want);
@@ -980,13 +951,14 @@ void GlBackend::DrawOverlayBatches(int w, int h) {
     if (!plain) {
       // A frame drawn again for a read-back may name a texture deleted since: the draw that
       // reads it is left out.
-      if ((b.texture && !glIsTexture(b.texture)) || (b.glyphs && !glIsTexture(b.glyphs))) continue;
-      bind(0, b.texture ? b.texture : sheet_.texture);
-      bind(1, b.glyphs ? b.glyphs : sheet_.texture);
+      if (!glIsTexture(b.texture)) continue;
+      if (bound != b.texture) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        bound = b.texture;
+      }
     }
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
   }
-  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
 }
 

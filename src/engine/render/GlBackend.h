@@ -49,8 +49,9 @@ class GlBackend : public RenderBackendImpl {
   // Where a small clamped sprite sits on the overlay's sheet (u, v of its lower corner and its
   // size in the sheet's coordinates); false when the sheet has no room left for it.
   bool PlaceOnSheet(const Texture& t, glm::vec4& place);
-  // Empties the sheet (what sat on it is placed again when next drawn), keeping its white block.
-  void StartSheet();
+  // Empties the sheet (what sat on it is placed again when next drawn), keeping its white block;
+  // a side other than the sheet's makes it afresh at that size.
+  void StartSheet(int side);
   // Night glow of the full-size frame: what glows (alpha) blurred at an eighth of its size into
   // glowTex_[0] (false when its programs could not be made), then added by the post pass or
   // blended over the given full-size target.
@@ -80,21 +81,23 @@ class GlBackend : public RenderBackendImpl {
   bool glowCompiled_ = false;  // the glow's programs are made on the first night frame
   uint32_t emptyVao_ = 0;
   uint32_t overlayVao_ = 0, overlayVbo_ = 0;
-  // The overlay's small sprites (panels, icons) share one sheet, and small plain shapes take
-  // its white block: a software rasteriser pays about as much for each change of texture or
-  // program as for drawing a button, and a HUD that changed them at every control paid that
-  // thirty times a frame. Each sprite sits inside a one-texel rim copied from its own edge,
-  // so filtering at its border reads what a clamped texture of its own would.
+  // The overlay's small sprites (panels, icons) and the glyphs of its text share one sheet,
+  // and small plain shapes take its white block: a software rasteriser pays about as much for
+  // each change of texture or program as for drawing a button, and a HUD that changed them at
+  // every control paid that thirty times a frame. Each sprite sits inside a one-texel rim
+  // copied from its own edge, so filtering at its border reads what a clamped texture of its
+  // own would.
   struct OverlaySheet {
     uint32_t texture = 0;
+    int side = 0;                     // texels each way
     int generation = 0;               // bumped when the sheet is emptied
     int x = 0, y = 0, rowHeight = 0;  // the shelf being filled
   } sheet_;
-  // The frame's overlay as drawn: sprites moved onto the sheet, and whether a vertex reads the
-  // glyph sheet bound beside it (coverage), so text and sprites share a draw.
+  // The frame's overlay as drawn: sprites and glyphs moved onto the sheet, and whether a vertex
+  // reads a glyph (coverage and outline) or a sprite's colours.
   struct OverlayDrawVertex {
     OverlayVertex v;
-    float glyphs;  // 1: reads the glyph sheet on unit 1, 0: the sprite texture on unit 0
+    float glyph;  // 1: the texel holds a glyph's coverage, 0: a sprite's colour
   };
   std::vector<OverlayDrawVertex> overlayVertices_;
   // Targets: scene (scaled, maybe MSAA), resolve (scaled, when MSAA and scaled), final (full),
@@ -114,8 +117,7 @@ class GlBackend : public RenderBackendImpl {
   // What the last frame's final pass and overlay drew, so a read-back can draw them again:
   // their sources stay untouched until the next frame.
   struct OverlayBatch {
-    uint32_t texture;  // GL name on unit 0, 0 for plain shapes (drawn without a texture)
-    uint32_t glyphs;   // GL name on unit 1 (a glyph sheet), 0 when the draw reads none
+    uint32_t texture;  // GL name, 0 for plain shapes (drawn without a texture)
     int first, count;
   };
   struct LastFrame {

@@ -466,32 +466,43 @@ const char* const kOverlayVertex =
     "layout(location = 0) in vec2 aPos;\n"
     "layout(location = 1) in vec2 aUV;\n"
     "layout(location = 2) in vec4 aColor;\n"
-    "layout(location = 3) in float aGlyphs;\n"
+    "layout(location = 3) in vec4 aOutline;\n"
+    "layout(location = 4) in float aGlyph;\n"
     "uniform vec2 uScreen;\n"
     "out vec2 vUV;\n"
     "out vec4 vColor;\n"
-    "out float vGlyphs;\n"
+    "flat out vec4 vOutline;\n"
+    "flat out float vGlyph;\n"
     "void main() {\n"
     "  vUV = aUV;\n"
     "  vColor = aColor;\n"
-    "  vGlyphs = aGlyphs;\n"
+    "  vOutline = aOutline;\n"
+    "  vGlyph = aGlyph;\n"
     "  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);\n"
     "}\n";
 
-// Sprites read the texture on unit 0, text the glyph sheet on unit 1 (white, its coverage in
-// alpha), chosen per vertex, so the two share a draw.
+// One texel read for sprites and text alike, written premultiplied (the overlay blends with
+// one and one minus the source's alpha). A sprite's texel is its colour; a glyph's holds its
+// coverage in red and its outline's in green: the glyph in the vertex colour over the outline
+// in the outline colour, as the glyph drawn over copies of it would show.
 const char* const kOverlayFragment =
     "in vec2 vUV;\n"
     "in vec4 vColor;\n"
-    "in float vGlyphs;\n"
+    "flat in vec4 vOutline;\n"
+    "flat in float vGlyph;\n"
     "out vec4 fragColor;\n"
     "uniform sampler2D uTex;\n"
-    "uniform sampler2D uGlyphs;\n"
-    "void main() { fragColor = mix(texture(uTex, vUV), texture(uGlyphs, vUV), vGlyphs) * vColor; }\n";
+    "void main() {\n"
+    "  vec4 t = texture(uTex, vUV);\n"
+    "  vec4 s = t * vColor;\n"
+    "  float f = t.r * vColor.a;\n"
+    "  float o = t.g * vOutline.a * (1.0 - f);\n"
+    "  fragColor = mix(vec4(s.rgb * s.a, s.a), vec4(vColor.rgb * f + vOutline.rgb * o, f + o), vGlyph);\n"
+    "}\n";
 
 const char* const kOverlayPlainFragment =
     "in vec4 vColor;\n"
     "out vec4 fragColor;\n"
-    "void main() { fragColor = vColor; }\n";
+    "void main() { fragColor = vec4(vColor.rgb * vColor.a, vColor.a); }\n";
 
 }  // namespace engine::glsl

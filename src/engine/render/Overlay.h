@@ -13,6 +13,8 @@ struct OverlayVertex {
   glm::vec2 position;  // pixels, origin top-left, y down
   glm::vec2 uv;        // 0..1; uv.y = 0 samples row 0 of the texture's pixels
   glm::vec4 color;
+  // For a glyph's image (Texture::glyphCoverage): the colour of its outline, under the glyph.
+  glm::vec4 outline{0.f};
 };
 
 class Overlay {

@@ -106,7 +106,7 @@ class Texture {
   TextureWrapMode wrapMode() const { return wrap_; }
   void setWrapMode(TextureWrapMode w);
 
-  // A texture nothing reads on the processor once it is drawn (a font's glyph sheet): a
+  // A texture nothing reads on the processor once it is drawn: a
   // renderer on a graphics card gives its pixels back as soon as the card holds them. Size,
   // name and modes stay; afterwards GetPixel and Sample read white, SetPixel is ignored (with a
   // log line) and SetPixels holds new pixels (given back after the next upload).
@@ -116,9 +116,10 @@ class Texture {
   bool readable() const { return !released_; }
   // Called by a renderer when the current version is on the card; only a gpu-only texture lets go.
   void ReleaseUploaded() const;
-  // White throughout, only alpha varying (glyph coverage): a renderer may keep the one channel.
-  void setCoverageOnly(bool on) { coverageOnly_ = on; }
-  bool coverageOnly() const { return coverageOnly_; }
+  // A glyph's image: red holds the glyph's coverage, green its outline's. The overlay draws it
+  // in its vertices' colour over their outline colour, not as colours of its own.
+  void setGlyphCoverage(bool on) { glyphCoverage_ = on; }
+  bool glyphCoverage() const { return glyphCoverage_; }
 
   // Marks the pixels changed so the GPU copy is refreshed before the next draw.
   void Apply() { ++version_; }
@@ -143,7 +144,7 @@ class Texture {
   struct PaintJob;
   mutable std::shared_ptr<PaintJob> job_;  // its painting on a worker thread, while under way
   bool gpuOnly_ = false;
-  bool coverageOnly_ = false;
+  bool glyphCoverage_ = false;
   mutable bool released_ = false;
   FilterMode filter_ = FilterMode::Trilinear;
   TextureWrapMode wrap_ = TextureWrapMode::Repeat;

@@ -8,10 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
-// Private copies: static so they never clash with another library that also uses stb.
-#define STB_RECT_PACK_IMPLEMENTATION
-#define STBRP_STATIC
-#include <stb/stb_rect_pack.h>
+// A private copy: static so it never clashes with another library that also uses stb.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
@@ -24,37 +21,7 @@ struct Font::Info {
 
 namespace {
 
-// Latin-1 and the punctuation texts commonly use (dashes, quotes, bullet, ellipsis, euro).
-struct Range {
-  char32_t first;
-  int count;
-};
-constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x2010, 24}, {0x20AC, 1}};
-constexpr int kBuckets[] = {16, 32, 64};
-
-// Whether every glyph of the ranges finds a place on a square sheet of this side, packed as
-// the bake packs them (range by range), without drawing one: a sheet too small is skipped
-// before any glyph is drawn on it.
-bool FitsOnSheet(const stbtt_fontinfo& font, int side, int pixelSize) {
-  stbtt_pack_context pc;
-  if (!stbtt_PackBegin(&pc, nullptr, side, side, 0, 1, nullptr)) return false;
-  stbtt_PackSetOversampling(&pc, 1, 1);
-  bool fits = true;
-  for (const auto& r : kRanges) {
-    std::vector<stbtt_packedchar> chars(static_cast<size_t>(r.count));
-    stbtt_pack_range range{};
-    range.font_size = static_cast<float>(pixelSize);
-    range.first_unicode_codepoint_in_range = static_cast<int>(r.first);
-    range.num_chars = r.count;
-    range.chardata_for_range = chars.data();
-    std::vector<stbrp_rect> rects(static_cast<size_t>(r.count));
-    const int n = stbtt_PackFontRangesGatherRects(&pc, &font, &range, 1, rects.data());
-    stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
-    for (int i = 0; i < n; ++i) fits = fits && rects[static_cast<size_t>(i)].was_packed;
-  }
-  stbtt_PackEnd(&pc);
-  return fits;
-}
+constexpr int kAtlasSizes[] = {16, 32, 64};
 
 }  // namespace
 
@@ -118,85 +85,95 @@ float Font::MeasureWidth(std::u32string_view text, float size) const {
   return w;
 }
 
-bool Font::Bake(int pixelSize, Atlas& out) const {
-  for (int side = 256; side <= 4096; side *= 2) {
-    if (side < 4096 && !FitsOnSheet(info_->font, side, pixelSize)) continue;
-    std::vector<unsigned char> alpha(static_cast<size_t>(side) * static_cast<size_t>(side));
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, alpha.data(), side, side, 0, 1, nullptr)) return false;
-    stbtt_PackSetOversampling(&pc, 1, 1);
-    std::vector<std::vector<stbtt_packedchar>> chars;
-    bool ok = true;
-    for (const auto& r : kRanges) {
-      chars.emplace_back(static_cast<size_t>(r.count));
-      if (!stbtt_PackFontRange(&pc, data_.data(), 0, static_cast<float>(pixelSize), static_cast<int>(r.first),
-                               r.count, chars.back().data())) {
-        ok = false;
-      }
-    }
-    stbtt_PackEnd(&pc);
-    if (!ok) continue;  // did not fit: a bigger sheet
-    // The atlas has its first row at the top; textures count rows from the bottom.
-    std::vector<Texture::Pixel> px(static_cast<size_t>(side) * static_cast<size_t>(side));
-    for (int y = 0; y < side; ++y) {
-      for (int x = 0; x < side; ++x) {
-        px[static_cast<size_t>((side - 1 - y) * side + x)] =
-            Texture::Pixel(255, 255, 255, alpha[static_cast<size_t>(y * side + x)]);
-      }
-    }
-    auto tex = std::make_shared<Texture>(side, side, std::move(px));
-    tex->setFilterMode(FilterMode::Bilinear);
-    tex->setWrapMode(TextureWrapMode::Clamp);
-    tex->setName("font atlas " + std::to_string(pixelSize));
-    // Never read or changed once baked: the card keeps its coverage, memory keeps nothing.
-    tex->setCoverageOnly(true);
-    tex->setGpuOnly(true);
-    out.pixelSize = pixelSize;
-    out.texture = tex;
-    const float inv = 1.f / static_cast<float>(side);
-    const float per = 1.f / static_cast<float>(pixelSize);
-    for (size_t ri = 0; ri < std::size(kRanges); ++ri) {
-      for (int i = 0; i < kRanges[ri].count; ++i) {
-        const auto& pcg = chars[ri][static_cast<size_t>(i)];
-        Glyph g;
-        g.uvMin = {static_cast<float>(pcg.x0) * inv, 1.f - static_cast<float>(pcg.y1) * inv};
-        g.uvMax = {static_cast<float>(pcg.x1) * inv, 1.f - static_cast<float>(pcg.y0) * inv};
-        g.offsetMin = glm::vec2(pcg.xoff, pcg.yoff) * per;
-        g.offsetMax = glm::vec2(pcg.xoff2, pcg.yoff2) * per;
-        g.advance = pcg.xadvance * per;
-        char32_t c = kRanges[ri].first + static_cast<char32_t>(i);
-        g.present = stbtt_FindGlyphIndex(&info_->font, static_cast<int>(c)) != 0;
-        out.glyphs[c] = g;
-      }
-    }
-    return true;
+int Font::AtlasSize(float screenPixels) {
+  for (int s : kAtlasSizes) {
+    if (static_cast<float>(s) >= screenPixels) return s;
   }
-  return false;
+  return kAtlasSizes[std::size(kAtlasSizes) - 1];
 }
 
-const Font::Atlas& Font::AtlasFor(float screenPixels) {
-  int bucket = kBuckets[std::size(kBuckets) - 1];
-  for (int b : kBuckets) {
-    if (static_cast<float>(b) >= screenPixels) {
-      bucket = b;
-      break;
-    }
+const Font::Glyph& Font::GlyphAt(int atlasSize, char32_t c, Outline outline) {
+  int index = stbtt_FindGlyphIndex(&info_->font, static_cast<int>(c));
+  if (index == 0 && c != U' ') index = stbtt_FindGlyphIndex(&info_->font, '?');
+  glm::ivec2 reach(0);
+  int alpha = 0;
+  if (outline.alpha > 0.f && (outline.texels.x > 0.f || outline.texels.y > 0.f)) {
+    // Reaches of a few texels at most; beyond that an outline would swallow the glyph.
+    reach = glm::ivec2(glm::round(glm::clamp(outline.texels, 0.f, 16.f) * 16.f));
+    alpha = static_cast<int>(std::lround(std::clamp(outline.alpha, 0.f, 1.f) * 255.f));
+    if (alpha == 0 || reach == glm::ivec2(0)) reach = glm::ivec2(alpha = 0);
   }
-  auto it = atlases_.find(bucket);
-  if (it == atlases_.end()) {
-    Atlas a;
-    if (!Bake(bucket, a)) Log::Error("Font atlas could not be made at size " + std::to_string(bucket));
-    it = atlases_.emplace(bucket, std::move(a)).first;
-  }
+  const auto key = std::make_tuple(atlasSize, index, reach.x, reach.y, alpha);
+  auto it = glyphs_.find(key);
+  if (it == glyphs_.end()) it = glyphs_.emplace(key, Make(atlasSize, index, reach, alpha)).first;
   return it->second;
 }
 
-const Font::Glyph& Font::GlyphIn(const Atlas& atlas, char32_t c) const {
-  static const Glyph none{};
-  auto it = atlas.glyphs.find(c);
-  if (it != atlas.glyphs.end() && (it->second.present || c == U' ')) return it->second;
-  it = atlas.glyphs.find(U'?');
-  return it == atlas.glyphs.end() ? none : it->second;
+Font::Glyph Font::Make(int atlasSize, int index, glm::ivec2 reach16, int alpha255) const {
+  Glyph g;
+  const float scale = Scale(static_cast<float>(atlasSize));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&info_->font, index, scale, scale, &x0, &y0, &x1, &y1);
+  const int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) return g;
+  std::vector<unsigned char> ink(static_cast<size_t>(w) * static_cast<size_t>(h));
+  stbtt_MakeGlyphBitmap(&info_->font, ink.data(), w, h, w, scale, scale, index);
+
+  const glm::vec2 reach = glm::vec2(reach16) / 16.f;
+  const float alpha = static_cast<float>(alpha255) / 255.f;
+  // A texel of empty margin beyond the outline's reach, so filtering at the image's border
+  // reads nothing.
+  const int m = alpha255 > 0 ? static_cast<int>(std::ceil(std::max(reach.x, reach.y))) + 1 : 1;
+  const int iw = w + 2 * m, ih = h + 2 * m;
+  // The glyph's coverage at (x, y) in texels of its box (rows from the top), filtered as the
+  // card filters it, and nothing outside the box (a copy is drawn as the box's quad).
+  auto texel = [&](int i, int j) {
+    return i < 0 || j < 0 || i >= w || j >= h ? 0.f : static_cast<float>(ink[static_cast<size_t>(j * w + i)]) / 255.f;
+  };
+  auto coverage = [&](float x, float y) {
+    if (x < 0.f || y < 0.f || x > static_cast<float>(w) || y > static_cast<float>(h)) return 0.f;
+    const float fx = x - 0.5f, fy = y - 0.5f;
+    const int i = static_cast<int>(std::floor(fx)), j = static_cast<int>(std::floor(fy));
+    const float tx = fx - static_cast<float>(i), ty = fy - static_cast<float>(j);
+    const float top = texel(i, j) + (texel(i + 1, j) - texel(i, j)) * tx;
+    const float bottom = texel(i, j + 1) + (texel(i + 1, j + 1) - texel(i, j + 1)) * tx;
+    return top + (bottom - top) * ty;
+  };
+  std::vector<Texture::Pixel> px(static_cast<size_t>(iw) * static_cast<size_t>(ih), Texture::Pixel(0));
+  for (int j = 0; j < ih; ++j) {
+    for (int i = 0; i < iw; ++i) {
+      const int ii = i - m, jj = j - m;
+      const float fill = texel(ii, jj);
+      float outline = 0.f;
+      if (alpha255 > 0) {
+        const float x = static_cast<float>(ii) + 0.5f, y = static_cast<float>(jj) + 0.5f;
+        float clear = 1.f;  // what the eight copies leave of what lies under them
+        for (int sy = -1; sy <= 1; ++sy) {
+          for (int sx = -1; sx <= 1; ++sx) {
+            if (sx != 0 || sy != 0) clear *= 1.f - alpha * coverage(x - static_cast<float>(sx) * reach.x, y - static_cast<float>(sy) * reach.y);
+          }
+        }
+        outline = 1.f - clear;
+      }
+      const auto r = static_cast<uint8_t>(std::lround(fill * 255.f));
+      const auto gr = static_cast<uint8_t>(std::lround(outline * 255.f));
+      // Rows of a texture count from the bottom.
+      px[static_cast<size_t>((ih - 1 - j) * iw + i)] = Texture::Pixel(r, gr, 0, std::max(r, gr));
+    }
+  }
+  g.image = std::make_shared<Texture>(iw, ih, std::move(px));
+  g.image->setFilterMode(FilterMode::Bilinear);
+  g.image->setWrapMode(TextureWrapMode::Clamp);
+  g.image->setGlyphCoverage(true);
+  g.image->setName("glyph " + std::to_string(index) + " at " + std::to_string(atlasSize));
+  const float per = 1.f / static_cast<float>(atlasSize);
+  g.inkMin = glm::vec2(x0, y0) * per;
+  g.inkMax = glm::vec2(x1, y1) * per;
+  g.imageMin = glm::vec2(x0 - m, y0 - m) * per;
+  g.imageMax = glm::vec2(x1 + m, y1 + m) * per;
+  g.inkUvMin = glm::vec2(m) / glm::vec2(iw, ih);
+  g.inkUvMax = glm::vec2(m + w, m + h) / glm::vec2(iw, ih);
+  return g;
 }
 
 std::u32string Font::DecodeUtf8(std::string_view s) {

@@ -72,8 +72,7 @@ float Text::preferredWidth() const {
   return w;
 }
 
-void Text::LayOut(const Font& f, const Font::Atlas& atlas, const UIRect& r, std::vector<glm::vec2>& pts,
-                  std::vector<glm::vec2>& uvs) const {
+void Text::LayOut(Font& f, int atlasSize, Font::Outline outline, const UIRect& r, std::vector<Placed>& out) const {
   const float size = static_cast<float>(fontSize_);
   auto lines = Lines();
   float lineH = f.lineHeight(size) * lineSpacing;
@@ -88,17 +87,8 @@ void Text::LayOut(const Font& f, const Font::Atlas& atlas, const UIRect& r, std:
     float x = col == 0 ? r.min.x : col == 1 ? r.center().x - w * 0.5f : r.max().x - w;
     float baseline = top - f.ascent(size) - lineH * static_cast<float>(li);
     for (char32_t ch : line) {
-      const Font::Glyph& g = f.GlyphIn(atlas, ch);
-      // Glyph offsets count y down from the baseline; canvas space counts y up.
-      glm::vec2 p0{x + g.offsetMin.x * size, baseline - g.offsetMax.y * size};
-      glm::vec2 p1{x + g.offsetMax.x * size, baseline - g.offsetMin.y * size};
-      if (p1.x > p0.x && p1.y > p0.y) {
-        const glm::vec2 q[6] = {{p0.x, p0.y}, {p0.x, p1.y}, {p1.x, p1.y}, {p0.x, p0.y}, {p1.x, p1.y}, {p1.x, p0.y}};
-        const glm::vec2 t[6] = {{g.uvMin.x, g.uvMin.y}, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y},
-                                {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}};
-        pts.insert(pts.end(), q, q + 6);
-        uvs.insert(uvs.end(), t, t + 6);
-      }
+      const Font::Glyph& g = f.GlyphAt(atlasSize, ch, outline);
+      if (g.image) out.push_back({&g, {x, baseline}});
       x += f.Advance(ch, size);
     }
   }
@@ -107,48 +97,62 @@ void Text::LayOut(const Font& f, const Font::Atlas& atlas, const UIRect& r, std:
 void Text::Draw(UIDrawContext& ctx) {
   auto* rt = rectTransform();
   auto f = font();
-  if (!rt || !f || text_.empty()) return;
+  if (!rt || !f || text_.empty() || !ctx.overlay) return;
   glm::vec4 c = drawColor(ctx.alpha);
   if (c.a <= 0.f) return;
   const float size = static_cast<float>(fontSize_);
   // Rasterised in drawable pixels: on a dense display a glyph covers more than its layout size.
   float screenScale = std::abs(transform()->lossyScale().y) * Screen::pixelRatio();
-  const Font::Atlas& atlas = f->AtlasFor(size * screenScale);
-  if (!atlas.texture) return;
+  const int atlasSize = Font::AtlasSize(size * screenScale);
+  // The outline is baked into the glyphs' images: its reach in their texels.
+  Font::Outline outline;
+  if (effect == TextEffect::Outline) outline = {glm::abs(effectDistance) * (static_cast<float>(atlasSize) / size), effectColor.a};
 
-  // The glyph quads are laid out again only when what they depend on changed, so a label that
-  // stays the same costs its copy into the overlay, not a wrap and measure of every glyph.
+  // The glyphs are laid out again only when what they depend on changed, so a label that stays
+  // the same costs its copy into the overlay, not a wrap and measure of every glyph.
   const UIRect r = rt->rect();
-  LayoutKey key{f.get(), &atlas, atlas.texture.get(), text_, fontSize_, alignment_, horizontalOverflow, lineSpacing, r};
+  LayoutKey key{f.get(), atlasSize, outline.texels, outline.alpha, text_, fontSize_, alignment_, horizontalOverflow, lineSpacing, r};
   if (!laidOut_ || !(key == layoutKey_)) {
     laidOut_ = true;
     layoutKey_ = std::move(key);
-    pts_.clear();
-    uvs_.clear();
-    LayOut(*f, atlas, r, pts_, uvs_);
+    placed_.clear();
+    LayOut(*f, atlasSize, outline, r, placed_);
   }
-  const std::vector<glm::vec2>& pts = pts_;
-  const std::vector<glm::vec2>& uvs = uvs_;
-  if (effect != TextEffect::None && !pts.empty()) {
-    glm::vec4 ec = effectColor * glm::vec4(1.f, 1.f, 1.f, c.a);
-    std::vector<glm::vec2> offsets;
-    if (effect == TextEffect::Shadow) {
-      offsets.push_back(effectDistance);
-    } else {
-      const glm::vec2 d = glm::abs(effectDistance);
-      for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) {
-          if (i != 0 || j != 0) offsets.emplace_back(d.x * static_cast<float>(i), d.y * static_cast<float>(j));
-        }
-      }
+  if (placed_.empty()) return;
+
+  const glm::mat4 m = transform()->localToWorldMatrix();
+  const float screenHeight = ctx.screenHeight;
+  // One quad: the box lo..hi (relative to the pen, y down, per pixel of size) moved by `shift`,
+  // reading the image from uvLo to uvHi.
+  auto quad = [&](const Placed& p, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec2 shift,
+                  glm::vec4 colour, glm::vec4 outlineColour) {
+    // Glyph offsets count y down from the baseline; canvas space counts y up.
+    const glm::vec2 p0{p.pen.x + lo.x * size + shift.x, p.pen.y - hi.y * size + shift.y};
+    const glm::vec2 p1{p.pen.x + hi.x * size + shift.x, p.pen.y - lo.y * size + shift.y};
+    const glm::vec2 corner[4] = {{p0.x, p0.y}, {p0.x, p1.y}, {p1.x, p1.y}, {p1.x, p0.y}};
+    const glm::vec2 uv[4] = {{uvLo.x, uvLo.y}, {uvLo.x, uvHi.y}, {uvHi.x, uvHi.y}, {uvHi.x, uvLo.y}};
+    OverlayVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+      const glm::vec4 w = m * glm::vec4(corner[i], 0.f, 1.f);
+      v[i] = {{w.x, screenHeight - w.y}, uv[i], colour, outlineColour};  // the overlay counts y down
     }
-    std::vector<glm::vec2> moved(pts.size());
-    for (glm::vec2 off : offsets) {
-      for (size_t i = 0; i < pts.size(); ++i) moved[i] = pts[i] + off;
-      AddTriangles(ctx, atlas.texture.get(), moved.data(), uvs.data(), moved.size(), ec);
+    const OverlayVertex tri[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+    ctx.overlay->AddTriangles(p.glyph->image.get(), tri, 6);
+  };
+  auto fill = [&](glm::vec2 shift, glm::vec4 colour) {
+    for (const Placed& p : placed_) quad(p, p.glyph->inkMin, p.glyph->inkMax, p.glyph->inkUvMin, p.glyph->inkUvMax, shift, colour, glm::vec4(0.f));
+  };
+  if (effect == TextEffect::Outline && outline.alpha > 0.f) {
+    // Every glyph's outline first, then the glyphs over them, so no outline lies over a
+    // neighbouring glyph. The outline's own alpha is in the image; the text's fades it.
+    const glm::vec4 under(glm::vec3(effectColor), c.a);
+    for (const Placed& p : placed_) {
+      quad(p, p.glyph->imageMin, p.glyph->imageMax, glm::vec2(0.f), glm::vec2(1.f), glm::vec2(0.f), glm::vec4(glm::vec3(c), 0.f), under);
     }
+  } else if (effect == TextEffect::Shadow) {
+    fill(effectDistance, effectColor * glm::vec4(1.f, 1.f, 1.f, c.a));
   }
-  AddTriangles(ctx, atlas.texture.get(), pts.data(), uvs.data(), pts.size(), c);
+  fill(glm::vec2(0.f), c);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Overlay.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -18,7 +19,8 @@ enum class TextAnchor {
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
 // Shadow draws one copy of the glyphs at effectDistance (x right, y up) under the text;
-// Outline draws eight round it, so light text stays readable on a bright scene.
+// Outline draws what eight copies round it would (moved by up to effectDistance each way), so
+// light text stays readable on a bright scene.
 enum class TextEffect { None, Shadow, Outline };
 
 class Text : public Graphic {
@@ -46,15 +48,20 @@ class Text : public Graphic {
 
  private:
   std::shared_ptr<Font> font() const;
-  // The glyph quads of the text in rectangle r (element space) and where they read the atlas.
-  void LayOut(const Font& f, const Font::Atlas& atlas, const UIRect& r, std::vector<glm::vec2>& pts,
-              std::vector<glm::vec2>& uvs) const;
+  // A glyph where the layout puts it: its pen position on the baseline (element space).
+  struct Placed {
+    const Font::Glyph* glyph;
+    glm::vec2 pen;
+  };
+  // The glyphs of the text in rectangle r (element space), drawn from images of `atlasSize`.
+  void LayOut(Font& f, int atlasSize, Font::Outline outline, const UIRect& r, std::vector<Placed>& out) const;
 
-  // What the last layout was made from, and its glyph quads.
+  // What the last layout was made from, and its glyphs.
   struct LayoutKey {
     const Font* font = nullptr;
-    const Font::Atlas* atlas = nullptr;
-    const Texture* texture = nullptr;
+    int atlasSize = 0;
+    glm::vec2 outlineTexels{0.f};
+    float outlineAlpha = 0.f;
     std::string text;
     int fontSize = 0;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -65,7 +72,8 @@ class Text : public Graphic {
   };
   bool laidOut_ = false;
   LayoutKey layoutKey_;
-  std::vector<glm::vec2> pts_, uvs_;
+  std::vector<Placed> placed_;
+  std::vector<OverlayVertex> vertices_;  // this frame's quads, kept to spare an allocation a frame
 
   std::string text_;
   int fontSize_ = 14;

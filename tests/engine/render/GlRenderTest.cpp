@@ -232,16 +232,15 @@ TEST_F(GlRender, OverlaySpritesReadAsTheirOwnTexturesUpToTheirEdges) {
   for (const auto& c : cases) ExpectColour(Pixel(c.x, c.y), c.colour, c.what);
 }
 
-// Sprites, text (a coverage sheet), small and large plain shapes drawn in turns keep their
-// order however they are grouped into draws.
+// Sprites, a glyph (its coverage in red), small and large plain shapes drawn in turns keep
+// their order however they are grouped into draws.
 TEST_F(GlRender, OverlayKeepsItsOrderAcrossSpritesTextAndShapes) {
   AddCamera({0, 0, -5}, {0, 0, 0});
   Screen::SetResolution(320, 240, false);
   auto red = Sprite(1, 1, {{255, 0, 0, 255}});
   auto green = Sprite(1, 1, {{0, 255, 0, 255}});
-  auto glyph = std::make_shared<Texture>(1, 1, std::vector<Texture::Pixel>{{255, 255, 255, 128}});
-  glyph->setFilterMode(FilterMode::Bilinear);
-  glyph->setCoverageOnly(true);
+  auto glyph = Sprite(1, 1, {{128, 0, 0, 128}});
+  glyph->setGlyphCoverage(true);
   auto& overlay = renderer_->overlay();
   const auto a = OverlayQuad(0, 0, 100, 100, glm::vec4(1.f));
   const auto text = OverlayQuad(0, 0, 100, 100, {0.f, 0.f, 1.f, 1.f});
@@ -261,19 +260,20 @@ TEST_F(GlRender, OverlayKeepsItsOrderAcrossSpritesTextAndShapes) {
   ExpectColour(Pixel(200, 200), {0, 0, 0}, "the veil over the black scene");
 }
 
-// More sprites than the sheet holds in one frame: every one still shows, this frame and the
-// next, and a sprite whose pixels change shows the new ones.
+// More sprites than the sheet holds in one frame, even grown to its largest: every one still
+// shows, this frame and the next, and a sprite whose pixels change shows the new ones.
 TEST_F(GlRender, OverlayDrawsEverySpriteWhenTheSheetIsFull) {
   AddCamera({0, 0, -5}, {0, 0, 0});
   Screen::SetResolution(320, 240, false);
   std::vector<std::shared_ptr<Texture>> sprites;
   auto colourOf = [](int i) { return glm::ivec3((i * 53) % 256, (i * 97) % 256, (i * 151) % 256); };
-  for (int i = 0; i < 40; ++i) {
+  constexpr int kSprites = 60;  // the largest sheet holds 49 of them
+  for (int i = 0; i < kSprites; ++i) {
     const glm::ivec3 c = colourOf(i);
     sprites.push_back(Sprite(128, 128, std::vector<Texture::Pixel>(128 * 128, Texture::Pixel(c.r, c.g, c.b, 255))));
   }
   auto draw = [&] {
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < kSprites; ++i) {
       const auto q = OverlayQuad(static_cast<float>(i % 10) * 30.f, static_cast<float>(i / 10) * 30.f, 20, 20, glm::vec4(1.f));
       renderer_->overlay().AddTriangles(sprites[static_cast<size_t>(i)].get(), q.data(), q.size());
     }
@@ -286,7 +286,7 @@ TEST_F(GlRender, OverlayDrawsEverySpriteWhenTheSheetIsFull) {
       sprites[0]->Apply();
     }
     draw();
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < kSprites; ++i) {
       const glm::ivec3 want = frame == 2 && i == 0 ? glm::ivec3(255) : colourOf(i);
       ExpectColour(Pixel((i % 10) * 30 + 10, (i / 10) * 30 + 10), want, "sprite " + std::to_string(i));
     }
@@ -377,7 +377,7 @@ TEST_F(GlRender, TexturedAndPlainSurfacesAndShapesSideBySide) {
 }
 
 // Data that only the card needs is given back once it is there, and what the card holds keeps
-// drawing the same picture: a gpu-only mesh, and a glyph-like sheet kept as its coverage alone.
+// drawing the same picture: a gpu-only mesh, and a gpu-only texture.
 TEST_F(GlRender, GpuOnlyMeshesAndTexturesKeepDrawingAfterTheirDataIsGivenBack) {
   AddCamera({0, 0, -10}, {0, 0, 0});
   auto box = Meshes::Box({2, 2, 2});
@@ -392,11 +392,10 @@ TEST_F(GlRender, GpuOnlyMeshesAndTexturesKeepDrawingAfterTheirDataIsGivenBack) {
   GameObject* right = world_.CreateGameObject("Kept");
   right->transform()->setPosition({2.f, 0, 0});
   right->AddComponent<MeshRenderer>(kept, Material::Create("Unlit", {0.f, 0.f, 1.f, 1.f}));
-  // White with a solid left texel and a clear right one, as a font atlas holds its glyphs.
+  // White with a solid left texel and a clear right one.
   auto sheet = std::make_shared<Texture>(2, 1, Texture::Pixel(255, 255, 255, 0));
   sheet->SetPixel(0, 0, {255, 255, 255, 255});
   sheet->setFilterMode(FilterMode::Point);
-  sheet->setCoverageOnly(true);
   sheet->setGpuOnly(true);
   Screen::SetResolution(320, 240, false);
   const glm::vec4 yellow(1.f, 1.f, 0.f, 1.f);
@@ -414,7 +413,7 @@ TEST_F(GlRender, GpuOnlyMeshesAndTexturesKeepDrawingAfterTheirDataIsGivenBack) {
     EXPECT_GT(centre({-2.f, 0, 0}).g, 245) << "the gpu-only mesh is drawn";
     EXPECT_GT(centre({2.f, 0, 0}).b, 245);
     const auto solid = Pixel(10, 20), clear = Pixel(30, 20);
-    EXPECT_GT(solid.r, 245) << "coverage shows the shape's colour where the sheet is solid";
+    EXPECT_GT(solid.r, 245) << "the shape's colour where the texture is solid";
     EXPECT_GT(solid.g, 245);
     EXPECT_LT(solid.b, 10);
     EXPECT_LT(clear.r + clear.g, 20) << "and nothing where it is clear";

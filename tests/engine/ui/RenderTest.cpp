@@ -100,29 +100,44 @@ TEST_F(RenderTest, FilledImagesShowTheirFillAmount) {
   EXPECT_TRUE(overlay.vertices().empty());
 }
 
-TEST(Font, DejaVuMetricsAndAtlas) {
+TEST(Font, DejaVuMetricsAndGlyphs) {
   auto f = engine::Font::Default();
   ASSERT_NE(f, nullptr);
   EXPECT_GT(f->ascent(20), 0.f);
   EXPECT_LT(f->descent(20), 0.f);
   EXPECT_NEAR(f->MeasureWidth(U"WWW", 40), 2 * f->MeasureWidth(U"WWW", 20), 1e-3);
   EXPECT_GT(f->MeasureWidth(U"W", 20), f->MeasureWidth(U"i", 20));
-  const auto& atlas = f->AtlasFor(30);
-  ASSERT_NE(atlas.texture, nullptr);
-  EXPECT_EQ(atlas.pixelSize, 32);
-  // The glyph of 'A' covers inked pixels in the atlas.
-  const auto& g = f->GlyphIn(atlas, U'A');
-  glm::vec2 mid = (g.uvMin + g.uvMax) * 0.5f;
-  int maxAlpha = 0;
-  for (float dx = -0.3f; dx <= 0.3f; dx += 0.05f) {
-    glm::vec2 uv = glm::mix(g.uvMin, g.uvMax, glm::vec2(0.5f + dx, 0.3f));
-    (void)mid;
-    auto px = atlas.texture->GetPixel(int(uv.x * atlas.texture->width()), int(uv.y * atlas.texture->height()));
-    maxAlpha = std::max(maxAlpha, int(px.a));
+  EXPECT_EQ(engine::Font::AtlasSize(30), 32);
+  EXPECT_EQ(engine::Font::AtlasSize(300), 64);
+  // The glyph of 'A' covers inked texels inside its box, and none in the margin round it.
+  const auto& g = f->GlyphAt(32, U'A');
+  ASSERT_NE(g.image, nullptr);
+  EXPECT_TRUE(g.image->glyphCoverage());
+  const auto& img = *g.image;
+  int inkMax = 0, marginMax = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) {
+      const glm::vec2 uv((x + 0.5f) / img.width(), (y + 0.5f) / img.height());
+      const bool inside = uv.x > g.inkUvMin.x && uv.y > g.inkUvMin.y && uv.x < g.inkUvMax.x && uv.y < g.inkUvMax.y;
+      const auto px = img.GetPixel(x, y);
+      (inside ? inkMax : marginMax) = std::max(inside ? inkMax : marginMax, std::max<int>(px.r, px.g));
+    }
   }
-  EXPECT_GT(maxAlpha, 128);
-  // Unknown characters fall back to '?'.
-  EXPECT_EQ(f->GlyphIn(atlas, U'\x4E2D').uvMin, f->GlyphIn(atlas, U'?').uvMin);
+  EXPECT_GT(inkMax, 200);
+  EXPECT_EQ(marginMax, 0);
+  // The box in layout units matches the image's texels at the atlas size.
+  EXPECT_NEAR((g.imageMax.x - g.imageMin.x) * 32.f, static_cast<float>(img.width()), 1e-3);
+  EXPECT_NEAR((g.imageMax.y - g.imageMin.y) * 32.f, static_cast<float>(img.height()), 1e-3);
+  EXPECT_EQ(f->GlyphAt(32, U' ').image, nullptr) << "a space draws nothing";
+  // Unknown characters fall back to '?'; the same glyph asked for again is the one kept.
+  EXPECT_EQ(f->GlyphAt(32, U'\x4E2D').image, f->GlyphAt(32, U'?').image);
+  EXPECT_EQ(&f->GlyphAt(32, U'A'), &g);
+  // An outline widens the image by its reach; one of no alpha or no width is none.
+  const auto& outlined = f->GlyphAt(32, U'A', {glm::vec2(3.f), 0.9f});
+  EXPECT_EQ(outlined.image->width(), img.width() + 6);
+  EXPECT_EQ(outlined.inkMin, g.inkMin);
+  EXPECT_EQ(&f->GlyphAt(32, U'A', {glm::vec2(3.f), 0.f}), &g);
+  EXPECT_EQ(&f->GlyphAt(32, U'A', {glm::vec2(0.f), 0.9f}), &g);
 }
 
 TEST(Font, Utf8DecodingNeverReadsPastTheEnd) {
@@ -192,7 +207,7 @@ TEST_F(RenderTest, TextUsesTheAtlasOfItsSizeInDrawablePixels) {
     engine::Screen::SetPixelRatio(c.ratio);
     Frame();
     ASSERT_FALSE(overlay.batches().empty());
-    EXPECT_EQ(overlay.batches().back().texture, f->AtlasFor(static_cast<float>(c.atlas)).texture.get());
+    EXPECT_EQ(overlay.batches().back().texture, f->GlyphAt(c.atlas, U'O').image.get());
     glm::vec2 lo, hi;
     Bounds(overlay.vertices(), lo, hi);
     if (c.ratio == 1.f) {
@@ -282,7 +297,7 @@ TEST_F(RenderTest, ChangedTextDrawsAsANewLabelWould) {
   }
 }
 
-TEST_F(RenderTest, TextShadowAndOutlineDrawCopiesUnderTheText) {
+TEST_F(RenderTest, TextShadowAndOutlineDrawUnderTheText) {
   auto* o = tw->CreateGameObject("Caption", canvasObject->transform());
   o->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {200, 100});
   auto* text = o->AddComponent<engine::Text>();
@@ -290,21 +305,37 @@ TEST_F(RenderTest, TextShadowAndOutlineDrawCopiesUnderTheText) {
   text->setColor({1, 1, 1, 1});
   text->effectColor = {0, 0, 0, 0.5f};
   Frame();
-  const size_t plain = overlay.vertices().size();
-  ASSERT_EQ(plain, 12u);
-  const glm::vec2 firstPlain = overlay.vertices()[0].position;
+  const std::vector<engine::OverlayVertex> plain = overlay.vertices();
+  ASSERT_EQ(plain.size(), 12u);
 
   text->effect = engine::TextEffect::Shadow;
   text->effectDistance = {2, -3};
   Frame();
-  ASSERT_EQ(overlay.vertices().size(), 2 * plain);
+  ASSERT_EQ(overlay.vertices().size(), 2 * plain.size());
   // The shadow comes first (underneath), moved right and down on screen, in the effect colour.
-  EXPECT_NEAR(overlay.vertices()[0].position.x - firstPlain.x, 2.f, 1e-3);
-  EXPECT_NEAR(overlay.vertices()[0].position.y - firstPlain.y, 3.f, 1e-3);
+  EXPECT_NEAR(overlay.vertices()[0].position.x - plain[0].position.x, 2.f, 1e-3);
+  EXPECT_NEAR(overlay.vertices()[0].position.y - plain[0].position.y, 3.f, 1e-3);
   EXPECT_EQ(overlay.vertices()[0].color, glm::vec4(0, 0, 0, 0.5f));
-  EXPECT_EQ(overlay.vertices()[plain].color, glm::vec4(1));
+  EXPECT_EQ(overlay.vertices()[plain.size()].color, glm::vec4(1));
 
+  // An outline is one quad a glyph, all of them under the glyphs: each wider than its glyph by
+  // the outline's reach, drawing the outline colour alone; the text fades it as it fades.
   text->effect = engine::TextEffect::Outline;
+  text->effectDistance = {2, 2};
+  text->setColor({1, 1, 1, 0.5f});
   Frame();
-  EXPECT_EQ(overlay.vertices().size(), 9 * plain);
+  const auto& v = overlay.vertices();
+  ASSERT_EQ(v.size(), 2 * plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(v[i].color.a, 0.f) << "the outline's quads draw no glyph";
+    EXPECT_EQ(v[i].outline, glm::vec4(0, 0, 0, 0.5f));
+    EXPECT_EQ(v[plain.size() + i].position, plain[i].position) << "the glyphs drawn where they were";
+    EXPECT_EQ(v[plain.size() + i].outline.a, 0.f);
+  }
+  glm::vec2 lo, hi, plainLo, plainHi;
+  Bounds({v.begin(), v.begin() + 6}, lo, hi);
+  Bounds({plain.begin(), plain.begin() + 6}, plainLo, plainHi);
+  EXPECT_LE(lo.x, plainLo.x - 2.f);
+  EXPECT_GE(hi.y, plainHi.y + 2.f);
 }
