@@ -1082,7 +1082,6 @@ void GlBackend::LastPass(uint32_t target) {
   glViewport(0, 0, w, h);
   glUseProgram(present_.id);
   glUniform1i(present_.Loc("uTex"), 0);
-  glUniform2f(present_.Loc("uSize"), static_cast<float>(w), static_cast<float>(h));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, last_.source);
   glBindVertexArray(emptyVao_);

@@ -403,12 +403,15 @@ const char* const kGlowAddFragment =
     "void main() { fragColor = vec4(texture(uTex, vUV).rgb * uStrength, 1.0); }\n";
 
 // The frame shown in the window: at its size a texel per pixel, a scaled scene filtered
-// bilinearly; alpha one, the window opaque.
+// bilinearly; alpha one, the window opaque. The coordinate is the interpolated one (at a
+// pixel's centre the same as its position over the window's size): Mesa's software
+// rasteriser runs a shader that only writes a texel read there on its fast linear path, for
+// a tenth of what the general path costs it over a full window.
 const char* const kPresentFragment =
+    "in vec2 vUV;\n"
     "out vec4 fragColor;\n"
     "uniform sampler2D uTex;\n"
-    "uniform vec2 uSize;\n"
-    "void main() { fragColor = vec4(texture(uTex, gl_FragCoord.xy / uSize).rgb, 1.0); }\n";
+    "void main() { fragColor = vec4(texture(uTex, vUV).rgb, 1.0); }\n";
 
 // Edge smoothing on luminance, from the pixel and its four neighbours (exact texel reads,
 // the cheapest a software rasteriser does). Where their contrast is low the pixel stays as it
