@@ -744,7 +744,7 @@ void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
 namespace {
 
 constexpr int kSheetSide = 512;      // the sheet's side at first
-constexpr int kLargestSheet = 1024;  // what it may grow to when a frame's sprites and glyphs need more
+constexpr int kLargestSheet = 1024;  // what its sides may grow to (the width first) when a frame needs more
 constexpr int kSheetSprite = 128;    // the largest side a sprite on the sheet may have
 // A plain shape larger than this (in overlay pixels) is drawn without a texture: a texel read
 // over that many pixels costs more than the change of program it saves.
@@ -753,12 +753,13 @@ constexpr int kWhiteBlock = 4;  // texels each way at the sheet's corner
 
 }  // namespace
 
-void GlBackend::StartSheet(int side) {
-  if (!sheet_.texture || sheet_.side != side) {
+void GlBackend::StartSheet(int width, int height) {
+  if (!sheet_.texture || sheet_.width != width || sheet_.height != height) {
     if (!sheet_.texture) glGenTextures(1, &sheet_.texture);
-    sheet_.side = side;
+    sheet_.width = width;
+    sheet_.height = height;
     glBindTexture(GL_TEXTURE_2D, sheet_.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -788,19 +789,19 @@ bool GlBackend::PlaceOnSheet(const Texture& t, glm::vec4& place) {
     return true;
   }
   const int w = t.width(), h = t.height();
-  const float side = static_cast<float>(sheet_.side);
+  const glm::vec2 side(sheet_.width, sheet_.height);
   int x = 0, y = 0;
   if (placed) {
     // Changed since it was copied: the same place takes the new pixels (the size is the same).
-    x = static_cast<int>(std::lround(g->sheetPlace.x * side)) - 1;
-    y = static_cast<int>(std::lround(g->sheetPlace.y * side)) - 1;
+    x = static_cast<int>(std::lround(g->sheetPlace.x * side.x)) - 1;
+    y = static_cast<int>(std::lround(g->sheetPlace.y * side.y)) - 1;
   } else {
-    if (sheet_.x + w + 2 > sheet_.side) {
+    if (sheet_.x + w + 2 > sheet_.width) {
       sheet_.x = 0;
       sheet_.y += sheet_.rowHeight;
       sheet_.rowHeight = 0;
     }
-    if (sheet_.y + h + 2 > sheet_.side) return false;
+    if (sheet_.y + h + 2 > sheet_.height) return false;
     x = sheet_.x;
     y = sheet_.y;
     sheet_.x += w + 2;
@@ -821,8 +822,8 @@ bool GlBackend::PlaceOnSheet(const Texture& t, glm::vec4& place) {
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w + 2, h + 2, GL_RGBA, GL_UNSIGNED_BYTE, rimmed.data());
   g->sheetGeneration = sheet_.generation;
   g->sheetVersion = t.version();
-  g->sheetPlace = {static_cast<float>(x + 1) / side, static_cast<float>(y + 1) / side, static_cast<float>(w) / side,
-                   static_cast<float>(h) / side};
+  g->sheetPlace = {static_cast<float>(x + 1) / side.x, static_cast<float>(y + 1) / side.y, static_cast<float>(w) / side.x,
+                   static_cast<float>(h) / side.y};
   place = g->sheetPlace;
   return true;
 }
@@ -831,7 +832,7 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
   const Overlay& o = *frame.overlay;
   last_.overlay.clear();
   if (o.batches().empty()) return;
-  if (!sheet_.texture) StartSheet(kSheetSide);
+  if (!sheet_.texture) StartSheet(kSheetSide, kSheetSide);
   overlayVertices_.resize(o.vertices().size());
   for (size_t i = 0; i < o.vertices().size(); ++i) overlayVertices_[i] = {o.vertices()[i], 0.f};
   // What each batch is drawn with: the sheet (a sprite or glyph placed on it, or a small plain
@@ -874,8 +875,14 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
     } else if (onSheet(b)) {
       p.source = Source::Sheet;
       if (!PlaceOnSheet(*b.texture, p.place)) {
-        if (!emptied || sheet_.side < kLargestSheet) {
-          StartSheet(emptied ? sheet_.side * 2 : sheet_.side);
+        if (!emptied || sheet_.height < kLargestSheet) {
+          if (!emptied) {
+            StartSheet(sheet_.width, sheet_.height);
+          } else if (sheet_.width < kLargestSheet) {
+            StartSheet(sheet_.width * 2, sheet_.height);
+          } else {
+            StartSheet(sheet_.width, sheet_.height * 2);
+          }
           emptied = true;
           i = static_cast<size_t>(-1);  // again from the first batch
           continue;
@@ -886,8 +893,7 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
       p.source = Source::Own;
     }
   }
-  const float sheetSide = static_cast<float>(sheet_.side);
-  const glm::vec2 white(static_cast<float>(kWhiteBlock) * 0.5f / sheetSide);
+  const glm::vec2 white = static_cast<float>(kWhiteBlock) * 0.5f / glm::vec2(sheet_.width, sheet_.height);
   for (size_t i = 0; i < o.batches().size(); ++i) {
     const auto& b = o.batches()[i];
     const Plan& p = plans[i];

@@ -50,8 +50,8 @@ class GlBackend : public RenderBackendImpl {
   // size in the sheet's coordinates); false when the sheet has no room left for it.
   bool PlaceOnSheet(const Texture& t, glm::vec4& place);
   // Empties the sheet (what sat on it is placed again when next drawn), keeping its white block;
-  // a side other than the sheet's makes it afresh at that size.
-  void StartSheet(int side);
+  // a size other than the sheet's makes it afresh at that size.
+  void StartSheet(int width, int height);
   // Night glow of the full-size frame: what glows (alpha) blurred at an eighth of its size into
   // glowTex_[0] (false when its programs could not be made), then added by the post pass or
   // blended over the given full-size target.
@@ -89,7 +89,7 @@ class GlBackend : public RenderBackendImpl {
   // own would.
   struct OverlaySheet {
     uint32_t texture = 0;
-    int side = 0;                     // texels each way
+    int width = 0, height = 0;        // texels
     int generation = 0;               // bumped when the sheet is emptied
     int x = 0, y = 0, rowHeight = 0;  // the shelf being filled
   } sheet_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "SampleScene.h"
+#include "support/OffscreenGl.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/QualitySettings.h"
@@ -27,18 +28,10 @@ namespace {
 class GlRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    QualitySettings::Reset();
-    Screen::Reset();
-    WindowOptions o;
-    o.width = 320;
-    o.height = 240;
-    o.hidden = true;
-    o.vsync = false;
-    window_ = Window::Create(o);
-    if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-    renderer_ = std::make_unique<RenderSystem>(RenderBackend::OpenGL, window_.get());
-    if (renderer_->backend() != RenderBackend::OpenGL) GTEST_SKIP() << "OpenGL back-end did not start";
+    auto gl = testsupport::MakeOffscreenGl(320, 240);
+    window_ = std::move(gl.window);
+    renderer_ = std::move(gl.renderer);
+    if (!renderer_) GTEST_SKIP() << gl.failure;
     world_.AddSystem(renderer_.get());
   }
   void TearDown() override {
