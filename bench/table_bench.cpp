@@ -37,6 +37,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/render/QualityPreset.h"
 #include "engine/store/Prefs.h"
 #include "game/scenes/Scenes.h"
@@ -54,11 +55,12 @@ std::unique_ptr<Rig> LevelRig(engine::RenderBackend backend, bool night) {
   engine::Prefs::SetInt("NightMode", night ? 3 : 0);
   game::RegisterScenes(rig->world, BAYMARK_SOURCE_DATA_DIR);
   rig->world.LoadSceneNow("GameScene");
-  // The bare loop uploads the level's meshes itself: none may give its vertex data back to
-  // the game's renderer first (the copies cost memory, not frame time).
+  // The bare loop uploads the level's meshes and textures itself: none may give its data back
+  // to the game's renderer first (the copies cost memory, not frame time).
   for (auto* r : rig->world.FindObjectsOfType<engine::MeshRenderer>(true)) {
     if (r->mesh()) r->mesh()->setGpuOnly(false);
     if (r->shadowMesh()) r->shadowMesh()->setGpuOnly(false);
+    if (const auto* m = r->drawMaterial(); m && m->mainTexture()) m->mainTexture()->setGpuOnly(false);
   }
   for (int i = 0; i < 60; ++i) rig->world.Step(kDt);  // the car settled, every camera placed
   return rig;
@@ -258,32 +260,40 @@ BENCHMARK(BM_LevelRenderedFrame)->ArgNames({"quality", "night"})->ArgsProduct({{
 const char* const kBareVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
+uniform vec4 uMainST;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vShadow;
+out vec2 vUV;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vNormal = normalize(uNormalMat * aNormal);
   vColor = aColor;
   vShadow = uLightVP * w;
+  vUV = aUV * uMainST.xy + uMainST.zw;
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kBareFragment = R"(#version 330 core
+// Two programs, as a draw with a texture and one without need: the textured one is this with
+// TEXTURED defined.
+const char* const kBareFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vShadow;
+in vec2 vUV;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uSunDir;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uMainTex;
 void main() {
   float lit = 1.0;
   if (uShadows != 0) {
@@ -291,6 +301,9 @@ void main() {
     lit = texture(uShadowMap, vec3(p.xy, p.z - 0.002));
   }
   vec3 albedo = vColor.rgb * mix(vec3(1.0), uColor.rgb, vColor.a);
+#ifdef TEXTURED
+  albedo *= texture(uMainTex, vUV).rgb;
+#endif
   float nl = max(dot(normalize(vNormal), -uSunDir), 0.0);
   fragColor = vec4(albedo * (0.4 + nl * lit), 1.0);
 }
@@ -305,15 +318,16 @@ void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
 
 const char* const kDepthFragment = "#version 330 core\nvoid main() {}\n";
 
-GLuint Program(const char* vs, const char* fs) {
-  auto compile = [](GLenum type, const char* src) {
+GLuint Program(const char* vs, const char* fs, const char* fsHeader = nullptr) {
+  auto compile = [](GLenum type, const char* src, const char* header = nullptr) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {header ? header : "", src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     return s;
   };
   GLuint p = glCreateProgram();
-  GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+  GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs, fsHeader);
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
@@ -332,6 +346,8 @@ struct BareGl {
     GLsizei count;
     glm::mat4 model;
     glm::vec4 colour;
+    GLuint texture = 0;  // the material's main texture, 0 for none
+    glm::vec4 st{1.f, 1.f, 0.f, 0.f};
   };
   struct View {
     glm::mat4 viewProj{1.f};
@@ -342,7 +358,8 @@ struct BareGl {
   std::vector<Draw> casters;
   std::vector<GLuint> buffers, vaos;
   std::map<const engine::Mesh*, std::pair<GLuint, GLsizei>> uploaded;
-  GLuint scene = 0, depth = 0;
+  std::map<const engine::Texture*, GLuint> textures;
+  GLuint scene = 0, textured = 0, depth = 0;
   GLuint fbo = 0, colour = 0, depthRb = 0, resolveFbo = 0, resolveTex = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   glm::mat4 lightVP{1.f};
@@ -360,7 +377,8 @@ struct BareGl {
     for (size_t i = 0; i < v.size(); ++i) {
       const glm::vec3 n = i < m.normals().size() ? m.normals()[i] : glm::vec3(0, 1, 0);
       const glm::vec4 c = i < m.colors().size() ? m.colors()[i] : glm::vec4(1.f);
-      data.insert(data.end(), {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, 0.f, 0.f, c.r, c.g, c.b, c.a});
+      const glm::vec2 uv = i < m.uv().size() ? m.uv()[i] : glm::vec2(0.f);
+      data.insert(data.end(), {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }
     GLuint vao, vbo, ibo;
     glGenVertexArrays(1, &vao);
@@ -385,9 +403,35 @@ struct BareGl {
     return uploaded[&m] = {vao, static_cast<GLsizei>(m.triangles().size())};
   }
 
+  // The texture's pixels, filtered as the game filters them: trilinear with mipmaps, bilinear or
+  // nearest, repeated or clamped.
+  GLuint UploadTexture(const engine::Texture& t) {
+    auto it = textures.find(&t);
+    if (it != textures.end()) return it->second;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    const bool mips = t.filterMode() == engine::FilterMode::Trilinear;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    const GLint mag = t.filterMode() == engine::FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    const GLint wrap = t.wrapMode() == engine::TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return textures[&t] = id;
+  }
+
   Draw Mirror(const engine::DrawItem& item) {
     const auto [vao, count] = Upload(*item.mesh);
-    return Draw{vao, count, item.model, item.material->color()};
+    Draw d{vao, count, item.model, item.material->color()};
+    if (auto tex = item.material->mainTexture(); tex && tex->readable()) {
+      d.texture = UploadTexture(*tex);
+      const glm::vec2 scale = item.material->mainTextureScale(), offset = item.material->mainTextureOffset();
+      d.st = {scale.x, scale.y, offset.x, offset.y};
+    }
+    return d;
   }
 
   // The frame is read while the tap runs: its meshes must keep their vertex data on the CPU.
@@ -397,7 +441,8 @@ struct BareGl {
     h = window.drawableHeight();
     sw = std::max(1, static_cast<int>(static_cast<float>(w) * preset.resolutionScale + 0.5f));
     sh = std::max(1, static_cast<int>(static_cast<float>(h) * preset.resolutionScale + 0.5f));
-    scene = Program(kBareVertex, kBareFragment);
+    scene = Program(kBareVertex, kBareFragment, "#version 330 core\n");
+    textured = Program(kBareVertex, kBareFragment, "#version 330 core\n#define TEXTURED\n");
     depth = Program(kDepthVertex, kDepthFragment);
     if (frame.hasSun) sunDir = frame.sun.direction;
     lightVP = frame.shadow.lightViewProjection;
@@ -449,7 +494,9 @@ struct BareGl {
 
   ~BareGl() {
     glDeleteProgram(scene);
+    glDeleteProgram(textured);
     glDeleteProgram(depth);
+    for (const auto& [t, id] : textures) glDeleteTextures(1, &id);
     glDeleteVertexArrays(static_cast<GLsizei>(vaos.size()), vaos.data());
     glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
     glDeleteFramebuffers(1, &fbo);
@@ -482,29 +529,48 @@ struct BareGl {
     glClearColor(0.7f, 0.78f, 0.86f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_CULL_FACE);
-    glUseProgram(scene);
-    glUniformMatrix4fv(glGetUniformLocation(scene, "uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
-    glUniform3fv(glGetUniformLocation(scene, "uSunDir"), 1, glm::value_ptr(glm::normalize(sunDir)));
-    glUniform1i(glGetUniformLocation(scene, "uShadows"), shadowFbo ? 1 : 0);
-    glUniform1i(glGetUniformLocation(scene, "uShadowMap"), 0);
-    glActiveTexture(GL_TEXTURE0);
+    struct Locations {
+      GLint viewProj, model, normal, colour, st;
+    };
+    Locations at[2];
+    const GLuint programs[2] = {scene, textured};
+    for (int k = 0; k < 2; ++k) {
+      const GLuint p = programs[k];
+      glUseProgram(p);
+      glUniformMatrix4fv(glGetUniformLocation(p, "uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
+      glUniform3fv(glGetUniformLocation(p, "uSunDir"), 1, glm::value_ptr(glm::normalize(sunDir)));
+      glUniform1i(glGetUniformLocation(p, "uShadows"), shadowFbo ? 1 : 0);
+      glUniform1i(glGetUniformLocation(p, "uShadowMap"), 1);
+      glUniform1i(glGetUniformLocation(p, "uMainTex"), 0);
+      at[k] = {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uModel"),
+               glGetUniformLocation(p, "uNormalMat"), glGetUniformLocation(p, "uColor"), glGetUniformLocation(p, "uMainST")};
+    }
+    glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    const GLint viewProj = glGetUniformLocation(scene, "uViewProj");
-    const GLint model = glGetUniformLocation(scene, "uModel");
-    const GLint normal = glGetUniformLocation(scene, "uNormalMat");
-    const GLint colourLoc = glGetUniformLocation(scene, "uColor");
+    glActiveTexture(GL_TEXTURE0);
     for (const auto& view : views) {
       const auto& vp = view.viewport;
       glViewport(static_cast<GLint>(vp.x * static_cast<float>(sw)), static_cast<GLint>(vp.y * static_cast<float>(sh)),
                  std::max(1, static_cast<GLsizei>(vp.z * static_cast<float>(sw))),
                  std::max(1, static_cast<GLsizei>(vp.w * static_cast<float>(sh))));
-      glUniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+      for (int k = 0; k < 2; ++k) {
+        glUseProgram(programs[k]);
+        glUniformMatrix4fv(at[k].viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+      }
+      int current = -1;
       for (const auto& d : view.draws) {
+        const int k = d.texture ? 1 : 0;
+        if (k != current) glUseProgram(programs[k]);
+        current = k;
+        if (d.texture) {
+          glBindTexture(GL_TEXTURE_2D, d.texture);
+          glUniform4fv(at[k].st, 1, glm::value_ptr(d.st));
+        }
         glBindVertexArray(d.vao);
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix4fv(at[k].model, 1, GL_FALSE, glm::value_ptr(d.model));
         const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
-        glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform4fv(colourLoc, 1, glm::value_ptr(d.colour));
+        glUniformMatrix3fv(at[k].normal, 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform4fv(at[k].colour, 1, glm::value_ptr(d.colour));
         glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT, nullptr);
       }
     }
