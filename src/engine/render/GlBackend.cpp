@@ -29,7 +29,9 @@ namespace engine {
 namespace {
 enum Variant {
   kLit = 1,
-  kSpecular = 2,
+  // (no switch for highlights: the shininess is a uniform, and the highlights the pixels add
+  // for lamps lit at the vertices come with their count, so a material with highlights and
+  // one without share their programs by day)
   kVertexLighting = 4,
   kShadows = 8,
   kSoftShadows = 16,
@@ -204,7 +206,7 @@ bool GlBackend::Init() {
   sky_.id = Compile("", glsl::kSkyVertex, glsl::kSkyFragment);
   overlay_.id = Compile("", glsl::kOverlayVertex, glsl::kOverlayFragment);
   overlayPlain_.id = Compile("", glsl::kOverlayVertex, glsl::kOverlayPlainFragment);
-  if (!depth_.id || !sky_.id || !overlay_.id || !overlayPlain_.id || !SceneProgram(kLit | kSpecular)) return false;
+  if (!depth_.id || !sky_.id || !overlay_.id || !overlayPlain_.id || !SceneProgram(kLit)) return false;
   // The frame reaches the window by a draw of our own: a software driver runs a frame-buffer
   // blit with a shader it compiles afresh in every process, a tenth of a second of the start.
   // Without this program the frame is blitted.
@@ -259,7 +261,6 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   if (it != scenePrograms_.end()) return it->second.id ? &it->second : nullptr;
   std::string defs;
   if (variant & kLit) defs += "#define LIT\n";
-  if (variant & kSpecular) defs += "#define SPECULAR\n";
   if (variant & kVertexLighting) defs += "#define VERTEX_LIGHTING\n";
   if (variant & kShadows) defs += "#define SHADOWS\n";
   if (variant & kSoftShadows) defs += "#define SOFT_SHADOWS\n";
@@ -602,7 +603,6 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
         if (!frame.preset.perPixelLighting) {
           variant |= kVertexLighting;
         } else {
-          if (m.specular()) variant |= kSpecular;
           // An item that takes no shadows compiles without the shadow map's taps.
           if (shadows && item.receiveShadows) variant |= kShadows | (frame.preset.softShadows ? kSoftShadows : 0);
         }
@@ -626,7 +626,7 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     if ((variant & kLit) && !(variant & kVertexLighting)) {
       vertexLights = item.vertexLightMask & item.lightMask;
       pixelLights &= ~vertexLights;
-      if (variant & kSpecular) shineLights = item.shineMask & vertexLights;
+      if (m.specular()) shineLights = item.shineMask & vertexLights;
     }
     if (variant & kLit) {
       variant |= std::min(std::popcount(pixelLights), kMostLights) << kLightShift;

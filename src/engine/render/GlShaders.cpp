@@ -175,7 +175,7 @@ const char* const kSceneFragment =
     "#if defined(LIT) && !defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
     "#if NUM_VERTEX_LIGHTS > 0\n"
     "in vec3 vLampLight;\n"
-    "#if defined(SPECULAR) && NUM_SHINE_LIGHTS > 0\n"
+    "#if NUM_SHINE_LIGHTS > 0\n"
     // The highlights of the lights whose diffuse part came from the vertices (those that may
     // show on this item): point lights, each a handful of products, with no branch.
     "uniform vec4 uShineLightPos[NUM_SHINE_LIGHTS];\n"
@@ -282,7 +282,7 @@ const char* const kSceneFragment =
     "#if NUM_VERTEX_LIGHTS > 0\n"
     "  diff += vLampLight;\n"
     "#endif\n"
-    "#if defined(SPECULAR) && NUM_SHINE_LIGHTS > 0\n"
+    "#if NUM_SHINE_LIGHTS > 0\n"
     "  if (uShininess > 0.0) VertexLightShine(vWorld, N, V, highlight);\n"
     "#endif\n"
     "  colour = albedo * diff + highlight;\n"
