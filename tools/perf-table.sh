@@ -96,6 +96,8 @@ for q in 0 3 5; do
     "$(counter "$WORK/render.json" "$(pair $q 0)" ratio | stats)x" "<= 1.3x"
   row "  (quality $q frame in ms, this build / bare OpenGL)" \
     "$(counter "$WORK/render.json" "$(pair $q 0)" game_ms | stats) / $(counter "$WORK/render.json" "$(pair $q 0)" bare_ms | stats)" ""
+  row "  (quality $q, the same as processor time, all threads)" \
+    "$(counter "$WORK/render.json" "$(pair $q 0)" cpu_ratio | stats)x" ""
 done
 # The UI pass alone at quality 0 (its overlay laid ten times over, the cost of one given).
 bench_json "$TABLE_BENCH" 'BM_LevelUiPass/quality:0/night:0/copies:10' "$WORK/ui.json"
