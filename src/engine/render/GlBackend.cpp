@@ -590,6 +590,10 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
   for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
     if (frame.lights[i].type == static_cast<int>(LightType::Spot)) spots |= 1u << i;
   }
+  // What each item is drawn with, worked out before any is drawn, so that the opaque ones can
+  // be drawn grouped by program and textures.
+  plans_.clear();
+  plans_.reserve(items.size());
   for (auto& item : items) {
     const Material& m = *item.material;
     const BlendMode blend = m.blendMode();
@@ -634,6 +638,33 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
       variant |= LightSlotIndex(std::popcount(vertexLights)) << kVertexLightShift;
       variant |= std::min(std::popcount(shineLights), kMostLights) << kShineShift;
     }
+    plans_.push_back({&item, variant, std::move(mainTex), std::move(second), pixelLights, vertexLights, shineLights});
+  }
+  // Opaque items of a queue in runs of one program and one set of textures, nearest first
+  // within each run: Mesa's software rasteriser spends on the drawing thread for every change
+  // of program or texture about what a small mesh costs to draw, and the distance order
+  // changed them at every other item. The depth test gives the same opaque picture in any
+  // order (but where two surfaces lie at one depth); overdraw grows a little, and a pixel
+  // hidden by what was drawn before it is not shaded.
+  if (!transparent) {
+    std::stable_sort(plans_.begin(), plans_.end(), [](const Plan& a, const Plan& b) {
+      const int qa = a.item->material->renderQueue(), qb = b.item->material->renderQueue();
+      if (qa != qb) return qa < qb;
+      if (a.variant != b.variant) return a.variant < b.variant;
+      if (a.mainTex != b.mainTex) return std::less<>()(a.mainTex.get(), b.mainTex.get());
+      return std::less<>()(a.second.get(), b.second.get());
+    });
+  }
+  GLuint lastProgram = 0;
+  const Material* lastMaterial = nullptr;
+  for (const Plan& plan : plans_) {
+    const DrawItem& item = *plan.item;
+    const Material& m = *item.material;
+    const BlendMode blend = m.blendMode();
+    const int variant = plan.variant;
+    const auto& mainTex = plan.mainTex;
+    const auto& second = plan.second;
+    const uint32_t pixelLights = plan.pixelLights, vertexLights = plan.vertexLights, shineLights = plan.shineLights;
     Program* p = SceneProgram(variant);
     if (!p) continue;
     glUseProgram(p->id);
@@ -659,6 +690,16 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     SetMat4(p->Loc("uModel"), item.model);
     const glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.model));
     glUniformMatrix3fv(p->Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+    uint32_t count = 0;
+    // The material's uniforms and textures are those of the draw before when it used the same
+    // program and material (a run of the parked cars' or the ground's cells).
+    if (p->id == lastProgram && &m == lastMaterial) {
+      BindMesh(*item.mesh, count);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+      continue;
+    }
+    lastProgram = p->id;
+    lastMaterial = &m;
     glUniform4fv(p->Loc("uColor"), 1, glm::value_ptr(m.color()));
     glUniform4fv(p->Loc("uTint"), 1, glm::value_ptr(m.GetColor("_TintColor")));
     glUniform3fv(p->Loc("uEmission"), 1, glm::value_ptr(glm::vec3(m.GetColor("_EmissionColor"))));
@@ -686,7 +727,6 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
       glBindTexture(GL_TEXTURE_2D, shadowTex_);
     }
     glActiveTexture(GL_TEXTURE0);
-    uint32_t count = 0;
     BindMesh(*item.mesh, count);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
   }

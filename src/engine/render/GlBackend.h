@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderBackendImpl.h"
@@ -132,6 +133,14 @@ class GlBackend : public RenderBackendImpl {
   std::map<uint32_t, uint64_t> programStamp_;
   // Per LightSet and program: the frame stamp and light mask last set.
   std::map<uint32_t, std::pair<uint64_t, uint32_t>> programLights_[3];
+  // A draw list's items with their program variant, textures and lights, in drawing order.
+  struct Plan {
+    const DrawItem* item;
+    int variant;
+    std::shared_ptr<Texture> mainTex, second;
+    uint32_t pixelLights, vertexLights, shineLights;
+  };
+  std::vector<Plan> plans_;
 };
 
 }  // namespace engine

@@ -334,11 +334,20 @@ const char* const kSkyFragment =
     "uniform vec3 uGround;\n"
     "uniform vec3 uSunDir;\n"
     "uniform int uHasSun;\n"
+    // The sun's disc and glow, s^800 and s^12, by squaring: a rasteriser in software works out
+    // pow() at every pixel as a logarithm and an exponential, and the sky covers many pixels.
+    "float Sun(float s) {\n"
+    "  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;\n"
+    "  float s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;\n"
+    "  return s512 * s256 * s32 * 2.0 + s8 * s4 * 0.15;\n"
+    "}\n"
     "void main() {\n"
     "  vec3 dir = normalize(vFar.xyz / vFar.w - uEye);\n"
-    "  vec3 c;\n"
-    "  if (dir.y >= 0.0) c = mix(uHorizon, uTop, pow(dir.y, 0.6));\n"
-    "  else c = mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));\n"
+    // Above the horizon towards the top, below it towards the ground: one blend (both sides
+    // of a branch would each be worked out at every pixel).
+    "  bool up = dir.y >= 0.0;\n"
+    "  float t = up ? pow(max(dir.y, 0.0), 0.6) : clamp(-dir.y * 6.0, 0.0, 1.0);\n"
+    "  vec3 c = mix(uHorizon, up ? uTop : uGround, t);\n"
     "#ifdef NIGHT\n"
     "  if (dir.y > 0.05) {\n"
     "    vec3 q = floor(dir * 180.0);\n"
@@ -347,8 +356,7 @@ const char* const kSkyFragment =
     "  }\n"
     "#else\n"
     "  if (uHasSun != 0) {\n"
-    "    float s = max(dot(dir, -uSunDir), 0.0);\n"
-    "    c += vec3(1.0, 0.95, 0.8) * (pow(s, 800.0) * 2.0 + pow(s, 12.0) * 0.15);\n"
+    "    c += vec3(1.0, 0.95, 0.8) * Sun(max(dot(dir, -uSunDir), 0.0));\n"
     "  }\n"
     "#endif\n"
     "  fragColor = vec4(c, 0.0);\n"
