@@ -18,6 +18,7 @@
 #include "engine/render/FrameData.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/Highlights.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -127,40 +128,6 @@ bool SpotMayReach(const LightData& l, const Bounds& box) {
   const float half = std::acos(std::clamp(l.cosOuter, -1.f, 1.f)) + std::asin(radius / dist);
   if (half >= glm::pi<float>()) return true;
   return glm::dot(to / dist, l.direction / len) >= std::cos(half);
-}
-
-// Whether a point light's highlight may show on a flat, level item seen from the eye: the
-// sharpest the highlight gets over a grid across the item's top (and at the point nearest
-// where the light's mirror image lies) against a level far below one step of colour. The
-// test's fall-off is twice as wide as the shader's, so a peak between the samples still counts.
-bool HighlightMayShow(const LightData& l, const Bounds& box, const glm::vec3& eye) {
-  const float y = box.center.y;
-  const float eyeUp = eye.y - y, lightUp = l.position.y - y;
-  if (eyeUp <= 0.f || lightUp <= 0.f) return true;  // from below or lit from below: not judged
-  const glm::vec2 lo(box.center.x - box.extents.x, box.center.z - box.extents.z);
-  const glm::vec2 hi(box.center.x + box.extents.x, box.center.z + box.extents.z);
-  const glm::vec2 e(eye.x, eye.z), p(l.position.x, l.position.z);
-  const glm::vec2 mirror = e + (p - e) * (eyeUp / (eyeUp + lightUp));
-  const float brightest = std::max({l.color.r, l.color.g, l.color.b}) * 0.35f;
-  auto shine = [&](glm::vec2 at) {
-    const glm::vec3 q(at.x, y, at.y);
-    const glm::vec3 toLight = l.position - q;
-    const float dist = glm::length(toLight);
-    if (dist >= l.range) return 0.f;
-    const glm::vec3 h = glm::normalize(toLight / std::max(dist, 1e-4f) + glm::normalize(eye - q));
-    const float att = (1.f - dist / l.range) * (1.f - dist / l.range);
-    return std::pow(std::max(h.y, 0.f), 24.f) * att * brightest;
-  };
-  constexpr float kFaint = 0.1f / 255.f;
-  if (shine(glm::clamp(mirror, lo, hi)) > kFaint) return true;
-  constexpr int kSteps = 8;
-  for (int i = 0; i <= kSteps; ++i) {
-    for (int j = 0; j <= kSteps; ++j) {
-      const glm::vec2 t(static_cast<float>(i) / kSteps, static_cast<float>(j) / kSteps);
-      if (shine(lo + (hi - lo) * t) > kFaint) return true;
-    }
-  }
-  return false;
 }
 
 float Luminance(const glm::vec3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
