@@ -111,9 +111,9 @@ GLuint TargetTexture(int w, int h, GLint internalFormat, GLenum format, GLenum t
   return t;
 }
 
-// One bit per post step; the key of a compiled post program.
-int PostKey(const PostEffects& post) {
-  return (post.antiAlias ? 1 : 0) | (post.colourGrade ? 2 : 0) | (post.glow ? 4 : 0);
+// One bit per post step and the source's samples; the key of a compiled post program.
+int PostKey(const PostEffects& post, int samples) {
+  return (post.antiAlias ? 1 : 0) | (post.colourGrade ? 2 : 0) | (post.glow ? 4 : 0) | samples << 3;
 }
 
 constexpr float kGlowStrength = 2.4f;
@@ -143,8 +143,10 @@ GlBackend::~GlBackend() {
   window_.MakeCurrent();
   FreeTargets();
   for (auto& [k, p] : scenePrograms_) glDeleteProgram(p.id);
-  for (auto& [k, p] : postPrograms_) {
-    if (p.id) glDeleteProgram(p.id);
+  for (auto* programs : {&postPrograms_, &samplePresent_}) {
+    for (auto& [k, p] : *programs) {
+      if (p.id) glDeleteProgram(p.id);
+    }
   }
   for (auto* p : {&depth_, &sky_, &skyNight_, &overlay_, &overlayPlain_, &glowDown_, &glowBlur_, &glowAdd_, &present_}) {
     if (p->id) glDeleteProgram(p->id);
@@ -285,16 +287,26 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   return &slot;
 }
 
-GlBackend::Program* GlBackend::PostProgram(const PostEffects& post) {
-  const int key = PostKey(post);
+GlBackend::Program* GlBackend::PostProgram(const PostEffects& post, int samples) {
+  const int key = PostKey(post, samples);
   auto it = postPrograms_.find(key);
   if (it != postPrograms_.end()) return it->second.id ? &it->second : nullptr;
   std::string defs;
   if (post.antiAlias) defs += "#define ANTIALIAS\n";
   if (post.colourGrade) defs += "#define GRADE\n";
   if (post.glow) defs += "#define GLOW\n";
+  if (samples > 0) defs += "#define SAMPLES " + std::to_string(samples) + "\n";
   auto& slot = postPrograms_[key];
   slot.id = Compile(defs, glsl::kPostVertex, glsl::kPostFragment);
+  return slot.id ? &slot : nullptr;
+}
+
+GlBackend::Program* GlBackend::PresentProgram(int samples) {
+  if (samples <= 0) return present_.id ? &present_ : nullptr;
+  auto it = samplePresent_.find(samples);
+  if (it != samplePresent_.end()) return it->second.id ? &it->second : nullptr;
+  auto& slot = samplePresent_[samples];
+  slot.id = Compile("#define SAMPLES " + std::to_string(samples) + "\n", glsl::kPostVertex, glsl::kPresentFragment);
   return slot.id ? &slot : nullptr;
 }
 
@@ -303,11 +315,11 @@ void GlBackend::FreeTargets() {
     if (*f) glDeleteFramebuffers(1, f);
     *f = 0;
   }
-  for (GLuint* r : {&sceneColor_, &sceneDepth_, &resolveColor_}) {
+  for (GLuint* r : {&sceneDepth_, &resolveColor_}) {
     if (*r) glDeleteRenderbuffers(1, r);
     *r = 0;
   }
-  for (GLuint* t : {&shadowTex_, &sceneTex_, &finalTex_, &postTex_, &glowTex_[0], &glowTex_[1]}) {
+  for (GLuint* t : {&shadowTex_, &sceneTex_, &sceneMsTex_, &finalTex_, &postTex_, &glowTex_[0], &glowTex_[1]}) {
     if (*t) glDeleteTextures(1, t);
     *t = 0;
   }
@@ -337,8 +349,13 @@ void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, i
   glGenFramebuffers(1, &sceneFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   if (samples > 0) {
-    colourBuffer(sceneColor_, samples, sceneW, sceneH, GL_RGBA8);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    // A texture too, so the last pass can read its samples and resolve it as it draws (the
+    // depth buffer beside it needs the samples at fixed places).
+    glGenTextures(1, &sceneMsTex_);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, sceneMsTex_);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, sceneW, sceneH, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, sceneMsTex_, 0);
   } else {
     // A texture, so a full-size scene can be the post pass's source without a copy.
     sceneTex_ = TargetTexture(sceneW, sceneH, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
@@ -1033,15 +1050,27 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   // then the frame's last pass (the post pass, or the scene shown at the window's size) straight
   // into the window, and the overlay on top. A full-size scene without multisampling is the post
   // pass's source itself; a scaled one without multisampling or glow is shown from its texture.
-  Program* post = frame.post.any() ? PostProgram(frame.post) : nullptr;
+  // A full-size multisampled scene without glow is read sample by sample by the last pass,
+  // which resolves it as it draws: no copy of the whole frame (multisampled, four times its
+  // size) is made first. The glow's passes filter their source, so a night keeps the copy.
   const bool glow = frame.night && frame.preset.glow;
   const bool fullSize = sw == width && sh == height;
-  const bool sceneIsImage = post && sceneTex_ && fullSize;
-  const bool sceneShown = !post && sceneTex_ && present_.id && (fullSize || !glow);
+  int samples = sceneMsTex_ && fullSize && !glow ? samples_ : 0;
+  Program* post = nullptr;
+  Program* present = nullptr;
+  for (const int s : {samples, 0}) {
+    post = frame.post.any() ? PostProgram(frame.post, s) : nullptr;
+    present = PresentProgram(s);
+    samples = s;
+    if (s == 0 || (frame.post.any() ? post != nullptr : present != nullptr)) break;
+  }
+  const GLuint sceneImage = samples ? sceneMsTex_ : sceneTex_;
+  const bool sceneIsImage = post && sceneImage && fullSize;
+  const bool sceneShown = !post && sceneImage && present && (fullSize || !glow);
   if (post && !sceneIsImage) EnsurePostTarget();
   if (!post && !sceneShown) EnsureFinalTarget();
   const GLuint imageFbo = !post ? finalFbo_ : sceneIsImage ? sceneFbo_ : postFbo_;
-  const GLuint imageTex = !post ? finalTex_ : sceneIsImage ? sceneTex_ : postTex_;
+  const GLuint imageTex = !post ? finalTex_ : sceneIsImage ? sceneImage : postTex_;
   if (!sceneIsImage && !sceneShown) {
     GLuint src = sceneFbo_;
     if (resolveFbo_) {
@@ -1060,17 +1089,19 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
     if (post) {
       PostEffects steps = frame.post;
       steps.glow = true;
-      glowPost = PostProgram(steps);
+      glowPost = PostProgram(steps, 0);
     }
     if (!glowPost) AddGlow(sceneShown ? sceneFbo_ : imageFbo, width, height);
   }
   last_.post = glowPost ? glowPost : post;
   last_.glow = glowPost ? glowTex_[0] : 0;
-  last_.source = post ? imageTex : sceneShown ? sceneTex_ : finalTex_;
+  last_.present = present;
+  last_.source = post ? imageTex : sceneShown ? sceneImage : finalTex_;
+  last_.samples = (post ? sceneIsImage : sceneShown) ? samples : 0;
   last_.width = width;
   last_.height = height;
   last_.inFinal = false;
-  if (post || present_.id) {
+  if (post || present) {
     LastPass(0);
     DrawOverlay(frame, width, height);
   } else {
@@ -1116,7 +1147,7 @@ void GlBackend::EnsureGlowTargets(int w, int h) {
 void GlBackend::LastPass(uint32_t target) {
   const int w = last_.width, h = last_.height;
   if (last_.post) {
-    DrawPost(*last_.post, last_.source, last_.glow, target, w, h);
+    DrawPost(*last_.post, last_.source, last_.samples > 0, last_.glow, target, w, h);
     return;
   }
   // The frame, or the scaled scene, at the window's size; alpha one, so the window is opaque.
@@ -1126,15 +1157,16 @@ void GlBackend::LastPass(uint32_t target) {
   glDisable(GL_BLEND);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
-  glUseProgram(present_.id);
-  glUniform1i(present_.Loc("uTex"), 0);
+  Program& present = *last_.present;
+  glUseProgram(present.id);
+  glUniform1i(present.Loc("uTex"), 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, last_.source);
+  glBindTexture(last_.samples ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, last_.source);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlBackend::DrawPost(Program& p, uint32_t source, uint32_t glow, uint32_t target, int w, int h) {
+void GlBackend::DrawPost(Program& p, uint32_t source, bool multisampled, uint32_t glow, uint32_t target, int w, int h) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -1143,7 +1175,7 @@ void GlBackend::DrawPost(Program& p, uint32_t source, uint32_t glow, uint32_t ta
   glViewport(0, 0, w, h);
   glBindVertexArray(emptyVao_);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, source);
+  glBindTexture(multisampled ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, source);
   glUseProgram(p.id);
   glUniform1i(p.Loc("uTex"), 0);
   if (glow) {

@@ -59,9 +59,11 @@ class GlBackend : public RenderBackendImpl {
   bool MakeGlow(uint32_t tex, int w, int h);
   void AddGlow(uint32_t fbo, int w, int h);
   // The post pass program for a set of PostEffects (built once per set); null when it failed.
-  Program* PostProgram(const PostEffects& post);
+  // samples: the source is the multisampled scene with that many samples (0: a plain texture).
+  Program* PostProgram(const PostEffects& post, int samples);
+  Program* PresentProgram(int samples);
   // glow: the blurred glow the pass adds (0: none).
-  void DrawPost(Program& program, uint32_t source, uint32_t glow, uint32_t target, int w, int h);
+  void DrawPost(Program& program, uint32_t source, bool multisampled, uint32_t glow, uint32_t target, int w, int h);
   // The frame's last pass (post, or the scene at the window's size) into a frame buffer: the
   // window, or the full-size frame for a read-back.
   void LastPass(uint32_t target);
@@ -78,6 +80,7 @@ class GlBackend : public RenderBackendImpl {
   std::shared_ptr<bool> alive_;
   std::map<int, Program> scenePrograms_;
   std::map<int, Program> postPrograms_;  // by PostKey
+  std::map<int, Program> samplePresent_;  // the present pass over a multisampled scene, by samples
   Program depth_, sky_, skyNight_, overlay_, overlayPlain_, glowDown_, glowBlur_, glowAdd_, present_;
   bool glowCompiled_ = false;  // the glow's programs are made on the first night frame
   uint32_t emptyVao_ = 0;
@@ -103,8 +106,9 @@ class GlBackend : public RenderBackendImpl {
   std::vector<OverlayDrawVertex> overlayVertices_;
   // Targets: scene (scaled, maybe MSAA), resolve (scaled, when MSAA and scaled), final (full),
   // post (full, the post pass's source when the scene cannot be).
-  // Scene colour: a multisampled render buffer, or a texture without multisampling.
-  uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
+  // Scene colour: a multisampled texture (the last pass reads its samples), or a texture
+  // without multisampling.
+  uint32_t sceneFbo_ = 0, sceneMsTex_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
   uint32_t resolveFbo_ = 0, resolveColor_ = 0;
   uint32_t finalFbo_ = 0, finalTex_ = 0;  // a texture, so the glow pass can read it
   uint32_t postFbo_ = 0, postTex_ = 0;    // full size: the frame the post pass reads
@@ -123,7 +127,9 @@ class GlBackend : public RenderBackendImpl {
   };
   struct LastFrame {
     Program* post = nullptr;
+    Program* present = nullptr;  // without a post pass: the program that shows the source
     uint32_t source = 0;
+    int samples = 0;  // the source is the multisampled scene with these samples
     uint32_t glow = 0;  // the glow the post pass adds, 0 when blended on already or none
     int width = 0, height = 0;
     bool inFinal = false;  // the full-size frame already holds the finished picture

@@ -415,11 +415,23 @@ const char* const kGlowAddFragment =
 // pixel's centre the same as its position over the window's size): Mesa's software
 // rasteriser runs a shader that only writes a texel read there on its fast linear path, for
 // a tenth of what the general path costs it over a full window.
+// With SAMPLES the source is the multisampled scene at the window's size, resolved here as
+// the mean of its samples: no resolved copy is made.
 const char* const kPresentFragment =
     "in vec2 vUV;\n"
     "out vec4 fragColor;\n"
+    "#ifdef SAMPLES\n"
+    "uniform sampler2DMS uTex;\n"
+    "void main() {\n"
+    "  ivec2 q = ivec2(gl_FragCoord.xy);\n"
+    "  vec3 c = vec3(0.0);\n"
+    "  for (int i = 0; i < SAMPLES; ++i) c += texelFetch(uTex, q, i).rgb;\n"
+    "  fragColor = vec4(c * (1.0 / float(SAMPLES)), 1.0);\n"
+    "}\n"
+    "#else\n"
     "uniform sampler2D uTex;\n"
-    "void main() { fragColor = vec4(texture(uTex, vUV).rgb, 1.0); }\n";
+    "void main() { fragColor = vec4(texture(uTex, vUV).rgb, 1.0); }\n"
+    "#endif\n";
 
 // Edge smoothing on luminance, from the pixel and its four neighbours (exact texel reads,
 // the cheapest a software rasteriser does). Where their contrast is low the pixel stays as it
@@ -433,7 +445,21 @@ const char* const kPresentFragment =
 const char* const kPostFragment =
     "in vec2 vUV;\n"
     "out vec4 fragColor;\n"
+    // The source: the finished frame, or (SAMPLES) the multisampled scene, each pixel the
+    // mean of its samples.
+    "#ifdef SAMPLES\n"
+    "uniform sampler2DMS uTex;\n"
+    "vec3 Texel(ivec2 q) {\n"
+    "  vec3 c = vec3(0.0);\n"
+    "  for (int i = 0; i < SAMPLES; ++i) c += texelFetch(uTex, q, i).rgb;\n"
+    "  return c * (1.0 / float(SAMPLES));\n"
+    "}\n"
+    "ivec2 SourceSize() { return textureSize(uTex); }\n"
+    "#else\n"
     "uniform sampler2D uTex;\n"
+    "vec3 Texel(ivec2 q) { return texelFetch(uTex, q, 0).rgb; }\n"
+    "ivec2 SourceSize() { return textureSize(uTex, 0); }\n"
+    "#endif\n"
     "#ifdef GLOW\n"
     "uniform sampler2D uGlowTex;\n"
     "uniform float uGlowStrength;\n"
@@ -441,14 +467,13 @@ const char* const kPostFragment =
     "float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }\n"
     "void main() {\n"
     "  ivec2 q = ivec2(gl_FragCoord.xy);\n"
-    "  vec4 centre = texelFetch(uTex, q, 0);\n"
-    "  vec3 c = centre.rgb;\n"
+    "  vec3 c = Texel(q);\n"
     "#ifdef ANTIALIAS\n"
-    "  ivec2 last = textureSize(uTex, 0) - 1;\n"
-    "  vec3 cn = texelFetch(uTex, min(q + ivec2(0, 1), last), 0).rgb;\n"
-    "  vec3 cs = texelFetch(uTex, max(q - ivec2(0, 1), ivec2(0)), 0).rgb;\n"
-    "  vec3 ce = texelFetch(uTex, min(q + ivec2(1, 0), last), 0).rgb;\n"
-    "  vec3 cw = texelFetch(uTex, max(q - ivec2(1, 0), ivec2(0)), 0).rgb;\n"
+    "  ivec2 last = SourceSize() - 1;\n"
+    "  vec3 cn = Texel(min(q + ivec2(0, 1), last));\n"
+    "  vec3 cs = Texel(max(q - ivec2(0, 1), ivec2(0)));\n"
+    "  vec3 ce = Texel(min(q + ivec2(1, 0), last));\n"
+    "  vec3 cw = Texel(max(q - ivec2(1, 0), ivec2(0)));\n"
     "  float m = Luma(c), ln = Luma(cn), ls = Luma(cs), le = Luma(ce), lw = Luma(cw);\n"
     "  float lo = min(m, min(min(ln, ls), min(le, lw)));\n"
     "  float hi = max(m, max(max(ln, ls), max(le, lw)));\n"
