@@ -125,38 +125,59 @@ Font::Glyph Font::Make(int atlasSize, int index, glm::ivec2 reach16, int alpha25
   // reads nothing.
   const int m = alpha255 > 0 ? static_cast<int>(std::ceil(std::max(reach.x, reach.y))) + 1 : 1;
   const int iw = w + 2 * m, ih = h + 2 * m;
-  // The glyph's coverage at (x, y) in texels of its box (rows from the top), filtered as the
-  // card filters it, and nothing outside the box (a copy is drawn as the box's quad).
-  auto texel = [&](int i, int j) {
-    return i < 0 || j < 0 || i >= w || j >= h ? 0.f : static_cast<float>(ink[static_cast<size_t>(j * w + i)]) / 255.f;
+  // The glyph's coverage with a border of empty texels round it (rows from the top), so the
+  // copies below read it without bounds checks.
+  const int pad = m + 2, pw = w + 2 * pad;
+  std::vector<float> ink01(static_cast<size_t>(pw) * static_cast<size_t>(h + 2 * pad), 0.f);
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) ink01[static_cast<size_t>((j + pad) * pw + i + pad)] = static_cast<float>(ink[static_cast<size_t>(j * w + i)]) / 255.f;
+  }
+  // The eight copies, each the glyph moved by (sx, sy) times the reach and filtered as the card
+  // filters it: at a texel of the image, the glyph read at a fixed fraction between four of its
+  // texels. A copy is drawn as the glyph's box, so it covers nothing outside that box moved.
+  struct Copy {
+    int di, dj;      // the first of the four texels, from the image texel's own
+    float tx, ty;    // the fraction between them
+    float lo[2], hi[2];  // the box moved, in the image's texel centres
   };
-  auto coverage = [&](float x, float y) {
-    if (x < 0.f || y < 0.f || x > static_cast<float>(w) || y > static_cast<float>(h)) return 0.f;
-    const float fx = x - 0.5f, fy = y - 0.5f;
-    const int i = static_cast<int>(std::floor(fx)), j = static_cast<int>(std::floor(fy));
-    const float tx = fx - static_cast<float>(i), ty = fy - static_cast<float>(j);
-    const float top = texel(i, j) + (texel(i + 1, j) - texel(i, j)) * tx;
-    const float bottom = texel(i, j + 1) + (texel(i + 1, j + 1) - texel(i, j + 1)) * tx;
-    return top + (bottom - top) * ty;
-  };
+  std::vector<Copy> copies;
+  for (int sy = -1; sy <= 1 && alpha255 > 0; ++sy) {
+    for (int sx = -1; sx <= 1; ++sx) {
+      if (sx == 0 && sy == 0) continue;
+      const glm::vec2 off(static_cast<float>(sx) * reach.x, static_cast<float>(sy) * reach.y);
+      // Texel centre x + 0.5 reads the glyph at x + 0.5 - off, between texels floor(x - off) and the next.
+      const glm::vec2 f = glm::floor(-off);
+      const glm::vec2 t = -off - f;
+      Copy c;
+      c.di = static_cast<int>(f.x);
+      c.dj = static_cast<int>(f.y);
+      c.tx = t.x;
+      c.ty = t.y;
+      c.lo[0] = off.x;
+      c.hi[0] = static_cast<float>(w) + off.x;
+      c.lo[1] = off.y;
+      c.hi[1] = static_cast<float>(h) + off.y;
+      copies.push_back(c);
+    }
+  }
   std::vector<Texture::Pixel> px(static_cast<size_t>(iw) * static_cast<size_t>(ih), Texture::Pixel(0));
   for (int j = 0; j < ih; ++j) {
+    const int jj = j - m;
+    const float cy = static_cast<float>(jj) + 0.5f;
     for (int i = 0; i < iw; ++i) {
-      const int ii = i - m, jj = j - m;
-      const float fill = texel(ii, jj);
-      float outline = 0.f;
-      if (alpha255 > 0) {
-        const float x = static_cast<float>(ii) + 0.5f, y = static_cast<float>(jj) + 0.5f;
-        float clear = 1.f;  // what the eight copies leave of what lies under them
-        for (int sy = -1; sy <= 1; ++sy) {
-          for (int sx = -1; sx <= 1; ++sx) {
-            if (sx != 0 || sy != 0) clear *= 1.f - alpha * coverage(x - static_cast<float>(sx) * reach.x, y - static_cast<float>(sy) * reach.y);
-          }
-        }
-        outline = 1.f - clear;
+      const int ii = i - m;
+      const float cx = static_cast<float>(ii) + 0.5f;
+      const float fill = ink01[static_cast<size_t>((jj + pad) * pw + ii + pad)];
+      float clear = 1.f;  // what the eight copies leave of what lies under them
+      for (const Copy& c : copies) {
+        if (cx < c.lo[0] || cx > c.hi[0] || cy < c.lo[1] || cy > c.hi[1]) continue;
+        const float* row = &ink01[static_cast<size_t>((jj + c.dj + pad) * pw + ii + c.di + pad)];
+        const float top = row[0] + (row[1] - row[0]) * c.tx;
+        const float bottom = row[pw] + (row[pw + 1] - row[pw]) * c.tx;
+        clear *= 1.f - alpha * (top + (bottom - top) * c.ty);
       }
       const auto r = static_cast<uint8_t>(std::lround(fill * 255.f));
-      const auto gr = static_cast<uint8_t>(std::lround(outline * 255.f));
+      const auto gr = static_cast<uint8_t>(std::lround((1.f - clear) * 255.f));
       // Rows of a texture count from the bottom.
       px[static_cast<size_t>((ih - 1 - j) * iw + i)] = Texture::Pixel(r, gr, 0, std::max(r, gr));
     }
