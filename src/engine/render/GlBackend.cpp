@@ -44,7 +44,10 @@ enum Variant {
   kSecondTexture = 1 << 21,  // the material blends a second texture (_SpecTex) into the main one
   kFog = 1 << 22,            // the frame's fog is on
   kSpotShift = 23,  // bits 23..27: how many of the pixels' lights are spot lights (the last ones)
+  kBelowKnee = 1 << 28,  // no colour of the item reaches the tone curve's knee: drawn without it
 };
+// Where the scene shader's tone curve starts to bend (its ToneMap), less a margin for rounding.
+constexpr float kToneKnee = 0.8f - 1e-3f;
 constexpr int kCountBits = 31;
 constexpr int kMostLights = 16;
 
@@ -79,6 +82,7 @@ struct GpuTexture : GpuResource {
   // texture's version is the one copied there.
   int sheetGeneration = -1;
   uint64_t sheetVersion = 0;
+  float brightest = 1.f;  // the largest colour channel of its pixels, 0..1
   glm::vec4 sheetPlace{0.f};
   ~GpuTexture() override {
     if (alive && *alive && id) glDeleteTextures(1, &id);
@@ -88,6 +92,8 @@ struct GpuTexture : GpuResource {
 struct GpuMesh : GpuResource {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  float brightest = 1.f;  // the largest colour channel of its vertex colours (no bound above 1)
+  bool painted = true;    // every vertex takes the material's paint (its colour's alpha is 1)
   size_t vboBytes = 0, iboBytes = 0;
   std::shared_ptr<bool> alive;
   ~GpuMesh() override {
@@ -271,6 +277,7 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   if (variant & kTextured) defs += "#define TEXTURED\n";
   if (variant & kSecondTexture) defs += "#define SECOND_TEXTURE\n";
   if (variant & kFog) defs += "#define FOG\n";
+  if (variant & kBelowKnee) defs += "#define BELOW_KNEE\n";
   defs += "#define NUM_LIGHTS " + std::to_string((variant >> kLightShift) & kCountBits) + "\n";
   defs += "#define NUM_SPOT_LIGHTS " + std::to_string((variant >> kSpotShift) & kCountBits) + "\n";
   defs += "#define NUM_VERTEX_LIGHTS " + std::to_string(kLightSlots[(variant >> kVertexLightShift) & 7]) + "\n";
@@ -431,6 +438,14 @@ uint32_t GlBackend::TextureId(const Texture* t) {
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
   };
   upload(0, t->width(), t->height(), readable ? &t->pixels() : nullptr);
+  {
+    // Its smaller levels average these pixels, so none is brighter.
+    uint8_t most = readable && !t->pixels().empty() ? 0 : 255;
+    if (readable) {
+      for (const auto& p : t->pixels()) most = std::max({most, p.r, p.g, p.b});
+    }
+    g->brightest = static_cast<float>(most) / 255.f;
+  }
   const bool mips = t->filterMode() == FilterMode::Trilinear && readable;
   if (mips) {
     // Made here rather than by glGenerateMipmap, which a software driver runs as a draw per
@@ -494,8 +509,14 @@ void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
     const auto& nn = m.normals();
     const auto& uv = m.uv();
     const auto& c = m.colors();
+    float brightest = n > c.size() ? 1.f : 0.f;  // vertices without a colour are white
+    bool painted = true;
     for (size_t i = 0; i < n; ++i) {
       const glm::vec3 nr = i < nn.size() ? nn[i] : glm::vec3(0, 1, 0);
+      if (i < c.size()) {
+        brightest = std::max({brightest, std::abs(c[i].r), std::abs(c[i].g), std::abs(c[i].b)});
+        painted = painted && c[i].a == 1.f;
+      }
       data[i].position = v[i];
       data[i].normal = glm::packSnorm3x10_1x2(glm::vec4(glm::clamp(nr, -1.f, 1.f), 0.f));
       data[i].uv = i < uv.size() ? uv[i] : glm::vec2(0.f);
@@ -518,6 +539,8 @@ void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
       glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
     }
     g->indexCount = static_cast<GLsizei>(idx.size());
+    g->brightest = brightest;
+    g->painted = painted;
     g->version = m.version();
     if (!m.readable()) {
       static bool told = false;
@@ -601,6 +624,40 @@ void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask,
   }
 }
 
+namespace {
+float Brightest(const glm::vec3& c) { return std::max({std::abs(c.r), std::abs(c.g), std::abs(c.b)}); }
+}  // namespace
+
+float GlBackend::BrightestColour(const FrameData& frame, const DrawItem& item, const Texture* mainTex, const Texture* second,
+                                 bool perPixel) {
+  const Material& m = *item.material;
+  // The albedo: texel, vertex colour and paint (a paint darker than white still leaves the
+  // vertex colour where the mask keeps it); a transparent one is tinted too.
+  auto brightestTexel = [this](const Texture* t) {
+    TextureId(t);
+    return static_cast<const GpuTexture*>(t->gpu().get())->brightest;
+  };
+  float albedo = mainTex ? brightestTexel(mainTex) : 1.f;
+  if (second) albedo = std::max(albedo, brightestTexel(second));
+  uint32_t count = 0;
+  BindMesh(*item.mesh, count);
+  const auto* mesh = static_cast<const GpuMesh*>(item.mesh->gpu().get());
+  albedo *= mesh->brightest;
+  const float paint = Brightest(glm::vec3(m.color()));
+  albedo *= mesh->painted ? paint : std::max(1.f, paint);
+  if (m.blendMode() != BlendMode::Opaque) albedo *= Brightest(glm::vec3(m.GetColor("_TintColor")));
+  // Every light at its fullest (facing it, no fall-off, no shadow), and their highlights.
+  float light = Brightest(frame.ambient) + (frame.hasSun ? Brightest(frame.sun.color) : 0.f);
+  for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
+    if (item.lightMask & (1u << i)) light += Brightest(frame.lights[i].color);
+  }
+  const float highlight = perPixel && m.specular() ? light * 0.35f : 0.f;
+  float brightest = albedo * (light + std::abs(m.GetFloat("_Intensity"))) + highlight +
+                    Brightest(glm::vec3(m.GetColor("_EmissionColor")));
+  if (frame.fog->enabled) brightest = std::max(brightest, Brightest(glm::vec3(frame.fog->color)));
+  return brightest;
+}
+
 void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent) {
   const bool shadows = frame.shadow.enabled && shadowTex_;
   uint32_t spots = 0;  // the frame's spot lights, by bit
@@ -654,6 +711,10 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
       variant |= std::min(std::popcount(pixelLights & spots), kMostLights) << kSpotShift;
       variant |= LightSlotIndex(std::popcount(vertexLights)) << kVertexLightShift;
       variant |= std::min(std::popcount(shineLights), kMostLights) << kShineShift;
+    }
+    if ((variant & kLit) &&
+        BrightestColour(frame, item, mainTex.get(), second.get(), !(variant & kVertexLighting)) <= kToneKnee) {
+      variant |= kBelowKnee;
     }
     plans_.push_back({&item, variant, std::move(mainTex), std::move(second), pixelLights, vertexLights, shineLights});
   }

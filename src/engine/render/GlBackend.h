@@ -46,6 +46,11 @@ class GlBackend : public RenderBackendImpl {
   void DrawShadows(FrameData& frame);
   void DrawView(FrameData& frame, ViewData& view, int w, int h);
   void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
+  // The brightest any colour channel of the item can be drawn (before the tone curve): its
+  // brightest texel, vertex colour and paint under every light it takes at its fullest
+  // (perPixel: with the highlights the pixels add).
+  float BrightestColour(const FrameData& frame, const DrawItem& item, const Texture* mainTex, const Texture* second,
+                        bool perPixel);
   void DrawOverlay(const FrameData& frame, int w, int h);
   // Where a small clamped sprite sits on the overlay's sheet (u, v of its lower corner and its
   // size in the sheet's coordinates); false when the sheet has no room left for it.

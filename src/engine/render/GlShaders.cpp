@@ -213,8 +213,12 @@ const char* const kSceneFragment =
     // Lit surfaces: a soft shoulder on the brightest channel, hue kept: colours up to the knee
     // are untouched; above it they approach 1 without clipping, so a surface in the head
     // lights keeps its paint instead of turning white. Unlit colours are shown as they are.
+    // BELOW_KNEE: the item can reach no colour above the knee (its brightest texel, vertex
+    // colour and paint under all the light it takes, worked out when it is drawn), so the
+    // curve, which a rasteriser in software would work out at every pixel whatever the
+    // branch, is left out.
     "vec3 ToneMap(vec3 c) {\n"
-    "#ifndef LIT\n"
+    "#if !defined(LIT) || defined(BELOW_KNEE)\n"
     "  return c;\n"
     "#endif\n"
     "  const float knee = 0.8;\n"

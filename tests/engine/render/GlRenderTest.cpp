@@ -488,6 +488,66 @@ TEST_F(GlRender, StrongLightKeepsTheSurfacesPaint) {
   EXPECT_GT(c.r, c.g + 100);
 }
 
+// Surfaces that cannot reach the tone curve's knee are drawn without it; whatever takes one
+// over it (a bright texel beside dark ones, an over-bright or unpainted vertex colour, the
+// material's own light, a strong sun) still bends, per vertex and per pixel.
+TEST_F(GlRender, ToneCurveBendsWhateverTakesASurfaceOverItsKnee) {
+  AddCamera({0, 0, -6}, {0, 0, 0});
+  GameObject* sun = world_.CreateGameObject("Sun");
+  auto* light = sun->AddComponent<Light>(LightType::Directional);  // along +Z, onto the face seen
+  renderer_->setAmbient(glm::vec3(0.f));
+  // The curve on a grey: untouched up to 0.8, then 0.8 + 0.2 (1 - e^(-(m - 0.8) / 0.2)).
+  auto curve = [](float c) {
+    if (c <= 0.8f) return c * 255.f;
+    const float t = 0.8f + 0.2f * (1.f - std::exp(-(c - 0.8f) / 0.2f));
+    return t * 255.f;
+  };
+  struct Case {
+    const char* name;
+    float paint, sun, selfLight, emission;
+    glm::vec4 vertex;  // every vertex's colour (alpha 1 takes the paint)
+    bool halfDark;     // a texture of one white and one black texel, else none
+    float linear;      // the colour before the curve
+  };
+  const Case cases[] = {
+      {"dim: below the knee", 0.5f, 1.f, 0.f, 0.f, glm::vec4(1.f), false, 0.5f},
+      {"strong sun", 0.5f, 2.f, 0.f, 0.f, glm::vec4(1.f), false, 1.f},
+      {"white texel beside a black one", 0.45f, 2.f, 0.f, 0.f, glm::vec4(1.f), true, 0.9f},
+      {"over-bright vertex colour", 0.45f, 1.f, 0.f, 0.f, glm::vec4(2.f, 2.f, 2.f, 1.f), false, 0.9f},
+      {"vertex colour that keeps its own white", 0.1f, 0.9f, 0.f, 0.f, glm::vec4(1.f, 1.f, 1.f, 0.f), false, 0.9f},
+      {"self-lit", 0.45f, 1.f, 1.f, 0.f, glm::vec4(1.f), false, 0.9f},
+      {"emission", 0.1f, 1.f, 0.f, 0.9f, glm::vec4(1.f), false, 1.f},
+  };
+  for (int quality : {0, 3}) {
+    QualitySettings::SetQualityLevel(quality, true);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", quality " + std::to_string(quality));
+      light->setIntensity(c.sun);
+      auto mesh = Meshes::Box(glm::vec3(2.f));
+      mesh->setColors(std::vector<glm::vec4>(mesh->vertexCount(), c.vertex));
+      auto mat = Material::Create("Mobile/Diffuse", glm::vec4(glm::vec3(c.paint), 1.f));
+      mat->SetFloat("_Intensity", c.selfLight);
+      mat->SetColor("_EmissionColor", glm::vec4(glm::vec3(c.emission), 1.f));
+      if (c.halfDark) {
+        auto tex = std::make_shared<Texture>(2, 1, std::vector<Texture::Pixel>{Texture::Pixel(255), Texture::Pixel(0, 0, 0, 255)});
+        tex->setFilterMode(FilterMode::Point);
+        mat->setMainTexture(tex);
+      }
+      GameObject* box = world_.CreateGameObject("Box");
+      box->AddComponent<MeshRenderer>(mesh, mat);
+      world_.Step(1.f / 60.f);
+      const auto above = Pixel(160, 105), below = Pixel(160, 135);  // the texture's two texels
+      const int brighter = std::max(above.r, below.r);
+      EXPECT_NEAR(brighter, curve(c.linear), 3.f);
+      if (c.halfDark) {
+        EXPECT_LT(std::min(above.r, below.r), 10) << "the black texel";
+      }
+      world_.Destroy(box);
+      world_.Step(1.f / 60.f);
+    }
+  }
+}
+
 // A material's or the frame's switch (shadows taken or not, a second texture, fog) changes
 // only what it names, and switched back the picture is as before.
 TEST_F(GlRender, ShadowsSecondTextureAndFogApplyOnlyWhereSwitchedOn) {
