@@ -262,17 +262,21 @@ World::ComponentRegistry& World::RegistryFor(size_t slot, bool (*matches)(Compon
     // First use: the components already enabled, in scene order; kept up to date from here on.
     r = std::make_unique<ComponentRegistry>();
     r->matches = matches;
-    for (auto& o : objects_) {
-      if (o->destroyed()) continue;
-      for (auto& c : o->components_) {
-        if (c->enableSent_ && !c->destroyed() && matches(c.get())) {
-          r->members.push_back(c.get());
-          c->registries_ |= uint64_t{1} << slot;
-        }
-      }
-    }
+    r->members = MatchingComponents(matches, true);
+    for (Component* c : r->members) c->registries_ |= uint64_t{1} << slot;
   }
   return *r;
+}
+
+std::vector<Component*> World::MatchingComponents(bool (*matches)(Component*), bool enabledOnly) const {
+  std::vector<Component*> out;
+  for (auto& o : objects_) {
+    if (o->destroyed()) continue;
+    for (auto& c : o->components_) {
+      if ((!enabledOnly || c->enableSent_) && !c->destroyed() && matches(c.get())) out.push_back(c.get());
+    }
+  }
+  return out;
 }
 
 size_t World::NextLiveRegistrySlot() {
@@ -286,12 +290,7 @@ World::ComponentRegistry& World::LiveRegistryFor(size_t slot, bool (*matches)(Co
   if (!r) {
     r = std::make_unique<ComponentRegistry>();
     r->matches = matches;
-    for (auto& o : objects_) {
-      if (o->destroyed()) continue;
-      for (auto& c : o->components_) {
-        if (!c->destroyed() && matches(c.get())) r->members.push_back(c.get());
-      }
-    }
+    r->members = MatchingComponents(matches, false);
   }
   return *r;
 }

@@ -246,6 +246,9 @@ class World {
     return LiveRegistryFor(LiveRegistrySlot<T>(), &IsA<T>).members;
   }
   ComponentRegistry& LiveRegistryFor(size_t slot, bool (*matches)(Component*)) const;
+  // What a registry starts from: the live components that match, in scene order (only those
+  // enabled when enabledOnly).
+  std::vector<Component*> MatchingComponents(bool (*matches)(Component*), bool enabledOnly) const;
   // The one place the "enabled" state of a component changes, so the registries follow it.
   void SetEnableSent(Component* c, bool on);
   // The components due a step of a phase (0 fixed, 1 frame, 2 late), collected when the

@@ -225,7 +225,9 @@ TEST(GarageSettings, EachSwitchIsSavedTheMomentItIsTapped) {
     const bool before = w.On(c.toggle);
     w.Click(c.toggle);
     EXPECT_EQ(Prefs::GetInt(c.key), before ? 0 : 3);
-    if (std::string(c.key) == "amplifyColor") EXPECT_EQ(w.render.colourGrading(), !before) << "graded at once";
+    if (std::string(c.key) == "amplifyColor") {
+      EXPECT_EQ(w.render.colourGrading(), !before) << "graded at once";
+    }
     // The page closing at once loses nothing: there is no delayed save to outlive it.
     game::UiPage::Of(w.world, Settings::kPage)->gameObject()->SetActive(false);
     w.Frames(30);
