@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/packing.hpp>
@@ -117,12 +118,25 @@ GLuint TargetTexture(int w, int h, GLint internalFormat, GLenum format, GLenum t
   return t;
 }
 
-// One bit per post step and the source's samples; the key of a compiled post program.
-int PostKey(const PostEffects& post, int samples) {
-  return (post.antiAlias ? 1 : 0) | (post.colourGrade ? 2 : 0) | (post.glow ? 4 : 0) | samples << 3;
+// One bit per post step, the source's samples, and whether it is drawn over the glow's cells;
+// the key of a compiled post program.
+int PostKey(const PostEffects& post, int samples, bool byCells) {
+  return (post.antiAlias ? 1 : 0) | (post.colourGrade ? 2 : 0) | (post.glow ? 4 : 0) | samples << 3 | (byCells ? 1 << 8 : 0);
 }
 
+// The glow reaches this many cells of its grid beyond the cells under what glows: three of the
+// blur's taps and one of the bilinear read that adds it to the frame's pixels.
+constexpr int kGlowReach = 4;
+
 constexpr float kGlowStrength = 2.4f;
+
+// How much a material's surfaces glow (the frame's alpha): by their emission, more when turned
+// up (brake lights).
+float GlowOf(const Material& m) {
+  const glm::vec4 e = m.GetColor("_EmissionColor");
+  const float emission = std::max(e.r, std::max(e.g, e.b));
+  return std::clamp(emission * (0.35f + m.GetFloat("_Intensity")), 0.f, 1.f);
+}
 
 void SetMat4(GLint loc, const glm::mat4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
@@ -160,6 +174,8 @@ GlBackend::~GlBackend() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
   if (overlayVbo_) glDeleteBuffers(1, &overlayVbo_);
+  if (glowVao_) glDeleteVertexArrays(1, &glowVao_);
+  if (glowVbo_) glDeleteBuffers(1, &glowVbo_);
   if (sheet_.texture) glDeleteTextures(1, &sheet_.texture);
   // Meshes and textures that outlive us must not touch this context any more.
   *alive_ = false;
@@ -294,8 +310,8 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   return &slot;
 }
 
-GlBackend::Program* GlBackend::PostProgram(const PostEffects& post, int samples) {
-  const int key = PostKey(post, samples);
+GlBackend::Program* GlBackend::PostProgram(const PostEffects& post, int samples, bool byCells) {
+  const int key = PostKey(post, samples, byCells);
   auto it = postPrograms_.find(key);
   if (it != postPrograms_.end()) return it->second.id ? &it->second : nullptr;
   std::string defs;
@@ -304,7 +320,7 @@ GlBackend::Program* GlBackend::PostProgram(const PostEffects& post, int samples)
   if (post.glow) defs += "#define GLOW\n";
   if (samples > 0) defs += "#define SAMPLES " + std::to_string(samples) + "\n";
   auto& slot = postPrograms_[key];
-  slot.id = Compile(defs, glsl::kPostVertex, glsl::kPostFragment);
+  slot.id = Compile(defs, byCells ? glsl::kPostQuadVertex : glsl::kPostVertex, glsl::kPostFragment);
   return slot.id ? &slot : nullptr;
 }
 
@@ -660,6 +676,8 @@ float GlBackend::BrightestColour(const FrameData& frame, const DrawItem& item, c
 
 void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent) {
   const bool shadows = frame.shadow.enabled && shadowTex_;
+  // Where the night glow has to be made: round the self-lit surfaces the opaque pass draws.
+  const bool noteGlow = !transparent && frame.night && frame.preset.glow;
   uint32_t spots = 0;  // the frame's spot lights, by bit
   for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
     if (frame.lights[i].type == static_cast<int>(LightType::Spot)) spots |= 1u << i;
@@ -768,6 +786,7 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     SetMat4(p->Loc("uModel"), item.model);
     const glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.model));
     glUniformMatrix3fv(p->Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+    if (noteGlow && GlowOf(m) > 0.f) NoteGlow(view, item.bounds);
     uint32_t count = 0;
     // The material's uniforms and textures are those of the draw before when it used the same
     // program and material (a run of the parked cars' or the ground's cells).
@@ -783,12 +802,7 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     glUniform3fv(p->Loc("uEmission"), 1, glm::value_ptr(glm::vec3(m.GetColor("_EmissionColor"))));
     const float intensity = m.GetFloat("_Intensity");
     glUniform1f(p->Loc("uIntensity"), intensity);
-    {
-      // Self-lit surfaces glow by their emission, more when turned up (brake lights).
-      const glm::vec4 e = m.GetColor("_EmissionColor");
-      const float emission = std::max(e.r, std::max(e.g, e.b));
-      glUniform1f(p->Loc("uGlow"), std::clamp(emission * (0.35f + intensity), 0.f, 1.f));
-    }
+    glUniform1f(p->Loc("uGlow"), GlowOf(m));
     glUniform1f(p->Loc("uShininess"), m.specular() ? 48.f : 0.f);
     const glm::vec2 s0 = m.GetTextureScale("_MainTex"), o0 = m.GetTextureOffset("_MainTex");
     glUniform4f(p->Loc("uMainST"), s0.x, s0.y, o0.x, o0.y);
@@ -1104,6 +1118,7 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   glClearColor(0.f, 0.f, 0.f, 0.f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glowRects_.clear();
   for (auto& v : frame.views) DrawView(frame, v, sw, sh);
   glDisable(GL_SCISSOR_TEST);
 
@@ -1144,17 +1159,22 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, imageFbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, fullSize ? GL_NEAREST : GL_LINEAR);
   }
-  // With a post pass the glow is added in it (a full-frame blend fewer), else blended on.
+  // With a post pass the glow is added in it (a full-frame blend fewer), else blended on; the
+  // pass then runs with the glow over the cells it reaches and without it elsewhere.
   Program* glowPost = nullptr;
+  Program* plainPost = nullptr;
   if (glow && MakeGlow(sceneShown ? sceneTex_ : imageTex, width, height)) {
     if (post) {
       PostEffects steps = frame.post;
       steps.glow = true;
-      glowPost = PostProgram(steps, 0);
+      glowPost = PostProgram(steps, 0, true);
+      plainPost = PostProgram(frame.post, 0, true);
+      if (!plainPost) glowPost = nullptr;
     }
     if (!glowPost) AddGlow(sceneShown ? sceneFbo_ : imageFbo, width, height);
   }
   last_.post = glowPost ? glowPost : post;
+  last_.plainPost = glowPost ? plainPost : nullptr;
   last_.glow = glowPost ? glowTex_[0] : 0;
   last_.present = present;
   last_.source = post ? imageTex : sceneShown ? sceneImage : finalTex_;
@@ -1207,8 +1227,13 @@ void GlBackend::EnsureGlowTargets(int w, int h) {
 
 void GlBackend::LastPass(uint32_t target) {
   const int w = last_.width, h = last_.height;
+  if (last_.post && last_.glow) {
+    DrawPost(*last_.post, last_.source, false, last_.glow, target, w, h, Cells::Covered);
+    DrawPost(*last_.plainPost, last_.source, false, 0, target, w, h, Cells::Uncovered);
+    return;
+  }
   if (last_.post) {
-    DrawPost(*last_.post, last_.source, last_.samples > 0, last_.glow, target, w, h);
+    DrawPost(*last_.post, last_.source, last_.samples > 0, 0, target, w, h);
     return;
   }
   // The frame, or the scaled scene, at the window's size; alpha one, so the window is opaque.
@@ -1227,7 +1252,8 @@ void GlBackend::LastPass(uint32_t target) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlBackend::DrawPost(Program& p, uint32_t source, bool multisampled, uint32_t glow, uint32_t target, int w, int h) {
+void GlBackend::DrawPost(Program& p, uint32_t source, bool multisampled, uint32_t glow, uint32_t target, int w, int h,
+                         Cells cells) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -1246,52 +1272,168 @@ void GlBackend::DrawPost(Program& p, uint32_t source, bool multisampled, uint32_
     glUniform1f(p.Loc("uGlowStrength"), kGlowStrength);
     glActiveTexture(GL_TEXTURE0);
   }
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (cells == Cells::All) {
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else {
+    DrawGlowCells(cells == Cells::Covered);
+  }
+}
+
+namespace {
+
+// The part of a world box in front of the eye as a rectangle of the view (x0, y0, x1, y1 in
+// its -1..1 coordinates): the box's corners that lie in front, and where its edges cross the
+// plane just before the eye; false when none of it lies in front or it is off the view.
+bool ViewRect(const glm::mat4& viewProj, const Bounds& box, glm::vec4& rect) {
+  glm::vec4 c[8];
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 sign((i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f);
+    c[i] = viewProj * glm::vec4(box.center + box.extents * sign, 1.f);
+  }
+  constexpr float kNear = 1e-3f;
+  glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  auto add = [&](const glm::vec4& p) {
+    const glm::vec2 n = glm::vec2(p) / p.w;
+    lo = glm::min(lo, n);
+    hi = glm::max(hi, n);
+  };
+  for (int i = 0; i < 8; ++i) {
+    if (c[i].w > kNear) add(c[i]);
+    for (int bit : {1, 2, 4}) {
+      if (i & bit) continue;
+      const glm::vec4& a = c[i];
+      const glm::vec4& b = c[i | bit];
+      if ((a.w > kNear) != (b.w > kNear)) add(a + (b - a) * ((kNear - a.w) / (b.w - a.w)));
+    }
+  }
+  if (lo.x > hi.x || hi.x < -1.f || hi.y < -1.f || lo.x > 1.f || lo.y > 1.f) return false;
+  rect = glm::vec4(glm::max(lo, glm::vec2(-1.f)), glm::min(hi, glm::vec2(1.f)));
+  return true;
+}
+
+}  // namespace
+
+void GlBackend::NoteGlow(const ViewData& view, const Bounds& box) {
+  glm::vec4 r;
+  if (!ViewRect(view.projection * view.view, box, r)) return;
+  const glm::vec4 v = view.viewport;
+  r = r * 0.5f + 0.5f;
+  glowRects_.emplace_back(v.x + r.x * v.z, v.y + r.y * v.w, v.x + r.z * v.z, v.y + r.w * v.w);
+}
+
+void GlBackend::GlowCells() {
+  const int gw = glowW_, gh = glowH_;
+  glowGrid_.assign(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0);
+  for (const glm::vec4& r : glowRects_) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(r.x * static_cast<float>(gw))) - kGlowReach);
+    const int y0 = std::max(0, static_cast<int>(std::floor(r.y * static_cast<float>(gh))) - kGlowReach);
+    const int x1 = std::min(gw, static_cast<int>(std::ceil(r.z * static_cast<float>(gw))) + kGlowReach);
+    const int y1 = std::min(gh, static_cast<int>(std::ceil(r.w * static_cast<float>(gh))) + kGlowReach);
+    for (int y = y0; y < y1; ++y) std::fill_n(glowGrid_.begin() + y * gw + x0, std::max(0, x1 - x0), uint8_t{1});
+  }
+  // Runs of covered cells row by row, then of the others; a run the row below repeats grows
+  // down instead of starting a rectangle of its own.
+  glowQuads_.clear();
+  auto rects = [&](uint8_t covered) {
+    struct Run {
+      int x0, x1, y0;
+    };
+    std::vector<Run> open, next;
+    auto close = [&](const Run& run, int y1) {
+      const float ax = static_cast<float>(run.x0) / static_cast<float>(gw), bx = static_cast<float>(run.x1) / static_cast<float>(gw);
+      const float ay = static_cast<float>(run.y0) / static_cast<float>(gh), by = static_cast<float>(y1) / static_cast<float>(gh);
+      glowQuads_.insert(glowQuads_.end(), {{ax, ay}, {bx, ay}, {bx, by}, {ax, ay}, {bx, by}, {ax, by}});
+    };
+    for (int y = 0; y <= gh; ++y) {
+      next.clear();
+      for (int x = 0; y < gh && x < gw;) {
+        if (glowGrid_[static_cast<size_t>(y * gw + x)] != covered) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < gw && glowGrid_[static_cast<size_t>(y * gw + end)] == covered) ++end;
+        auto same = std::find_if(open.begin(), open.end(), [&](const Run& r) { return r.x0 == x && r.x1 == end; });
+        next.push_back(same != open.end() ? *same : Run{x, end, y});
+        if (same != open.end()) same->x1 = -1;  // carried on
+        x = end;
+      }
+      for (const Run& r : open) {
+        if (r.x1 >= 0) close(r, y);
+      }
+      std::swap(open, next);
+    }
+  };
+  rects(1);
+  glowCovered_ = static_cast<int>(glowQuads_.size());
+  rects(0);
+  glowUncovered_ = static_cast<int>(glowQuads_.size()) - glowCovered_;
+  if (!glowVao_) {
+    glGenVertexArrays(1, &glowVao_);
+    glGenBuffers(1, &glowVbo_);
+    glBindVertexArray(glowVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, glowVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, glowVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glowQuads_.size() * sizeof(glm::vec2)), glowQuads_.data(), GL_STREAM_DRAW);
+}
+
+void GlBackend::DrawGlowCells(bool covered) {
+  const int first = covered ? 0 : glowCovered_, count = covered ? glowCovered_ : glowUncovered_;
+  if (count == 0) return;
+  glBindVertexArray(glowVao_);
+  glDrawArrays(GL_TRIANGLES, first, count);
 }
 
 bool GlBackend::MakeGlow(uint32_t tex, int w, int h) {
+  if (glowRects_.empty()) return false;  // nothing glows in view
   if (!glowCompiled_) {
     // The glow is an extra, made when a night first needs it: without its programs the frame
     // is drawn without it.
     glowCompiled_ = true;
-    glowDown_.id = Compile("", glsl::kPostVertex, glsl::kGlowDownFragment);
-    glowBlur_.id = Compile("", glsl::kPostVertex, glsl::kGlowBlurFragment);
-    glowAdd_.id = Compile("", glsl::kPostVertex, glsl::kGlowAddFragment);
+    glowDown_.id = Compile("", glsl::kPostQuadVertex, glsl::kGlowDownFragment);
+    glowBlur_.id = Compile("", glsl::kPostQuadVertex, glsl::kGlowBlurFragment);
+    glowAdd_.id = Compile("", glsl::kPostQuadVertex, glsl::kGlowAddFragment);
   }
   if (!glowDown_.id || !glowBlur_.id || !glowAdd_.id) return false;
   EnsureGlowTargets(w, h);
+  GlowCells();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glBindVertexArray(emptyVao_);
   glActiveTexture(GL_TEXTURE0);
   glViewport(0, 0, glowW_, glowH_);
+  // Each pass draws the covered cells only; the others are cleared, nothing glowing near them.
+  glClearColor(0.f, 0.f, 0.f, 1.f);
   // Source: the frame's glowing parts at an eighth of its size.
   glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
+  glClear(GL_COLOR_BUFFER_BIT);
   glUseProgram(glowDown_.id);
   glUniform1i(glowDown_.Loc("uTex"), 0);
   glUniform2f(glowDown_.Loc("uTexel"), 1.f / static_cast<float>(w), 1.f / static_cast<float>(h));
   glBindTexture(GL_TEXTURE_2D, tex);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  DrawGlowCells(true);
   // Blur across, then down.
   glUseProgram(glowBlur_.id);
   glUniform1i(glowBlur_.Loc("uTex"), 0);
   const GLint stepLoc = glowBlur_.Loc("uStep");
   glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[1]);
+  glClear(GL_COLOR_BUFFER_BIT);
   glUniform2f(stepLoc, 1.f / static_cast<float>(glowW_), 0.f);
   glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  DrawGlowCells(true);
   glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
   glUniform2f(stepLoc, 0.f, 1.f / static_cast<float>(glowH_));
   glBindTexture(GL_TEXTURE_2D, glowTex_[1]);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  DrawGlowCells(true);
   return true;
 }
 
 void GlBackend::AddGlow(uint32_t fbo, int w, int h) {
-  // Added over the frame, its alpha (the glow mask) left alone.
-  glBindVertexArray(emptyVao_);
+  // Added over the frame where it reaches, its alpha (the glow mask) left alone.
   glActiveTexture(GL_TEXTURE0);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, w, h);
@@ -1301,7 +1443,7 @@ void GlBackend::AddGlow(uint32_t fbo, int w, int h) {
   glUniform1i(glowAdd_.Loc("uTex"), 0);
   glUniform1f(glowAdd_.Loc("uStrength"), kGlowStrength);
   glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  DrawGlowCells(true);
   glDisable(GL_BLEND);
 }
 

@@ -59,16 +59,28 @@ class GlBackend : public RenderBackendImpl {
   // a size other than the sheet's makes it afresh at that size.
   void StartSheet(int width, int height);
   // Night glow of the full-size frame: what glows (alpha) blurred at an eighth of its size into
-  // glowTex_[0] (false when its programs could not be made), then added by the post pass or
-  // blended over the given full-size target.
+  // glowTex_[0] (false when its programs could not be made or nothing glows in view), then
+  // added by the post pass or blended over the given full-size target. Each of its passes
+  // covers only the cells of the glow's grid near something that glows (GlowCells).
   bool MakeGlow(uint32_t tex, int w, int h);
   void AddGlow(uint32_t fbo, int w, int h);
+  // The screen rectangle of an item that glows, noted as the opaque pass draws it.
+  void NoteGlow(const ViewData& view, const Bounds& box);
+  // The glow grid's cells within reach of the noted rectangles, as runs of cells in rows, into
+  // the glow's vertex buffer: glowCovered_ vertices of them, then glowUncovered_ of the rest.
+  void GlowCells();
+  // Draws the covered (or the other) cells' rectangles with the bound program.
+  void DrawGlowCells(bool covered);
   // The post pass program for a set of PostEffects (built once per set); null when it failed.
   // samples: the source is the multisampled scene with that many samples (0: a plain texture).
-  Program* PostProgram(const PostEffects& post, int samples);
+  // byCells: drawn over rectangles of the frame (kPostQuadVertex) rather than all of it.
+  Program* PostProgram(const PostEffects& post, int samples, bool byCells = false);
   Program* PresentProgram(int samples);
-  // glow: the blurred glow the pass adds (0: none).
-  void DrawPost(Program& program, uint32_t source, bool multisampled, uint32_t glow, uint32_t target, int w, int h);
+  // glow: the blurred glow the pass adds (0: none). cells: over the glow's covered cells (or
+  // the others) only, with a program made for that.
+  enum class Cells { All, Covered, Uncovered };
+  void DrawPost(Program& program, uint32_t source, bool multisampled, uint32_t glow, uint32_t target, int w, int h,
+                Cells cells = Cells::All);
   // The frame's last pass (post, or the scene at the window's size) into a frame buffer: the
   // window, or the full-size frame for a read-back.
   void LastPass(uint32_t target);
@@ -119,6 +131,13 @@ class GlBackend : public RenderBackendImpl {
   uint32_t postFbo_ = 0, postTex_ = 0;    // full size: the frame the post pass reads
   uint32_t glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0};
   int glowW_ = 0, glowH_ = 0;
+  // What glows in the frame, as rectangles in its 0..1 coordinates (x0, y0, x1, y1), and the
+  // glow grid's cells they reach, drawn as rectangles from glowVbo_.
+  std::vector<glm::vec4> glowRects_;
+  std::vector<uint8_t> glowGrid_;
+  std::vector<glm::vec2> glowQuads_;
+  uint32_t glowVao_ = 0, glowVbo_ = 0;
+  int glowCovered_ = 0, glowUncovered_ = 0;  // vertices
   bool windowAlpha_ = true;   // the window's frame buffer has an alpha channel
   float maxAnisotropy_ = 1.f;  // 1: the GL offers no anisotropic filtering
   std::shared_ptr<Texture> softSprite_;  // particles drawn without a texture of their own
@@ -136,6 +155,7 @@ class GlBackend : public RenderBackendImpl {
     uint32_t source = 0;
     int samples = 0;  // the source is the multisampled scene with these samples
     uint32_t glow = 0;  // the glow the post pass adds, 0 when blended on already or none
+    Program* plainPost = nullptr;  // with a glow: the same pass without it, for the cells it misses
     int width = 0, height = 0;
     bool inFinal = false;  // the full-size frame already holds the finished picture
     std::vector<OverlayBatch> overlay;

@@ -374,6 +374,15 @@ const char* const kPostVertex =
     "  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
     "}\n";
 
+// The same passes drawn over some rectangles of the frame only, given in its 0..1 coordinates.
+const char* const kPostQuadVertex =
+    "layout(location = 0) in vec2 aPos;\n"
+    "out vec2 vUV;\n"
+    "void main() {\n"
+    "  vUV = aPos;\n"
+    "  gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);\n"
+    "}\n";
+
 // Glow source at an eighth of the frame: the colour weighted by its glow (alpha) over the
 // 8 x 8 pixels under each texel, as sixteen bilinear taps (each the mean of a 2 x 2 block), so
 // a lamp a pixel wide is never skipped.

@@ -14,15 +14,17 @@ extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-// Night glow: a full-frame triangle, the glow source at a quarter size, a blur, the sum.
+// Night glow: a full-frame triangle (or rectangles of the frame: kPostQuadVertex), the glow
+// source at an eighth of the size, a blur, the sum.
 extern const char* const kPostVertex;
+extern const char* const kPostQuadVertex;
 extern const char* const kGlowDownFragment;
 extern const char* const kGlowBlurFragment;
 extern const char* const kGlowAddFragment;
 // The finished frame copied pixel for pixel onto the window, opaque.
 extern const char* const kPresentFragment;
 // The post pass over the full-size frame (kPostVertex): one shader whose steps are chosen by
-// defines: ANTIALIAS, GRADE.
+// defines: ANTIALIAS, GRADE, GLOW.
 extern const char* const kPostFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;

@@ -490,7 +490,9 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   auto white = engine::Material::Create("Standard", glm::vec4(1.f));
   white->setName("SceneryProps");
   auto propCells = props.StartCells();
-  auto windowsMesh = windows.Start();
+  // The windows in cells too: what glows is found by the screen box of each piece, and one
+  // mesh round the car park would reach the whole frame.
+  auto windowCells = windows.StartCells();
   DrawnInCells(world, root, "SceneryProps", propCells.get(), white);
   DrawParkedCars(world, root, carCells.get(), carShadowCells.get(), white);
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
@@ -517,7 +519,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   auto windowLight = engine::Material::Create("Unlit", glm::vec4(1.f, 0.82f, 0.5f, 1.f));
   windowLight->setName("LitWindows");
   windowLight->SetColor("_EmissionColor", glm::vec4(0.5f, 0.4f, 0.22f, 1.f));
-  GameObject* litWindows = Drawn(world, root, "LitWindows", windowsMesh.get(), windowLight, false);
+  GameObject* litWindows = DrawnInCells(world, root, "LitWindows", windowCells.get(), windowLight, false);
   litWindows->SetActive(false);
   parts.nightEffects.push_back(litWindows);
 

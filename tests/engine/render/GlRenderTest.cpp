@@ -677,6 +677,46 @@ TEST_F(GlRender, SelfLitSurfacesGlowAtNightOnly) {
 
 namespace {
 
+// The glow is made and added only over the cells of the frame near what glows. Beside a lamp
+// whose glow covers only its cells, a huge self-lit box round the camera (all its faces turned
+// away, so it draws nothing, but its box spans the view) makes the glow cover the whole frame:
+// the two pictures must be the same, so nothing of the halo is cut off at the cells' edge.
+TEST_F(GlRender, GlowOverTheCellsNearALampIsTheGlowOverTheWholeFrame) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  auto glass = Material::Create("Standard", glm::vec4(1.f, 0.9f, 0.6f, 1.f));
+  glass->SetColor("_EmissionColor", {1.f, 0.85f, 0.55f, 1.f});
+  glass->SetFloat("_Intensity", 1.f);
+  GameObject* lamp = world_.CreateGameObject("Lamp");
+  lamp->transform()->setPosition({-2.f, 1.f, 0.f});
+  lamp->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(0.6f)), glass);
+  GameObject* round = world_.CreateGameObject("RoundTheCamera");
+  round->transform()->setPosition({0.f, 0.f, -10.f});
+  round->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(60.f)), glass);
+  renderer_->SetNight(true);
+  for (int quality : {3, 5}) {  // the glow added in the post pass, and blended on
+    SCOPED_TRACE("quality " + std::to_string(quality));
+    renderer_->setQuality(quality);
+    std::vector<glm::u8vec4> pictures[2];
+    for (bool whole : {false, true}) {
+      round->SetActive(whole);
+      world_.Step(1.f / 60.f);
+      int w = 0, h = 0;
+      ASSERT_TRUE(renderer_->ReadPixels(pictures[whole], w, h));
+    }
+    int worst = 0, lit = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(pictures[0][i][c]) - int(pictures[1][i][c])));
+      lit += pictures[0][i].r > 12;
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(lit, 400) << "the lamp and its halo";
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A white square turned on black: without smoothing its slanted edges are a stair of pure
 // black and white; smoothed, the edge pixels take grey between them, while the flat inside and
 // outside keep their colour and the square stays where it was.
