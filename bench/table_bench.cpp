@@ -734,19 +734,24 @@ void BM_LevelUiPass(benchmark::State& state) {
   }
   using Clock = std::chrono::steady_clock;
   Clock::duration with{}, without{};
+  double withCpu = 0.0, withoutCpu = 0.0;  // processor time, steadier on a loaded machine
   int overlayTriangles = 0;
   for (auto _ : state) {
     gate.drop = false;
+    const double c0 = ProcessCpuMs();
     const auto t0 = Clock::now();
     rig->world.Step(kDt);
     glFinish();
     const auto t1 = Clock::now();
+    const double c1 = ProcessCpuMs();
     overlayTriangles = rig->render->lastFrameStats().overlayTriangles;
     gate.drop = true;
     rig->world.Step(kDt);
     glFinish();
     with += t1 - t0;
     without += Clock::now() - t1;
+    withCpu += c1 - c0;
+    withoutCpu += ProcessCpuMs() - c1;
   }
   const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   auto ms = [n](Clock::duration d, double frames) { return std::chrono::duration<double, std::milli>(d).count() / (n * frames); };
@@ -755,6 +760,7 @@ void BM_LevelUiPass(benchmark::State& state) {
   state.counters["frame_ms"] = bare + draw;
   state.counters["ui_build_ms"] = build;
   state.counters["ui_draw_ms"] = draw;
+  state.counters["ui_draw_cpu_ms"] = (withCpu - withoutCpu) / (n * copies);
   state.counters["ui_ms"] = build + draw;
   state.counters["ui_share"] = frame > 0.0 ? (build + draw) / (bare + draw) : 0.0;
   state.counters["overlay_triangles"] = overlayTriangles;
