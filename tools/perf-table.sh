@@ -104,6 +104,7 @@ bench_json "$TABLE_BENCH" 'BM_LevelUiPass/quality:0/night:0/copies:10' "$WORK/ui
 ui="BM_LevelUiPass/quality:0/night:0/copies:10/real_time"
 row "  (quality 0 UI pass in ms: overlay built / uploaded and drawn)" \
   "$(counter "$WORK/ui.json" "$ui" ui_build_ms | stats) / $(counter "$WORK/ui.json" "$ui" ui_draw_ms | stats)" ""
+row "  (the same upload and draw in processor time, all threads, ms)" "$(counter "$WORK/ui.json" "$ui" ui_draw_cpu_ms | stats)" ""
 paste <(counter "$WORK/render.json" "$(pair 3 1)" ratio) <(counter "$WORK/render.json" "$(pair 3 0)" ratio) |
   awk '{print $1 / $2}' > "$WORK/night.txt"
 row "night (16 lights) / day, quality 3" "$(stats < "$WORK/night.txt")x" "<= 1.15x"
