@@ -34,6 +34,9 @@ struct DrawItem {
   // Of vertexLightMask, the lights whose highlight may show on this item, which its pixels add;
   // a flat sheet seen where no lamp's reflection can fall skips the others' highlights.
   uint32_t shineMask = 0;
+  // Every normal of its mesh points straight up (the ground's tiles): its highlights are
+  // worked out for that normal.
+  bool levelSheet = false;
 };
 
 struct ViewData {

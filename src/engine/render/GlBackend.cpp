@@ -46,6 +46,7 @@ enum Variant {
   kFog = 1 << 22,            // the frame's fog is on
   kSpotShift = 23,  // bits 23..27: how many of the pixels' lights are spot lights (the last ones)
   kBelowKnee = 1 << 28,  // no colour of the item reaches the tone curve's knee: drawn without it
+  kLevelSheet = 1 << 29,  // the highlights of the vertices' lights are added on normals straight up
 };
 // Where the scene shader's tone curve starts to bend (its ToneMap), less a margin for rounding.
 constexpr float kToneKnee = 0.8f - 1e-3f;
@@ -298,6 +299,7 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   defs += "#define NUM_SPOT_LIGHTS " + std::to_string((variant >> kSpotShift) & kCountBits) + "\n";
   defs += "#define NUM_VERTEX_LIGHTS " + std::to_string(kLightSlots[(variant >> kVertexLightShift) & 7]) + "\n";
   defs += "#define NUM_SHINE_LIGHTS " + std::to_string((variant >> kShineShift) & kCountBits) + "\n";
+  if (variant & kLevelSheet) defs += "#define LEVEL_SHEET\n";
   Program p;
   p.id = Compile(defs, glsl::kSceneVertex, glsl::kSceneFragment);
   auto& slot = scenePrograms_[variant];
@@ -621,6 +623,11 @@ void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask,
       if (!(mask & (1u << i)) || (l.type == static_cast<int>(LightType::Spot)) != cones) continue;
       pos[n] = glm::vec4(l.position, l.range);
       col[n] = glm::vec4(l.color, static_cast<float>(l.type));
+      if (set == LightSet::Shine) {
+        // The highlights alone take the reach's inverse and the colour at the highlight's share.
+        pos[n].w = 1.f / l.range;
+        col[n] = glm::vec4(l.color * 0.35f, col[n].w);
+      }
       spot[n] = glm::vec4(glm::normalize(l.direction), l.cosOuter);
       inner[n] = l.cosInner;
       ++n;
@@ -729,6 +736,7 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
       variant |= std::min(std::popcount(pixelLights & spots), kMostLights) << kSpotShift;
       variant |= LightSlotIndex(std::popcount(vertexLights)) << kVertexLightShift;
       variant |= std::min(std::popcount(shineLights), kMostLights) << kShineShift;
+      if (shineLights && item.levelSheet) variant |= kLevelSheet;
     }
     if ((variant & kLit) &&
         BrightestColour(frame, item, mainTex.get(), second.get(), !(variant & kVertexLighting)) <= kToneKnee) {

@@ -177,16 +177,25 @@ const char* const kSceneFragment =
     "in vec3 vLampLight;\n"
     "#if NUM_SHINE_LIGHTS > 0\n"
     // The highlights of the lights whose diffuse part came from the vertices (those that may
-    // show on this item): point lights, each a handful of products, with no branch.
+    // show on this item): point lights, each a handful of products, with no branch. The reach
+    // comes as its inverse and the colour at the highlight's share (0.35). On a level sheet the
+    // normal is straight up, so the half vector's cosine is its height over its length.
     "uniform vec4 uShineLightPos[NUM_SHINE_LIGHTS];\n"
     "uniform vec4 uShineLightColor[NUM_SHINE_LIGHTS];\n"
     "void AddShine(vec4 pos, vec3 colour, vec3 P, vec3 N, vec3 V, inout vec3 highlight) {\n"
     "  vec3 d = pos.xyz - P;\n"
-    "  float inv = inversesqrt(max(dot(d, d), 1e-8));\n"
-    "  vec3 L = d * inv;\n"
-    "  float att = max(1.0 - 1.0 / (inv * pos.w), 0.0);\n"
-    "  float facing = step(0.0, dot(N, L));\n"
-    "  highlight += colour * (Shine(dot(N, normalize(L + V))) * att * att * facing * 0.35);\n"
+    "  float dd = max(dot(d, d), 1e-8);\n"
+    "  float inv = inversesqrt(dd);\n"
+    "  float att = max(1.0 - dd * inv * pos.w, 0.0);\n"
+    "  vec3 h = d * inv + V;\n"
+    "#ifdef LEVEL_SHEET\n"
+    "  float c = h.y * inversesqrt(max(dot(h, h), 1e-8));\n"
+    "  float facing = step(0.0, d.y);\n"
+    "#else\n"
+    "  float c = dot(N, normalize(h));\n"
+    "  float facing = step(0.0, dot(N, d));\n"
+    "#endif\n"
+    "  highlight += colour * (Shine(c) * att * att * facing);\n"
     "}\n"
     "#define SHINE(k) AddShine(uShineLightPos[k], uShineLightColor[k].rgb, P, N, V, highlight);\n"
     "void VertexLightShine(vec3 P, vec3 N, vec3 V, inout vec3 highlight) {\n"

@@ -503,6 +503,7 @@ void RenderSystem::Render(World& world) {
             }
             if (!level || HighlightMayShow(l, item.bounds, v.eye)) item.shineMask |= 1u << i;
           }
+          item.levelSheet = level > 0;
         }
       }
     }
