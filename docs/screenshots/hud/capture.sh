@@ -10,6 +10,9 @@
 #   completion.png  level 1 parked without a hit: the reward counted up, three stars
 #   before-after.jpg  the HUD, a camera view and the completion page as they were (commit
 #                     bfd660b) beside the same now
+# and beside them, taken once and not by this script:
+#   text-before-after.png  the HUD's outlined text and a dialog's text when each outlined glyph
+#                          was drawn as nine copies (above) and from the overlay's sheet (below)
 set -euo pipefail
 BIN=$(realpath "${1:?binary}")
 OUT=$(cd "$(dirname "$0")" && pwd)
