@@ -48,23 +48,36 @@ fs::path SampleCache::DefaultDirectory() {
   return fs::path(home && *home ? home : ".") / ".cache" / "baymark" / "sounds";
 }
 
-std::optional<std::vector<float>> SampleCache::Load(const std::string& name, const std::string& fingerprint,
-                                                    size_t frames) const {
+bool SampleCache::OpenStored(const std::string& name, const std::string& fingerprint, size_t frames,
+                             std::ifstream& in, uint64_t& sum) const {
   std::error_code ec;
   const fs::path path = PathOf(name);
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  if (!fs::is_regular_file(path, ec)) return false;
   const uint64_t expectedSize = sizeof kMagic + sizeof(uint32_t) + fingerprint.size() + 2 * sizeof(uint64_t) +
                                 static_cast<uint64_t>(frames) * sizeof(float);
-  if (fs::file_size(path, ec) != expectedSize || ec) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
+  if (fs::file_size(path, ec) != expectedSize || ec) return false;
+  in.open(path, std::ios::binary);
   char magic[sizeof kMagic];
-  if (!in.read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return std::nullopt;
+  if (!in.read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return false;
   uint32_t fpSize = 0;
-  if (!Read(in, fpSize) || fpSize != fingerprint.size() || fpSize > kMaxFingerprint) return std::nullopt;
+  if (!Read(in, fpSize) || fpSize != fingerprint.size() || fpSize > kMaxFingerprint) return false;
   std::string fp(fpSize, '\0');
-  if (!in.read(fp.data(), static_cast<std::streamsize>(fpSize)) || fp != fingerprint) return std::nullopt;
-  uint64_t count = 0, sum = 0;
-  if (!Read(in, count) || !Read(in, sum) || count != frames) return std::nullopt;
+  if (!in.read(fp.data(), static_cast<std::streamsize>(fpSize)) || fp != fingerprint) return false;
+  uint64_t count = 0;
+  return Read(in, count) && Read(in, sum) && count == frames;
+}
+
+bool SampleCache::Holds(const std::string& name, const std::string& fingerprint, size_t frames) const {
+  std::ifstream in;
+  uint64_t sum = 0;
+  return OpenStored(name, fingerprint, frames, in, sum);
+}
+
+std::optional<std::vector<float>> SampleCache::Load(const std::string& name, const std::string& fingerprint,
+                                                    size_t frames) const {
+  std::ifstream in;
+  uint64_t sum = 0;
+  if (!OpenStored(name, fingerprint, frames, in, sum)) return std::nullopt;
   std::vector<float> samples(frames);
   if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(frames * sizeof(float)))) {
     return std::nullopt;

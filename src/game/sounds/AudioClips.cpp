@@ -127,7 +127,8 @@ void AudioClips::Preload() {
       }
       makers.Start([clip, cache, make, frames, n] {
         clip->Prepare([&]() -> std::optional<std::vector<float>> {
-          if (cache && cache->Load(n, kRecipes, frames)) return std::nullopt;
+          // Only whether it is there: the scene that plays it reads (and checks) it then.
+          if (cache && cache->Holds(n, kRecipes, frames)) return std::nullopt;
           auto made = make();
           if (cache && cache->Save(n, kRecipes, made->samples)) return std::nullopt;
           return std::move(made->samples);  // no cache to read it from: held as made

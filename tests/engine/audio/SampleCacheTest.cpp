@@ -34,7 +34,9 @@ class SampleCacheTest : public ::testing::Test {
 TEST_F(SampleCacheTest, StoredSamplesComeBackForTheirRecipe) {
   engine::SampleCache cache(dir_ / "sounds");
   EXPECT_FALSE(cache.Load("engine", "recipe-a", samples_.size())) << "nothing stored yet";
+  EXPECT_FALSE(cache.Holds("engine", "recipe-a", samples_.size())) << "nothing stored yet";
   ASSERT_TRUE(cache.Save("engine", "recipe-a", samples_));
+  EXPECT_TRUE(cache.Holds("engine", "recipe-a", samples_.size()));
   auto back = cache.Load("engine", "recipe-a", samples_.size());
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, samples_);
@@ -62,12 +64,13 @@ TEST_F(SampleCacheTest, AnyOtherFileReadsAsMissing) {
     std::function<void(std::string&)> spoil;
     std::string fingerprint = "recipe-a";
     size_t frames = 7;
+    bool headIntact = false;  // only the samples are spoilt: Holds (which reads the head) still says yes
   };
   const Case cases[] = {
       {"another recipe", [](std::string&) {}, "recipe-b"},
       {"another length asked for", [](std::string&) {}, "recipe-a", 8},
       {"cut short", [](std::string& f) { f.resize(f.size() - 3); }},
-      {"one sample bit flipped", [](std::string& f) { f[f.size() - 5] ^= 0x10; }},
+      {"one sample bit flipped", [](std::string& f) { f[f.size() - 5] ^= 0x10; }, "recipe-a", 7, true},
       {"another file's magic", [](std::string& f) { f[0] = 'X'; }},
       {"a frame count that disagrees", [](std::string& f) { f[8 + 4 + 8] ^= 1; }},
       {"empty", [](std::string& f) { f.clear(); }},
@@ -78,11 +81,13 @@ TEST_F(SampleCacheTest, AnyOtherFileReadsAsMissing) {
     c.spoil(bytes);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     EXPECT_FALSE(cache.Load("crash", c.fingerprint, c.frames)) << c.what;
+    EXPECT_EQ(cache.Holds("crash", c.fingerprint, c.frames), c.headIntact) << c.what;
   }
   // A folder where the file should be.
   fs::remove(path);
   fs::create_directories(path);
   EXPECT_FALSE(cache.Load("crash", "recipe-a", samples_.size())) << "a folder";
+  EXPECT_FALSE(cache.Holds("crash", "recipe-a", samples_.size())) << "a folder";
   EXPECT_FALSE(cache.Save("crash", "recipe-a", samples_)) << "a folder cannot be replaced";
 }
 
