@@ -279,7 +279,9 @@ void Window::OnResized(int width, int height) {
   if (gCurrent == this) Screen::OnWindowResized(width, height);
 }
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(AsSdl(window_), static_cast<SDL_GLContext>(context_)); }
+bool Window::MakeCurrent() { return SDL_GL_MakeCurrent(AsSdl(window_), static_cast<SDL_GLContext>(context_)) == 0; }
+
+void Window::ReleaseCurrent() { SDL_GL_MakeCurrent(AsSdl(window_), nullptr); }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(AsSdl(window_)); }
 

@@ -103,7 +103,10 @@ class Window {
   // Called by the input system on a size-change event.
   void OnResized(int width, int height);
 
-  void MakeCurrent();
+  // False when the context could not be made current on the calling thread.
+  bool MakeCurrent();
+  // Leaves the context current on no thread, so that another thread may make it its own.
+  void ReleaseCurrent();
   void SwapBuffers();
   void SetVSync(bool on);
 

@@ -447,6 +447,70 @@ TEST_F(GlRender, SampleSceneRendersAtEveryQualityPreset) {
   }
 }
 
+// The stand-in frame drawn while a scene is built is never shown or read back, and leaves the
+// frames after it as they would be without it: at each quality, by day and night, with the
+// overlay on top; a renderer destroyed while one is drawn waits for it.
+TEST_F(GlRender, AStandInFrameLeavesNoTraceOnTheFramesAfterIt) {
+  GameObject* cam = AddCamera({0, 4, -8}, {0, 0, 0});
+  cam->GetComponent<Camera>()->setClearFlags(CameraClearFlags::Skybox);
+  GameObject* sun = world_.CreateGameObject("Sun");
+  sun->transform()->setEulerAngles({50.f, 30.f, 0.f});
+  sun->AddComponent<Light>(LightType::Directional)->setShadows(true);
+  auto checks = std::make_shared<Texture>(2, 2);
+  checks->SetPixel(0, 0, {200, 200, 200, 255});
+  checks->SetPixel(1, 1, {90, 90, 90, 255});
+  checks->setFilterMode(FilterMode::Trilinear);
+  auto ground = Material::Create("Standard", glm::vec4(1.f));
+  ground->setMainTexture(checks);
+  ground->setMainTextureScale({8.f, 8.f});
+  world_.CreateGameObject("Ground")->AddComponent<MeshRenderer>(Meshes::Plane(20.f, 20.f), ground);
+  GameObject* box = world_.CreateGameObject("Box");
+  box->transform()->setPosition({0, 1, 0});
+  box->AddComponent<MeshRenderer>(Meshes::Box(glm::vec3(2.f)), Material::Create("Mobile/Diffuse", {0.8f, 0.2f, 0.2f, 1.f}));
+  GameObject* lamp = world_.CreateGameObject("Lamp");
+  lamp->transform()->setPosition({3, 0.5f, 0});
+  lamp->AddComponent<MeshRenderer>(Meshes::Sphere(0.5f), Material::Create("Unlit", {1.f, 1.f, 0.6f, 1.f}));
+  GameObject* glass = world_.CreateGameObject("Glass");
+  glass->transform()->setPosition({-2, 1, -2});
+  glass->AddComponent<MeshRenderer>(Meshes::Quad(2.f, 2.f), Material::Create("Unlit/Transparent", {0.2f, 0.4f, 1.f, 0.5f}));
+  Screen::SetResolution(320, 240, false);
+  auto sprite = std::make_shared<Texture>(2, 2);
+  sprite->SetPixel(0, 0, {255, 0, 0, 255});
+  sprite->setWrapMode(TextureWrapMode::Clamp);
+  const glm::vec4 white(1.f);
+  const std::vector<OverlayVertex> quad = {{{0, 0}, {0, 0}, white},   {{40, 0}, {1, 0}, white},
+                                           {{40, 40}, {1, 1}, white}, {{0, 0}, {0, 0}, white},
+                                           {{40, 40}, {1, 1}, white}, {{0, 40}, {0, 1}, white}};
+  auto frame = [&] {
+    renderer_->overlay().AddTriangles(sprite.get(), quad.data(), quad.size());
+    world_.Step(1.f / 60.f);
+    std::vector<glm::u8vec4> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->ReadPixels(px, w, h));
+    return px;
+  };
+  std::vector<glm::u8vec4> nothing;
+  int w = 0, h = 0;
+  renderer_->StartWarmUp();
+  EXPECT_FALSE(renderer_->ReadPixels(nothing, w, h)) << "a stand-in is no frame to read back";
+  for (int quality : {0, 3, 5}) {
+    for (bool night : {false, true}) {
+      SCOPED_TRACE("quality " + std::to_string(quality) + (night ? " by night" : " by day"));
+      renderer_->setQuality(quality);
+      renderer_->SetNight(night);
+      frame();  // the first frame after a switch of quality or look
+      const auto before = frame();
+      renderer_->StartWarmUp();
+      const auto after = frame();
+      ASSERT_EQ(before.size(), after.size());
+      size_t differ = 0;
+      for (size_t i = 0; i < before.size(); ++i) differ += before[i] != after[i];
+      EXPECT_EQ(differ, 0u) << "pixels that changed";
+    }
+  }
+  renderer_->StartWarmUp();  // still drawing when the fixture destroys the renderer
+}
+
 // Writes the sample picture for the docs when asked: BAYMARK_RENDER_SAMPLE=<png path>.
 TEST_F(GlRender, SampleScenePicture) {
   const char* out = std::getenv("BAYMARK_RENDER_SAMPLE");
