@@ -1376,6 +1376,11 @@ bool ViewRect(const glm::mat4& viewProj, const Bounds& box, glm::vec4& rect) {
       if ((a.w > kNear) != (b.w > kNear)) add(a + (b - a) * ((kNear - a.w) / (b.w - a.w)));
     }
   }
+  // Not finite (a box without bounds): the whole view.
+  if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y)) {
+    lo = glm::vec2(-1.f);
+    hi = glm::vec2(1.f);
+  }
   if (lo.x > hi.x || hi.x < -1.f || hi.y < -1.f || lo.x > 1.f || lo.y > 1.f) return false;
   rect = glm::vec4(glm::max(lo, glm::vec2(-1.f)), glm::min(hi, glm::vec2(1.f)));
   return true;
@@ -1388,7 +1393,8 @@ void GlBackend::NoteGlow(const ViewData& view, const Bounds& box) {
   if (!ViewRect(view.projection * view.view, box, r)) return;
   const glm::vec4 v = view.viewport;
   r = r * 0.5f + 0.5f;
-  glowRects_.emplace_back(v.x + r.x * v.z, v.y + r.y * v.w, v.x + r.z * v.z, v.y + r.w * v.w);
+  const glm::vec4 frame = glm::clamp(glm::vec4(v.x + r.x * v.z, v.y + r.y * v.w, v.x + r.z * v.z, v.y + r.w * v.w), 0.f, 1.f);
+  if (std::isfinite(frame.x + frame.y + frame.z + frame.w)) glowRects_.push_back(frame);
 }
 
 void GlBackend::GlowCells() {
