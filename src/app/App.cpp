@@ -178,15 +178,8 @@ int RunGame(const Options& o, std::string& lastLine) {
     if (window) window->OnResized(w, h);
     engine::Screen::OnWindowResized(w, h);
   });
-  // The stored graphics quality ("Quality": 0, 3 or 5); a player who never chose gets "Good".
-  const int stored = engine::Prefs::GetInt("Quality", -1);
-  engine::QualitySettings::SetQualityLevel(stored >= 0 ? stored : (window ? 3 : 0));
   engine::RenderSystem render(window ? engine::RenderBackend::OpenGL : engine::RenderBackend::None, window.get());
-  game::Settings::ApplyColourGrading(render);
   engine::StartTrace::Mark("renderer");
-  // The renderer readies its programs on a stand-in frame while the rest of the start runs
-  // (the systems, the first scene's build); nothing here draws until it is done.
-  render.StartWarmUp();
   // The UI builds its overlay only for a back-end that draws it.
   engine::UISystem ui(render.backend() == engine::RenderBackend::OpenGL ? &render.overlay() : nullptr);
   engine::Tweens tweens;
@@ -237,6 +230,10 @@ int RunGame(const Options& o, std::string& lastLine) {
   if (o.level) engine::Prefs::SetInt("currentLevel", *o.level);
   game::Autopilot::startOn = o.autopilot;
   game::MainUtility::developerKeys = o.developerKeys;
+  // The stored graphics quality ("Quality": 0, 3 or 5); a player who never chose gets "Good".
+  const int stored = engine::Prefs::GetInt("Quality", -1);
+  engine::QualitySettings::SetQualityLevel(stored >= 0 ? stored : (window ? 3 : 0));
+  game::Settings::ApplyColourGrading(world);
 
   std::unique_ptr<ScriptRunner> runner;
   if (!o.script.empty()) {
@@ -270,8 +267,6 @@ int RunGame(const Options& o, std::string& lastLine) {
   if (first != kStartScene) game::StartSceneBuilder::PrepareJumpIn(world);
   world.LoadSceneNow(first);
   engine::StartTrace::Mark("scene " + first + " built");
-  render.FinishWarmUp();
-  engine::StartTrace::Mark("renderer's stand-in frame");
 
   // Scripts and headless runs step a fixed frame time so that a run can be repeated exactly.
   const bool fixedStep = o.headless || runner || o.fixedDtGiven;

@@ -279,9 +279,7 @@ void Window::OnResized(int width, int height) {
   if (gCurrent == this) Screen::OnWindowResized(width, height);
 }
 
-bool Window::MakeCurrent() { return SDL_GL_MakeCurrent(AsSdl(window_), static_cast<SDL_GLContext>(context_)) == 0; }
-
-void Window::ReleaseCurrent() { SDL_GL_MakeCurrent(AsSdl(window_), nullptr); }
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(AsSdl(window_), static_cast<SDL_GLContext>(context_)); }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(AsSdl(window_)); }
 

@@ -103,10 +103,7 @@ class Window {
   // Called by the input system on a size-change event.
   void OnResized(int width, int height);
 
-  // False when the context could not be made current on the calling thread.
-  bool MakeCurrent();
-  // Leaves the context current on no thread, so that another thread may make it its own.
-  void ReleaseCurrent();
+  void MakeCurrent();
   void SwapBuffers();
   void SetVSync(bool on);
 

@@ -161,7 +161,6 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
 GlBackend::GlBackend(Window& window) : window_(window), alive_(std::make_shared<bool>(true)) {}
 
 GlBackend::~GlBackend() {
-  FinishWarmUp();
   window_.MakeCurrent();
   FreeTargets();
   for (auto& [k, p] : scenePrograms_) glDeleteProgram(p.id);
@@ -417,17 +416,6 @@ void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, i
   shadowSize_ = shadowSize;
 }
 
-int GlBackend::ScaledSide(int side, const QualityPreset& preset) {
-  return std::max(1, static_cast<int>(static_cast<float>(side) * preset.resolutionScale + 0.5f));
-}
-
-void GlBackend::EnsureTargetsFor(const QualityPreset& preset, int width, int height) {
-  width = std::max(1, width);
-  height = std::max(1, height);
-  EnsureTargets(ScaledSide(width, preset), ScaledSide(height, preset), preset.msaaSamples, width, height,
-                preset.shadowMapSize);
-}
-
 // The full-size frame: the scaled or resolved scene's copy when no pass reads the scene
 // itself, and what a read-back draws into; a frame shown straight from its scene never needs
 // it, so it is made (a full-size allocation the driver clears) only when first wanted.
@@ -580,25 +568,6 @@ void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
     m.ReleaseUploaded();  // a gpu-only mesh's data now lives on the card
   }
   indexCount = static_cast<uint32_t>(g->indexCount);
-}
-
-void GlBackend::UploadNew(const FrameData& frame) {
-  for (const auto& v : frame.views) {
-    for (const auto* list : {&v.opaque, &v.transparent}) {
-      for (const auto& item : *list) {
-        const auto* g = static_cast<const GpuMesh*>(item.mesh->gpu().get());
-        if (!g || g->alive != alive_ || g->version != item.mesh->version()) {
-          uint32_t count = 0;
-          BindMesh(*item.mesh, count);
-        }
-        for (const char* name : {"_MainTex", "_SpecTex"}) {
-          const auto t = item.material->GetTexture(name);
-          const auto* gt = t ? static_cast<const GpuTexture*>(t->gpu().get()) : nullptr;
-          if (t && (!gt || gt->alive != alive_ || !gt->id || gt->version != t->version())) TextureId(t.get());
-        }
-      }
-    }
-  }
 }
 
 void GlBackend::DrawShadows(FrameData& frame) {
@@ -1139,48 +1108,17 @@ void GlBackend::DrawOverlayBatches(int w, int h) {
   glDisable(GL_BLEND);
 }
 
-void GlBackend::StartWarmUp(FrameData frame, int width, int height) {
-  FinishWarmUp();
-  window_.ReleaseCurrent();
-  warmUp_ = std::thread([this, frame = std::move(frame), width, height]() mutable {
-    // A driver that keeps the context on the thread that made it draws no stand-in.
-    if (!window_.MakeCurrent()) return;
-    // Drawn small, so the stand-in costs the programs' readying and hardly any pixels. The
-    // driver readies a program for the textures it reads, whose sides are powers of two or
-    // not, so the small frame's sides are as the window's are. Then the frame's targets at
-    // the window's size, which the first frame would make otherwise.
-    auto small = [](int side) { return std::has_single_bit(static_cast<unsigned>(std::max(side, 1))) ? 16 : 17; };
-    Render(frame, small(width), small(height), false);
-    EnsureTargetsFor(frame.preset, width, height);
-    window_.ReleaseCurrent();
-  });
-}
-
-void GlBackend::FinishWarmUp() {
-  if (!warmUp_.joinable()) return;
-  warmUp_.join();
-  window_.MakeCurrent();
-  // Nothing of the stand-in frame is read back or kept on the overlay's sheet.
-  last_ = {};
-  if (sheet_.texture) StartSheet(sheet_.width, sheet_.height);
-}
-
 void GlBackend::Draw(FrameData& frame, int width, int height) {
-  FinishWarmUp();
-  Render(frame, width, height, true);
-}
-
-void GlBackend::Render(FrameData& frame, int width, int height, bool show) {
   window_.MakeCurrent();
   width = std::max(1, width);
   height = std::max(1, height);
-  const int sw = ScaledSide(width, frame.preset), sh = ScaledSide(height, frame.preset);
-  EnsureTargetsFor(frame.preset, width, height);
+  const int sw = std::max(1, static_cast<int>(static_cast<float>(width) * frame.preset.resolutionScale + 0.5f));
+  const int sh = std::max(1, static_cast<int>(static_cast<float>(height) * frame.preset.resolutionScale + 0.5f));
+  EnsureTargets(sw, sh, frame.preset.msaaSamples, width, height, frame.preset.shadowMapSize);
   glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
   glCullFace(GL_BACK);
 
   if (frame.shadow.enabled && shadowFbo_) DrawShadows(frame);
-  UploadNew(frame);
 
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glViewport(0, 0, sw, sh);
@@ -1272,7 +1210,7 @@ void GlBackend::Render(FrameData& frame, int width, int height, bool show) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
-  if (show) window_.SwapBuffers();
+  window_.SwapBuffers();
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
     static bool told = false;
@@ -1524,7 +1462,6 @@ void GlBackend::AddGlow(uint32_t fbo, int w, int h) {
 }
 
 bool GlBackend::ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) {
-  FinishWarmUp();
   if (last_.width == 0) return false;
   window_.MakeCurrent();
   EnsureFinalTarget();

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -25,9 +24,6 @@ class GlBackend : public RenderBackendImpl {
 
   void Draw(FrameData& frame, int width, int height) override;
   bool ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) override;
-  // The context goes to a worker thread for the stand-in frame and comes back when it is done.
-  void StartWarmUp(FrameData frame, int width, int height) override;
-  void FinishWarmUp() override;
 
  private:
   struct Program {
@@ -37,15 +33,9 @@ class GlBackend : public RenderBackendImpl {
   };
   explicit GlBackend(Window& window);
   bool Init();
-  // Draw's work; `show`: the frame is presented (not for a stand-in frame).
-  void Render(FrameData& frame, int width, int height, bool show);
   Program* SceneProgram(int variant);
   uint32_t Compile(const std::string& defines, const char* vs, const char* fs);
   void EnsureTargets(int sceneW, int sceneH, int samples, int finalW, int finalH, int shadowSize);
-  // The targets of a frame of width x height at the preset (its scene scaled, its samples and
-  // shadow map).
-  void EnsureTargetsFor(const QualityPreset& preset, int width, int height);
-  static int ScaledSide(int side, const QualityPreset& preset);
   // The post pass's source: the full-size frame before the pass, made when first needed.
   void EnsureFinalTarget();
   void EnsurePostTarget();
@@ -54,11 +44,6 @@ class GlBackend : public RenderBackendImpl {
   uint32_t TextureId(const Texture* t);
   void BindMesh(const class Mesh& m, uint32_t& indexCount);
   void DrawShadows(FrameData& frame);
-  // Uploads the meshes and textures of the frame's views that the card does not hold yet.
-  // Called once the shadow pass is sent: a software rasteriser draws the pass on its own
-  // threads meanwhile, where the first draw that reads the shadow map would wait for it first
-  // and upload afterwards (a scene's first frame uploads everything).
-  void UploadNew(const FrameData& frame);
   void DrawView(FrameData& frame, ViewData& view, int w, int h);
   void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
   // The brightest any colour channel of the item can be drawn (before the tone curve): its
@@ -110,7 +95,6 @@ class GlBackend : public RenderBackendImpl {
 
   Window& window_;
   std::shared_ptr<bool> alive_;
-  std::thread warmUp_;  // holds the context while it draws a stand-in frame
   std::map<int, Program> scenePrograms_;
   std::map<int, Program> postPrograms_;  // by PostKey
   std::map<int, Program> samplePresent_;  // the present pass over a multisampled scene, by samples

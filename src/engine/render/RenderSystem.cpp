@@ -4,7 +4,6 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -56,96 +55,7 @@ RenderSystem::RenderSystem(RenderBackend backend, Window* window) : backend_(bac
 
 RenderSystem::~RenderSystem() {
   QualitySettings::ClearListener(this);
-  FinishWarmUp();
   impl_.reset();
-}
-
-struct RenderSystem::StandIn {
-  SkyColors sky;
-  FogSettings fog;
-  Mesh triangle;
-  std::vector<std::unique_ptr<Material>> materials;
-  std::shared_ptr<Texture> picture, sprite;
-  Overlay overlay;
-};
-
-void RenderSystem::StartWarmUp() {
-  if (!impl_ || !window_) return;
-  FinishWarmUp();
-  auto in = std::make_unique<StandIn>();
-  in->sky = sky_;
-  in->fog = fog_;
-  // One small triangle a metre ahead of the eye, facing it.
-  in->triangle.setVertices({{-0.01f, -0.01f, 1.f}, {0.f, 0.01f, 1.f}, {0.01f, -0.01f, 1.f}});
-  in->triangle.setNormals({{0.f, 0.f, -1.f}, {0.f, 0.f, -1.f}, {0.f, 0.f, -1.f}});
-  in->triangle.setUv({{0.f, 0.f}, {0.5f, 1.f}, {1.f, 0.f}});
-  in->triangle.setTriangles({0, 1, 2});
-  // A picture as the scenery's are (mipmapped, repeating) and a sprite as the HUD's are
-  // (clamped, filtered; drawn from the overlay's sheet).
-  in->picture = std::make_shared<Texture>(4, 4);
-  in->picture->setFilterMode(FilterMode::Trilinear);
-  in->picture->setWrapMode(TextureWrapMode::Repeat);
-  in->sprite = std::make_shared<Texture>(4, 4);
-  in->sprite->setFilterMode(FilterMode::Bilinear);
-  in->sprite->setWrapMode(TextureWrapMode::Clamp);
-
-  FrameData frame;
-  frame.preset = preset_;
-  frame.post.antiAlias = preset_.postAntiAlias;
-  frame.post.colourGrade = colourGrading_;
-  frame.ambient = ambient_;
-  frame.sky = &in->sky;
-  frame.fog = &in->fog;
-  frame.night = false;
-  frame.overlay = &in->overlay;
-  frame.hasSun = true;
-  frame.sun.type = static_cast<int>(LightType::Directional);
-  frame.sun.direction = glm::normalize(glm::vec3(0.3f, -1.f, 0.4f));
-  ViewData view;
-  view.view = glm::mat4(1.f);
-  view.projection = glm::perspective(glm::radians(60.f), 16.f / 9.f, 0.3f, 1000.f);
-  view.viewport = {0.f, 0.f, 1.f, 1.f};
-  view.clearFlags = static_cast<int>(CameraClearFlags::Skybox);
-  // The surfaces a level draws most: lit, with a picture and without, unlit, and a
-  // transparent picture (road paint, decals).
-  const std::pair<const char*, bool> kinds[] = {
-      {"Standard", false}, {"Standard", true}, {"Unlit", false}, {"Unlit/Transparent", true}};
-  for (const auto& [shader, textured] : kinds) {
-    auto m = std::make_unique<Material>(shader);
-    if (textured) m->setMainTexture(in->picture);
-    DrawItem item;
-    item.mesh = &in->triangle;
-    item.material = m.get();
-    item.bounds = in->triangle.bounds();
-    (m->isTransparent() ? view.transparent : view.opaque).push_back(item);
-    in->materials.push_back(std::move(m));
-  }
-  if (preset_.shadowMapSize > 0) {
-    frame.shadow.enabled = true;
-    frame.shadow.lightViewProjection = glm::ortho(-1.f, 1.f, -1.f, 1.f, -1.f, 2.f);
-    DrawItem caster;
-    caster.mesh = &in->triangle;
-    caster.material = in->materials.front().get();
-    frame.shadow.casters.push_back(caster);
-  }
-  frame.views.push_back(std::move(view));
-  // The HUD's two kinds of draws: sprites and text from the shared sheet, a large plain panel.
-  auto add = [&in](const Texture* t, float size) {
-    const OverlayVertex v[3] = {{{0.f, 0.f}, {0.f, 0.f}, glm::vec4(1.f)},
-                                {{size, 0.f}, {1.f, 0.f}, glm::vec4(1.f)},
-                                {{0.f, size}, {0.f, 1.f}, glm::vec4(1.f)}};
-    in->overlay.AddTriangles(t, v, 3);
-  };
-  add(in->sprite.get(), 4.f);
-  add(nullptr, 1000.f);
-  standIn_ = std::move(in);
-  impl_->StartWarmUp(std::move(frame), window_->drawableWidth(), window_->drawableHeight());
-}
-
-void RenderSystem::FinishWarmUp() {
-  if (!standIn_) return;
-  impl_->FinishWarmUp();
-  standIn_.reset();
 }
 
 void RenderSystem::setQuality(int level, bool applyExpensiveChanges) {
@@ -339,7 +249,6 @@ Bounds RenderSystem::EntryBounds(Entry& e, bool meshesChanged) {
 }
 
 void RenderSystem::Render(World& world) {
-  FinishWarmUp();
   FrameData frame;
   frame.preset = preset_;
   frame.post.antiAlias = preset_.postAntiAlias;
@@ -705,7 +614,6 @@ void RenderSystem::Render(World& world) {
 }
 
 bool RenderSystem::ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) {
-  FinishWarmUp();
   if (!impl_) return false;
   return impl_->ReadPixels(out, width, height);
 }
@@ -715,7 +623,6 @@ bool RenderSystem::Screenshot(const std::string& path) {
     Log::Error("Screenshot: the None back-end draws no pixels; nothing written to " + path);
     return false;
   }
-  FinishWarmUp();
   std::vector<glm::u8vec4> px;
   int w = 0, h = 0;
   if (!impl_->ReadPixels(px, w, h) || w <= 0 || h <= 0) {

@@ -75,15 +75,6 @@ class RenderSystem : public System {
   // The UI adds its triangles here each frame; cleared after each rendered frame.
   Overlay& overlay() { return overlay_; }
 
-  // Draws a stand-in frame of the surfaces most frames show (by day, at the current quality,
-  // with the HUD's kinds of overlay draws) on a worker thread, shown nowhere, while the caller
-  // goes on, say building the first scene: a software rasteriser makes its code for each
-  // program and state at their first draw, a few milliseconds each, which the first frame
-  // then finds done. The caller draws nothing and reads no pixels until FinishWarmUp (the
-  // next frame or read-back waits for it too). Nothing on the None back-end.
-  void StartWarmUp();
-  void FinishWarmUp();
-
   // PNG of the last frame. False with a log line on the None back-end or a write failure.
   bool Screenshot(const std::string& path);
   // RGBA pixels of the last frame, top row first. False on the None back-end.
@@ -122,8 +113,6 @@ class RenderSystem : public System {
 
  private:
   void ApplyPreset(const QualityPreset& p, bool applyExpensiveChanges);
-  struct StandIn;  // what the stand-in frame draws, kept until it is done
-  std::unique_ptr<StandIn> standIn_;
 
   RenderBackend backend_;
   Window* window_ = nullptr;

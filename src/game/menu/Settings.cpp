@@ -80,10 +80,8 @@ void Settings::amplifyColor_Sea() {
 }
 
 void Settings::ApplyColourGrading(engine::World& world) {
-  if (auto* render = world.GetSystem<engine::RenderSystem>()) ApplyColourGrading(*render);
+  if (auto* render = world.GetSystem<engine::RenderSystem>()) render->setColourGrading(StoredOn(Keys::kAmplifyColor));
 }
-
-void Settings::ApplyColourGrading(engine::RenderSystem& render) { render.setColourGrading(StoredOn(Keys::kAmplifyColor)); }
 
 bool Settings::SetQualityLevel(int id) {
   if (!QualityLabel(id)) {

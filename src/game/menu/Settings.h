@@ -11,10 +11,6 @@
 #include "engine/core/Object.h"
 
 namespace engine {
-class RenderSystem;
-}
-
-namespace engine {
 class Text;
 class Toggle;
 class World;
@@ -54,7 +50,6 @@ class Settings : public engine::Component {
   // The renderer's colour grading on while "amplifyColor" is 3 (the program's start, every
   // garage's start and each change of the switch); nothing without a renderer.
   static void ApplyColourGrading(engine::World& world);
-  static void ApplyColourGrading(engine::RenderSystem& render);
 
  private:
   void ShowQuality(int id);
