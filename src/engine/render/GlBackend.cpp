@@ -1125,7 +1125,12 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0.f, 0.f, 0.f, 0.f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A first view over the whole frame with a sky writes every pixel (and every sample): the
+  // sky where nothing else does. Its colour needs no clearing then, only the depth.
+  const bool skyEverywhere = !frame.views.empty() &&
+                             frame.views.front().clearFlags == static_cast<int>(CameraClearFlags::Skybox) &&
+                             frame.views.front().viewport == glm::vec4(0.f, 0.f, 1.f, 1.f);
+  glClear((skyEverywhere ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT);
   glowRects_.clear();
   for (auto& v : frame.views) DrawView(frame, v, sw, sh);
   glDisable(GL_SCISSOR_TEST);

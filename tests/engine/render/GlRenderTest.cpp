@@ -915,3 +915,32 @@ TEST_F(GlRender, SpotAndPointLightOnOneItemEachLightOnlyWhatTheyReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view with a sky over the whole frame leaves its colour uncleared (the sky and what stands
+// before it write every pixel and sample): a box gone from one frame to the next must leave
+// no trace, multisampled or not, full size or scaled.
+TEST_F(GlRender, WhatLeavesTheViewLeavesNoTraceUnderASky) {
+  GameObject* cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  cam->GetComponent<Camera>()->setClearFlags(CameraClearFlags::Skybox);
+  GameObject* box = world_.CreateGameObject("Box");
+  box->AddComponent<MeshRenderer>(Meshes::Box({2, 2, 2}), Material::Create("Unlit", {1.f, 0.f, 1.f, 1.f}));
+  for (int quality : {0, 3, 5}) {
+    SCOPED_TRACE("quality " + std::to_string(quality));
+    renderer_->setQuality(quality);
+    box->SetActive(false);
+    world_.Step(1.f / 60.f);
+    const auto sky = Pixel(160, 120);
+    box->SetActive(true);
+    world_.Step(1.f / 60.f);
+    const auto shown = Pixel(160, 120);
+    EXPECT_GT(shown.r, 240) << "the box in view";
+    EXPECT_LT(shown.g, 15);
+    box->SetActive(false);
+    world_.Step(1.f / 60.f);
+    EXPECT_EQ(Pixel(160, 120), sky) << "the sky where the box was";
+  }
+}
+
+}  // namespace
