@@ -33,11 +33,11 @@ wall() {
   echo "$t1 - $t0" | bc -l
 }
 # A save prepared for the level: level 25, already loaded once, the given quality and night mode.
-prepared_save() {  # dir quality night
+prepared_save() {  # dir quality night [program: the game by default]
   mkdir -p "$1"
   printf 'set-int currentLevel 25\nset-int Quality %s\nset-int NightMode %s\nscene GameScene\nwait-frames 2\nquit\n' "$2" "$3" \
     > "$1/prepare.script"
-  "$GAME" --headless --script "$1/prepare.script" --data-dir "$1" >/dev/null 2>&1
+  "${4:-$GAME}" --headless --script "$1/prepare.script" --data-dir "$1" >/dev/null 2>&1
 }
 # min and median of the numbers on stdin
 stats() { sort -g | awk '{a[NR]=$1} END {if (NR==0) {print "n/a"; exit} m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3g / %.3g", a[1], m}'; }
@@ -159,18 +159,20 @@ row "Store SetInt / unordered_map insert" "$(ratios "$WORK/store.json" BM_StoreS
 if [[ -n "${BASELINE:-}" && -x "$BASELINE" ]]; then
   N=${BASELINE_FRAMES:-300}
   for q in 0 3 5; do
+    # Each build plays from a save it made itself: an older build need not read a newer one's.
     prepared_save "$WORK/q$q" "$q" 0
+    prepared_save "$WORK/base-q$q" "$q" 0 "$BASELINE"
     # A build that cannot run the level (no data beside it, say) would time as an instant run.
-    if ! "$BASELINE" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/q$q" >"$WORK/base.log" 2>&1; then
+    if ! "$BASELINE" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/base-q$q" >"$WORK/base.log" 2>&1; then
       echo "the baseline build did not run level 25 (see its output below); no baseline rows" >&2
       tail -5 "$WORK/base.log" >&2
       break
     fi
     for _ in $(seq "$RUNS"); do
       aN=$(wall "$GAME" --level 25 --scene GameScene --frames "$N" --data-dir "$WORK/q$q")
-      bN=$(wall "$BASELINE" --level 25 --scene GameScene --frames "$N" --data-dir "$WORK/q$q")
+      bN=$(wall "$BASELINE" --level 25 --scene GameScene --frames "$N" --data-dir "$WORK/base-q$q")
       a1=$(wall "$GAME" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/q$q")
-      b1=$(wall "$BASELINE" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/q$q")
+      b1=$(wall "$BASELINE" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/base-q$q")
       echo "($aN - $a1) / ($bN - $b1)" | bc -l
     done > "$WORK/base$q.txt"
     row "rendered frame of level 25, this build / baseline build, quality $q" "$(stats < "$WORK/base$q.txt")x" "<= 0.5x"
