@@ -582,6 +582,14 @@ struct BareGl {
     window.SwapBuffers();
   }
 
+  // Ten frames first, so the driver has made each program's code before any is timed.
+  void WarmUp(engine::Window& window) {
+    for (int i = 0; i < 10; ++i) {
+      ResetState();
+      Frame(window);
+    }
+  }
+
   // The state the game's frame may leave set and this loop assumes unset.
   static void ResetState() {
     glDisable(GL_BLEND);
@@ -614,10 +622,7 @@ void BM_BareGlLevelFrame(benchmark::State& state) {
   if (!rig) return;
   {
     BareGl bare(NextFrame(*rig), *rig->window);
-    for (int i = 0; i < 10; ++i) {
-      BareGl::ResetState();
-      bare.Frame(*rig->window);
-    }
+    bare.WarmUp(*rig->window);
     for (auto _ : state) bare.Frame(*rig->window);
     state.counters["draw_calls"] = static_cast<double>(bare.drawCount);
     state.counters["triangles"] = bare.triangles;
@@ -636,10 +641,7 @@ void BM_LevelFramePair(benchmark::State& state) {
   if (!rig) return;
   {
     BareGl bare(NextFrame(*rig), *rig->window);
-    for (int i = 0; i < 10; ++i) {
-      BareGl::ResetState();
-      bare.Frame(*rig->window);
-    }
+    bare.WarmUp(*rig->window);
     using Clock = std::chrono::steady_clock;
     Clock::duration game{}, mirror{};
     double gameCpu = 0.0, mirrorCpu = 0.0;
