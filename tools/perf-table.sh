@@ -44,9 +44,9 @@ stats() { sort -g | awk '{a[NR]=$1} END {if (NR==0) {print "n/a"; exit} m=(NR%2)
 row() { printf '| %-74s | %-17s | %-8s |\n' "$1" "$2" "$3"; }
 
 # Google Benchmark repetitions as JSON; ratio of two benchmarks, repetition by repetition.
-bench_json() {  # program filter out
+bench_json() {  # program filter out [more benchmark flags]
   "$1" --benchmark_filter="$2" --benchmark_repetitions="$RUNS" --benchmark_min_time=0.3 \
-    --benchmark_format=json --benchmark_out="$3" --benchmark_out_format=json >/dev/null 2>&1
+    --benchmark_format=json --benchmark_out="$3" --benchmark_out_format=json "${@:4}" >/dev/null 2>&1
 }
 ratios() {  # json nameA nameB
   python3 - "$1" "$2" "$3" <<'EOF'
@@ -78,9 +78,13 @@ done > "$WORK/speed.txt"
 row "headless play speed (5,400 frames at 1/60 s), times real time" "$(stats < "$WORK/speed.txt")" ">= 200"
 
 # Rendered frames against the bare OpenGL loop, the two frames taken in turns in one run (so
-# both see the same load); night against day through each one's ratio to the bare loop, which
-# draws the same meshes by day and night and so stands for the machine's speed at the time.
-bench_json "$TABLE_BENCH" 'BM_LevelFramePair/quality:(0|3|5)/night:0|BM_LevelFramePair/quality:3/night:1' "$WORK/render.json"
+# both see the same load). The repetitions of the four pairs run in a shuffled order, so the
+# night and the day frame of quality 3 are taken over the same stretch of the run and their
+# ratio is the game's night frame against its day frame, repetition by repetition. (Not through
+# each one's ratio to the bare loop: that loop mirrors the frame it is given, and a night frame
+# has no sun shadow pass, so its mirror is cheaper than the day's.)
+bench_json "$TABLE_BENCH" 'BM_LevelFramePair/quality:(0|3|5)/night:0|BM_LevelFramePair/quality:3/night:1' "$WORK/render.json" \
+  --benchmark_enable_random_interleaving=true
 counter() {  # json name counter
   python3 - "$1" "$2" "$3" <<'EOF'
 import json, sys
@@ -105,10 +109,11 @@ ui="BM_LevelUiPass/quality:0/night:0/copies:10/real_time"
 row "  (quality 0 UI pass in ms: overlay built / uploaded and drawn)" \
   "$(counter "$WORK/ui.json" "$ui" ui_build_ms | stats) / $(counter "$WORK/ui.json" "$ui" ui_draw_ms | stats)" ""
 row "  (the same upload and draw in processor time, all threads, ms)" "$(counter "$WORK/ui.json" "$ui" ui_draw_cpu_ms | stats)" ""
-paste <(counter "$WORK/render.json" "$(pair 3 1)" ratio) <(counter "$WORK/render.json" "$(pair 3 0)" ratio) |
+paste <(counter "$WORK/render.json" "$(pair 3 1)" game_ms) <(counter "$WORK/render.json" "$(pair 3 0)" game_ms) |
   awk '{print $1 / $2}' > "$WORK/night.txt"
 row "night (16 lights) / day, quality 3" "$(stats < "$WORK/night.txt")x" "<= 1.15x"
-row "  (quality 3 night frame in ms)" "$(counter "$WORK/render.json" "$(pair 3 1)" game_ms | stats)" ""
+row "  (quality 3 night frame in ms; processor time night / day)" \
+  "$(counter "$WORK/render.json" "$(pair 3 1)" game_ms | stats) ms; $(paste <(counter "$WORK/render.json" "$(pair 3 1)" game_cpu_ms) <(counter "$WORK/render.json" "$(pair 3 0)" game_cpu_ms) | awk '{print $1 / $2}' | stats)x" ""
 
 # Start to the first rendered frame of the level on a fresh save, against a bare window: from
 # the launch to the line each program writes once its first frame is presented (the game's
@@ -163,11 +168,16 @@ if [[ -n "${BASELINE:-}" && -x "$BASELINE" ]]; then
     prepared_save "$WORK/q$q" "$q" 0
     prepared_save "$WORK/base-q$q" "$q" 0 "$BASELINE"
     # A build that cannot run the level (no data beside it, say) would time as an instant run.
-    if ! "$BASELINE" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/base-q$q" >"$WORK/base.log" 2>&1; then
+    # Some older builds drop the window placement they write after the save has closed, and
+    # say so at quit with exit status 3: their frames were drawn all the same.
+    rc=0
+    "$BASELINE" --level 25 --scene GameScene --frames 1 --data-dir "$WORK/base-q$q" >"$WORK/base.log" 2>&1 || rc=$?
+    if ! { [[ $rc -eq 0 ]] || { [[ $rc -eq 3 ]] && grep -q "level 25" "$WORK/base.log"; }; }; then
       echo "the baseline build did not run level 25 (see its output below); no baseline rows" >&2
       tail -5 "$WORK/base.log" >&2
       break
     fi
+    [[ $rc -eq 3 ]] && echo "note: the baseline build could not save at quit (exit 3); its frames are timed all the same" >&2
     for _ in $(seq "$RUNS"); do
       aN=$(wall "$GAME" --level 25 --scene GameScene --frames "$N" --data-dir "$WORK/q$q")
       bN=$(wall "$BASELINE" --level 25 --scene GameScene --frames "$N" --data-dir "$WORK/base-q$q")
