@@ -608,6 +608,14 @@ double ProcessCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// Processor time of the calling thread alone, in milliseconds: the one that draws, where a
+// software rasteriser also shades the vertices.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // The draw lists of the game's next frame, for the bare loop to mirror.
 engine::FrameData NextFrame(Rig& rig) {
   engine::FrameData frame;
@@ -644,14 +652,15 @@ void BM_LevelFramePair(benchmark::State& state) {
     bare.WarmUp(*rig->window);
     using Clock = std::chrono::steady_clock;
     Clock::duration game{}, mirror{};
-    double gameCpu = 0.0, mirrorCpu = 0.0;
+    double gameCpu = 0.0, mirrorCpu = 0.0, gameThread = 0.0;
     for (auto _ : state) {
-      const double c0 = ProcessCpuMs();
+      const double c0 = ProcessCpuMs(), m0 = ThreadCpuMs();
       const auto t0 = Clock::now();
       rig->world.Step(kDt);
       glFinish();
       const auto t1 = Clock::now();
       const double c1 = ProcessCpuMs();
+      gameThread += ThreadCpuMs() - m0;
       BareGl::ResetState();
       bare.Frame(*rig->window);
       glFinish();
@@ -669,6 +678,7 @@ void BM_LevelFramePair(benchmark::State& state) {
     // work each frame is, which a loaded machine stretches less than it stretches the wall clock.
     state.counters["game_cpu_ms"] = gameCpu / n;
     state.counters["bare_cpu_ms"] = mirrorCpu / n;
+    state.counters["game_thread_ms"] = gameThread / n;  // of it, the drawing thread's
     state.counters["cpu_ratio"] = mirrorCpu > 0.0 ? gameCpu / mirrorCpu : 0.0;
     state.counters["ratio"] = b > 0.0 ? g / b : 0.0;
     state.counters["game_triangles"] = rig->render->lastFrameStats().triangles;

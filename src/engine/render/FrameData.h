@@ -37,6 +37,12 @@ struct DrawItem {
   // Every normal of its mesh points straight up (the ground's tiles): its highlights are
   // worked out for that normal.
   bool levelSheet = false;
+  // A static renderer's instance id (0: it may move). Its static lamps' diffuse light can be
+  // kept at its vertices, worked out once: bakeMask (bit i: FrameData::staticLights[i]) holds
+  // every static light that would be worked out at its vertices were it chosen, whether or not
+  // the frame chose it.
+  uint64_t bakeKey = 0;
+  uint32_t bakeMask = 0;
 };
 
 struct ViewData {
@@ -59,6 +65,9 @@ struct LightData {
   float range = 10.f;
   float cosOuter = 0.f;
   float cosInner = 0.f;
+  uint64_t id = 0;        // the light's instance id
+  int staticIndex = -1;   // a static light's place in FrameData::staticLights
+  bool operator==(const LightData&) const = default;
 };
 
 struct ShadowData {
@@ -83,6 +92,9 @@ struct FrameData {
   bool hasSun = false;
   LightData sun;
   std::vector<LightData> lights;  // point and spot, at most the preset's count
+  // The static point lights that shine, chosen or not, by instance id (at most 32): what a
+  // static renderer's kept light is made of.
+  std::vector<LightData> staticLights;
   ShadowData shadow;
   glm::vec3 ambient{0.f};
   const SkyColors* sky = nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <unordered_map>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/packing.hpp>
@@ -47,6 +48,7 @@ enum Variant {
   kSpotShift = 23,  // bits 23..27: how many of the pixels' lights are spot lights (the last ones)
   kBelowKnee = 1 << 28,  // no colour of the item reaches the tone curve's knee: drawn without it
   kLevelSheet = 1 << 29,  // the highlights of the vertices' lights are added on normals straight up
+  kBakedLight = 1 << 30,  // the static lamps' diffuse light comes with the vertices (LightBake)
 };
 // Where the scene shader's tone curve starts to bend (its ToneMap), less a margin for rounding.
 constexpr float kToneKnee = 0.8f - 1e-3f;
@@ -91,6 +93,21 @@ struct GpuTexture : GpuResource {
   }
 };
 
+}  // namespace
+
+// The diffuse light of a static renderer's static lamps at its mesh's vertices, worked out on
+// the processor once instead of by the vertex shader in every frame: a software rasteriser
+// shades vertices on the thread that draws, and the lamps and what they light never move. A
+// vertex array of its own reads the mesh's vertices with this light beside them.
+struct LightBake {
+  GLuint vao = 0, vbo = 0;
+  glm::mat4 model{1.f};
+  uint64_t meshVersion = 0;
+  std::vector<LightData> lights;  // what it holds, in the order of FrameData::staticLights
+};
+
+namespace {
+
 struct GpuMesh : GpuResource {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
@@ -98,8 +115,15 @@ struct GpuMesh : GpuResource {
   bool painted = true;    // every vertex takes the material's paint (its colour's alpha is 1)
   size_t vboBytes = 0, iboBytes = 0;
   std::shared_ptr<bool> alive;
+  // By the static renderer's id: a mesh drawn at several places (the ground's tiles) keeps
+  // each place's light.
+  std::unordered_map<uint64_t, LightBake> bakes;
   ~GpuMesh() override {
     if (!alive || !*alive) return;
+    for (auto& [key, bake] : bakes) {
+      glDeleteBuffers(1, &bake.vbo);
+      glDeleteVertexArrays(1, &bake.vao);
+    }
     if (ibo) glDeleteBuffers(1, &ibo);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
@@ -300,6 +324,7 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   defs += "#define NUM_VERTEX_LIGHTS " + std::to_string(kLightSlots[(variant >> kVertexLightShift) & 7]) + "\n";
   defs += "#define NUM_SHINE_LIGHTS " + std::to_string((variant >> kShineShift) & kCountBits) + "\n";
   if (variant & kLevelSheet) defs += "#define LEVEL_SHEET\n";
+  if (variant & kBakedLight) defs += "#define BAKED_LIGHT\n";
   Program p;
   p.id = Compile(defs, glsl::kSceneVertex, glsl::kSceneFragment);
   auto& slot = scenePrograms_[variant];
@@ -570,6 +595,65 @@ void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
   indexCount = static_cast<uint32_t>(g->indexCount);
 }
 
+const LightBake* GlBackend::BakedLight(const FrameData& frame, const DrawItem& item) {
+  uint32_t count = 0;
+  BindMesh(*item.mesh, count);  // the card's copy is the one read
+  auto* g = static_cast<GpuMesh*>(item.mesh->gpu().get());
+  std::vector<LightData> lights;
+  for (size_t i = 0; i < frame.staticLights.size(); ++i) {
+    if (item.bakeMask & (1u << i)) lights.push_back(frame.staticLights[i]);
+  }
+  LightBake& bake = g->bakes[item.bakeKey];
+  if (bake.vbo && bake.meshVersion == g->version && bake.model == item.model && bake.lights == lights) return &bake;
+  // The vertices as the shader reads them (a gpu-only mesh has given its own copy back).
+  const size_t n = item.mesh->vertexCount();
+  std::vector<PackedVertex> vertices(n);
+  glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+  if (n) glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(PackedVertex)), vertices.data());
+  // The scene shader's sum for point lights, diffuse only (AddLight in GlShaders.cpp), at the
+  // world position and normal its vertex stage works out.
+  const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(item.model));
+  std::vector<uint64_t> light(n);
+  for (size_t v = 0; v < n; ++v) {
+    const glm::vec3 p(item.model * glm::vec4(vertices[v].position, 1.f));
+    const glm::vec3 normal = glm::normalize(normalMat * glm::vec3(glm::unpackSnorm3x10_1x2(vertices[v].normal)));
+    glm::vec3 diffuse(0.f);
+    for (const LightData& l : lights) {
+      const glm::vec3 d = l.position - p;
+      const float dist2 = glm::dot(d, d);
+      if (dist2 >= l.range * l.range) continue;
+      const float dist = std::sqrt(dist2);
+      const glm::vec3 toLight = d / std::max(dist, 1e-4f);
+      float att = 1.f - dist / l.range;
+      att *= att;
+      diffuse += l.color * (std::max(glm::dot(normal, toLight), 0.f) * att);
+    }
+    light[v] = glm::packHalf4x16(glm::vec4(diffuse, 0.f));
+  }
+  if (!bake.vbo) {
+    glGenBuffers(1, &bake.vbo);
+    glGenVertexArrays(1, &bake.vao);
+    glBindVertexArray(bake.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+    const GLsizei stride = sizeof(PackedVertex);
+    for (GLuint a = 0; a < 5; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
+    glBindBuffer(GL_ARRAY_BUFFER, bake.vbo);
+    glVertexAttribPointer(4, 4, GL_HALF_FLOAT, GL_FALSE, sizeof(uint64_t), nullptr);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, bake.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(uint64_t)), light.data(), GL_STATIC_DRAW);
+  glBindVertexArray(g->vao);
+  bake.model = item.model;
+  bake.meshVersion = g->version;
+  bake.lights = std::move(lights);
+  return &bake;
+}
+
 void GlBackend::DrawShadows(FrameData& frame) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
@@ -608,11 +692,12 @@ void GlBackend::SetFrameUniforms(Program& p, const FrameData& frame, const ViewD
   glUniform1f(p.Loc("uShadowTexel"), shadowSize_ > 0 ? 1.f / static_cast<float>(shadowSize_) : 0.f);
 }
 
-void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, LightSet set) {
+void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, LightSet set,
+                              uint32_t negated) {
   if (slots == 0) return;
   auto& last = programLights_[static_cast<int>(set)][p.id];
-  if (last.first == frameStamp_ && last.second == mask) return;
-  last = {frameStamp_, mask};
+  if (last.stamp == frameStamp_ && last.mask == mask && last.negated == negated) return;
+  last = {frameStamp_, mask, negated};
   glm::vec4 pos[16], col[16], spot[16];
   float inner[16];
   int n = 0;
@@ -632,6 +717,17 @@ void GlBackend::SetItemLights(Program& p, const FrameData& frame, uint32_t mask,
       inner[n] = l.cosInner;
       ++n;
     }
+  }
+  // Point lights a kept light holds though this frame leaves them out: the same light with
+  // its colour turned negative takes away what was added.
+  for (size_t i = 0; i < frame.staticLights.size() && n < slots; ++i) {
+    if (!(negated & (1u << i))) continue;
+    const auto& l = frame.staticLights[i];
+    pos[n] = glm::vec4(l.position, l.range);
+    col[n] = glm::vec4(-l.color, static_cast<float>(l.type));
+    spot[n] = glm::vec4(glm::normalize(l.direction), l.cosOuter);
+    inner[n] = l.cosInner;
+    ++n;
   }
   static const char* const names[3][5] = {
       {"uLightCount", "uLightPos", "uLightColor", "uLightSpot", "uLightInner"},
@@ -725,16 +821,35 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     if (frame.fog->enabled && !particle) variant |= kFog;
     // The item's lights worked out per pixel and those worked out per vertex (when its
     // pixels are lit one by one; the cheap presets work out all of them per vertex).
-    uint32_t pixelLights = item.lightMask, vertexLights = 0, shineLights = 0;
+    uint32_t pixelLights = item.lightMask, vertexLights = 0, shineLights = 0, negated = 0;
+    const LightBake* baked = nullptr;
     if ((variant & kLit) && !(variant & kVertexLighting)) {
       vertexLights = item.vertexLightMask & item.lightMask;
       pixelLights &= ~vertexLights;
       if (m.specular()) shineLights = item.shineMask & vertexLights;
+      // The static lamps at its vertices come with them; the vertex stage takes only the other
+      // lights, and takes away a kept lamp this frame leaves out (past the frame's count of
+      // lights, say). Kept only while that is less work than the lamps themselves.
+      if (item.bakeMask && vertexLights) {
+        uint32_t covered = 0, held = 0;  // the frame's lights kept, and their static bits
+        for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
+          const int s = frame.lights[i].staticIndex;
+          if (!(vertexLights & (1u << i)) || s < 0 || !(item.bakeMask & (1u << s))) continue;
+          covered |= 1u << i;
+          held |= 1u << s;
+        }
+        const uint32_t left = item.bakeMask & ~held;
+        if (covered && std::popcount(left) < std::popcount(covered) && (baked = BakedLight(frame, item))) {
+          vertexLights &= ~covered;
+          negated = left;
+          variant |= kBakedLight;
+        }
+      }
     }
     if (variant & kLit) {
       variant |= std::min(std::popcount(pixelLights), kMostLights) << kLightShift;
       variant |= std::min(std::popcount(pixelLights & spots), kMostLights) << kSpotShift;
-      variant |= LightSlotIndex(std::popcount(vertexLights)) << kVertexLightShift;
+      variant |= LightSlotIndex(std::popcount(vertexLights) + std::popcount(negated)) << kVertexLightShift;
       variant |= std::min(std::popcount(shineLights), kMostLights) << kShineShift;
       if (shineLights && item.levelSheet) variant |= kLevelSheet;
     }
@@ -742,7 +857,8 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
         BrightestColour(frame, item, mainTex.get(), second.get(), !(variant & kVertexLighting)) <= kToneKnee) {
       variant |= kBelowKnee;
     }
-    plans_.push_back({&item, variant, std::move(mainTex), std::move(second), pixelLights, vertexLights, shineLights});
+    plans_.push_back(
+        {&item, variant, std::move(mainTex), std::move(second), pixelLights, vertexLights, shineLights, baked, negated});
   }
   // Opaque items of a queue in runs of one program and one set of textures, nearest first
   // within each run: Mesa's software rasteriser spends on the drawing thread for every change
@@ -774,7 +890,8 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     glUseProgram(p->id);
     SetFrameUniforms(*p, frame, view);
     SetItemLights(*p, frame, pixelLights, (variant >> kLightShift) & kCountBits, LightSet::Pixel);
-    SetItemLights(*p, frame, vertexLights, kLightSlots[(variant >> kVertexLightShift) & 7], LightSet::Vertex);
+    SetItemLights(*p, frame, vertexLights, kLightSlots[(variant >> kVertexLightShift) & 7], LightSet::Vertex,
+                  plan.negated);
     SetItemLights(*p, frame, shineLights, (variant >> kShineShift) & kCountBits, LightSet::Shine);
 
     if (transparent) {
@@ -800,6 +917,7 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     // program and material (a run of the parked cars' or the ground's cells).
     if (p->id == lastProgram && &m == lastMaterial) {
       BindMesh(*item.mesh, count);
+      if (plan.baked) glBindVertexArray(plan.baked->vao);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
       continue;
     }
@@ -828,6 +946,7 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
     }
     glActiveTexture(GL_TEXTURE0);
     BindMesh(*item.mesh, count);
+    if (plan.baked) glBindVertexArray(plan.baked->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
   }
 }

@@ -16,6 +16,8 @@ namespace engine {
 
 class Window;
 class Texture;
+struct DrawItem;
+struct LightBake;  // a static renderer's lamp light kept at its vertices (GlBackend.cpp)
 
 class GlBackend : public RenderBackendImpl {
  public:
@@ -91,7 +93,12 @@ class GlBackend : public RenderBackendImpl {
   // The lights of the item's mask, at most the variant's slots, into the per-pixel or the
   // per-vertex arrays; skipped when unchanged.
   enum class LightSet { Pixel, Vertex, Shine };  // which arrays of the scene shader
-  void SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, LightSet set);
+  // negated (per vertex only): static lights (bits of FrameData::staticLights) a kept light
+  // holds that this frame leaves out, taken away again.
+  void SetItemLights(Program& p, const FrameData& frame, uint32_t mask, int slots, LightSet set, uint32_t negated = 0);
+  // The diffuse light of the item's static lamps (its bakeMask) at its vertices, made again
+  // when the lamps, the mesh or its place changed since; null when it cannot be made.
+  const LightBake* BakedLight(const FrameData& frame, const DrawItem& item);
 
   Window& window_;
   std::shared_ptr<bool> alive_;
@@ -162,14 +169,20 @@ class GlBackend : public RenderBackendImpl {
   } last_;
   uint64_t frameStamp_ = 0;
   std::map<uint32_t, uint64_t> programStamp_;
-  // Per LightSet and program: the frame stamp and light mask last set.
-  std::map<uint32_t, std::pair<uint64_t, uint32_t>> programLights_[3];
+  // Per LightSet and program: the frame stamp and light masks last set.
+  struct LightsSet {
+    uint64_t stamp = 0;
+    uint32_t mask = 0, negated = 0;
+  };
+  std::map<uint32_t, LightsSet> programLights_[3];
   // A draw list's items with their program variant, textures and lights, in drawing order.
   struct Plan {
     const DrawItem* item;
     int variant;
     std::shared_ptr<Texture> mainTex, second;
     uint32_t pixelLights, vertexLights, shineLights;
+    const LightBake* baked;  // the static lamps' light kept at the vertices, or null
+    uint32_t negated;        // static lights it holds that this frame leaves out
   };
   std::vector<Plan> plans_;
 };

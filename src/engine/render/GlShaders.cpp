@@ -108,15 +108,21 @@ const char* const kSceneVertex =
     "#if defined(LIT) && defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
     "#endif\n"
     // Per-pixel lighting with some point lights worked out here, at the vertices (the loop
-    // runs per vertex, which are few beside the pixels).
-    "#if defined(LIT) && !defined(VERTEX_LIGHTING) && NUM_VERTEX_LIGHTS > 0\n"
+    // runs per vertex, which are few beside the pixels). BAKED_LIGHT: the static lamps' part
+    // of it comes with the vertices, worked out once on the processor.
+    "#if defined(LIT) && !defined(VERTEX_LIGHTING) && (NUM_VERTEX_LIGHTS > 0 || defined(BAKED_LIGHT))\n"
     "#define MIXED_LIGHTING\n"
+    "out vec3 vLampLight;\n"
+    "#ifdef BAKED_LIGHT\n"
+    "layout(location = 4) in vec3 aBakedLight;\n"
+    "#endif\n"
+    "#if NUM_VERTEX_LIGHTS > 0\n"
     "uniform int uVertexLightCount;\n"
     "uniform vec4 uVertexLightPos[NUM_VERTEX_LIGHTS];\n"
     "uniform vec4 uVertexLightColor[NUM_VERTEX_LIGHTS];\n"
     "uniform vec4 uVertexLightSpot[NUM_VERTEX_LIGHTS];\n"
-    "uniform float uVertexLightInner[NUM_VERTEX_LIGHTS];\n"
-    "out vec3 vLampLight;\n" GLSL_SHINE GLSL_ADD_LIGHT
+    "uniform float uVertexLightInner[NUM_VERTEX_LIGHTS];\n" GLSL_SHINE GLSL_ADD_LIGHT
+    "#endif\n"
     "#endif\n"
     "void main() {\n"
     "  vec4 w = uModel * vec4(aPos, 1.0);\n"
@@ -133,13 +139,19 @@ const char* const kSceneVertex =
     // Their diffuse light only: a highlight is too sharp to blend between vertices, so the
     // pixels add it.
     "#ifdef MIXED_LIGHTING\n"
+    "#ifdef BAKED_LIGHT\n"
+    "  vLampLight = aBakedLight;\n"
+    "#else\n"
     "  vLampLight = vec3(0.0);\n"
+    "#endif\n"
+    "#if NUM_VERTEX_LIGHTS > 0\n"
     "  vec3 unused = vec3(0.0);\n"
     "  for (int k = 0; k < NUM_VERTEX_LIGHTS; ++k) {\n"
     "    if (k >= uVertexLightCount) break;\n"
     "    AddLight(uVertexLightPos[k], uVertexLightColor[k], uVertexLightSpot[k], uVertexLightInner[k], vWorld, vNormal,\n"
     "             vec3(0.0), 0.0, false, vLampLight, unused);\n"
     "  }\n"
+    "#endif\n"
     "#endif\n"
     "  gl_Position = uViewProj * w;\n"
     "}\n";
@@ -173,7 +185,7 @@ const char* const kSceneFragment =
     "uniform sampler2DShadow uShadowMap;\n"
     "uniform float uShadowTexel;\n"
     "#if defined(LIT) && !defined(VERTEX_LIGHTING)\n" GLSL_LIGHTING
-    "#if NUM_VERTEX_LIGHTS > 0\n"
+    "#if NUM_VERTEX_LIGHTS > 0 || defined(BAKED_LIGHT)\n"
     "in vec3 vLampLight;\n"
     "#if NUM_SHINE_LIGHTS > 0\n"
     // The highlights of the lights whose diffuse part came from the vertices (those that may
@@ -292,7 +304,7 @@ const char* const kSceneFragment =
     "  vec3 highlight;\n"
     "  vec3 V = normalize(uEye - vWorld);\n"
     "  vec3 diff = Lighting(vWorld, N, V, SunShadow(N), uShininess, highlight);\n"
-    "#if NUM_VERTEX_LIGHTS > 0\n"
+    "#if NUM_VERTEX_LIGHTS > 0 || defined(BAKED_LIGHT)\n"
     "  diff += vLampLight;\n"
     "#endif\n"
     "#if NUM_SHINE_LIGHTS > 0\n"

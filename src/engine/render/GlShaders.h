@@ -7,7 +7,8 @@ namespace engine::glsl {
 // Scene shader; the variant is chosen by #defines prepended by the back-end:
 // LIT, VERTEX_LIGHTING, SHADOWS, SOFT_SHADOWS, TRANSPARENT, PARTICLE, TEXTURED,
 // SECOND_TEXTURE, FOG and the light counts (NUM_LIGHTS, NUM_SPOT_LIGHTS, NUM_VERTEX_LIGHTS,
-// NUM_SHINE_LIGHTS: the highlights added per pixel of lamps lit at the vertices).
+// NUM_SHINE_LIGHTS: the highlights added per pixel of lamps lit at the vertices), BAKED_LIGHT
+// (the static lamps' diffuse light read with the vertices).
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
 extern const char* const kDepthVertex;

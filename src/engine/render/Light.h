@@ -26,6 +26,11 @@ class Light : public Component {
   void setSpotAngle(float deg) { spotAngle_ = deg; }
   bool shadows() const { return shadows_; }  // directional only
   void setShadows(bool on) { shadows_ = on; }
+  // A static point light stands still and keeps its colour while it shines (a street lamp):
+  // its diffuse light on static renderers is worked out once at their vertices and kept there.
+  // One that moves, changes or goes out anyway is worked out again (or dropped) when next drawn.
+  bool isStatic() const { return static_; }
+  void setStatic(bool on) { static_ = on; }
 
  private:
   LightType type_ = LightType::Point;
@@ -34,6 +39,7 @@ class Light : public Component {
   float range_ = 10.f;
   float spotAngle_ = 30.f;
   bool shadows_ = true;
+  bool static_ = false;
 };
 
 }  // namespace engine

@@ -105,6 +105,7 @@ LightData ToLightData(const Light& l) {
   const float half = glm::radians(std::clamp(l.spotAngle(), 1.f, 179.f) * 0.5f);
   d.cosOuter = std::cos(half);
   d.cosInner = std::cos(half * 0.8f);
+  d.id = l.instanceId();
   return d;
 }
 
@@ -376,6 +377,7 @@ void RenderSystem::Render(World& world) {
           item.worldSpace = true;
         } else {
           item.model = r->transform()->localToWorldMatrix();
+          if (r->isStatic()) item.bakeKey = r->instanceId();
         }
         item.distance = glm::distance(eye, b.center);
         item.bounds = b;
@@ -455,6 +457,10 @@ void RenderSystem::Render(World& world) {
       }
       continue;
     }
+    // Static lamps in view or not: what static renderers keep at their vertices.
+    if (draws && preset_.perPixelLighting && l->isStatic() && l->type() == LightType::Point) {
+      frame.staticLights.push_back(d);
+    }
     bool reaches = frame.views.empty();
     for (const auto& f : frusta) reaches = reaches || f.IntersectsSphere(d.position, d.range);
     if (!reaches) continue;
@@ -465,36 +471,52 @@ void RenderSystem::Render(World& world) {
   std::stable_sort(local.begin(), local.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   const size_t maxLights = static_cast<size_t>(std::max(0, preset_.maxLights));
   for (size_t i = 0; i < local.size() && i < maxLights; ++i) frame.lights.push_back(local[i].second);
+  // By id, so a kept light's place in the list holds from frame to frame; the chosen lights
+  // say where they stand in it.
+  auto byId = [](const LightData& a, const LightData& b) { return a.id < b.id; };
+  std::sort(frame.staticLights.begin(), frame.staticLights.end(), byId);
+  if (frame.staticLights.size() > 32) frame.staticLights.resize(32);
+  for (auto& l : frame.lights) {
+    const auto it = std::lower_bound(frame.staticLights.begin(), frame.staticLights.end(), l, byId);
+    if (it != frame.staticLights.end() && it->id == l.id) l.staticIndex = static_cast<int>(it - frame.staticLights.begin());
+  }
 
   // Each lit item takes only the lights whose range reaches its box. A point light over a mesh
   // whose triangles are small beside its reach (the ground's 2 m grid under a lamp) is worked
   // out at the vertices: its fall-off is smooth enough that the pixels between them see the
   // same light, for a fraction of the work. Spot lights (their cone has an edge), two-sided
   // surfaces (lit from either side) and coarse meshes keep it per pixel.
-  if (draws && !frame.lights.empty()) {
+  if (draws && (!frame.lights.empty() || !frame.staticLights.empty())) {
     for (auto& v : frame.views) {
       for (auto* list : {&v.opaque, &v.transparent}) {
         for (auto& item : *list) {
           if (!item.material->lit()) continue;
-          float edge = -1.f;  // world-space longest edge, worked out when a point light reaches
-          // A level sheet facing up (the ground): its highlights are judged light by light.
-          int level = -1;
-          for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
-            const LightData& l = frame.lights[i];
+          auto reachesBox = [&item](const LightData& l) {
             const glm::vec3 d = glm::max(glm::abs(l.position - item.bounds.center) - item.bounds.extents, glm::vec3(0.f));
-            if (glm::dot(d, d) > l.range * l.range) continue;
-            if (l.type == static_cast<int>(LightType::Spot) && !SpotMayReach(l, item.bounds)) continue;
-            item.lightMask |= 1u << i;
+            return glm::dot(d, d) <= l.range * l.range;
+          };
+          float edge = -1.f;  // world-space longest edge, worked out when a point light reaches
+          // Whether a point light that reaches the item is worked out at its vertices.
+          auto atVertices = [&](const LightData& l) {
             if (!preset_.perPixelLighting || l.type != static_cast<int>(LightType::Point) || item.worldSpace ||
                 item.material->doubleSided()) {
-              continue;
+              return false;
             }
             if (edge < 0.f) {
               const glm::mat3 m(item.model);
               const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
               edge = item.mesh->longestEdge() * scale;
             }
-            if (edge > l.range * kVertexLightEdge || item.mesh->vertexCount() > kVertexLightMostVertices) continue;
+            return edge <= l.range * kVertexLightEdge && item.mesh->vertexCount() <= kVertexLightMostVertices;
+          };
+          // A level sheet facing up (the ground): its highlights are judged light by light.
+          int level = -1;
+          for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
+            const LightData& l = frame.lights[i];
+            if (!reachesBox(l)) continue;
+            if (l.type == static_cast<int>(LightType::Spot) && !SpotMayReach(l, item.bounds)) continue;
+            item.lightMask |= 1u << i;
+            if (!atVertices(l)) continue;
             item.vertexLightMask |= 1u << i;
             if (!item.material->specular()) continue;
             if (level < 0) {
@@ -504,6 +526,11 @@ void RenderSystem::Render(World& world) {
             if (!level || HighlightMayShow(l, item.bounds, v.eye)) item.shineMask |= 1u << i;
           }
           item.levelSheet = level > 0;
+          if (!item.bakeKey) continue;
+          for (size_t i = 0; i < frame.staticLights.size(); ++i) {
+            const LightData& l = frame.staticLights[i];
+            if (reachesBox(l) && atVertices(l)) item.bakeMask |= 1u << i;
+          }
         }
       }
     }

@@ -30,6 +30,12 @@ class Renderer : public Component {
   bool receiveShadows() const { return receiveShadows_; }
   void setReceiveShadows(bool on) { receiveShadows_ = on; }
 
+  // A static renderer never moves and keeps its mesh (the ground, merged scenery): the light of
+  // static lamps on it may be kept at its vertices (see Light::isStatic). One moved anyway has
+  // that light worked out again.
+  bool isStatic() const { return static_; }
+  void setStatic(bool on) { static_ = on; }
+
   bool isVisible() const { return visible_; }
   // Grows whenever any renderer's mesh or drawn material is swapped: the render system's
   // cache of what each renderer draws compares it.
@@ -52,6 +58,7 @@ class Renderer : public Component {
   bool castShadows_ = true;
   bool receiveShadows_ = true;
   bool visible_ = false;
+  bool static_ = false;
 };
 
 }  // namespace engine

@@ -78,6 +78,7 @@ GameObject* Drawn(engine::World& world, GameObject* parent, const char* name, st
   GameObject* go = world.CreateGameObject(name, parent->transform());
   auto* r = go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
   r->setCastShadows(shadows);
+  r->setStatic(true);  // the car park's scenery stands still: the lamps' light is kept at its vertices
   return go;
 }
 
@@ -415,6 +416,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
     light->setRange(range);
     light->setIntensity(0.f);  // day: off; the night look turns it up
     light->setShadows(false);
+    light->setStatic(true);
     parts.lampLights.push_back(light);
     ++parts.lampCount;
   };

@@ -96,7 +96,9 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
       GameObject* part = world.CreateGameObject("GroundTile", ground->transform());
       part->transform()->setLocalPosition({(static_cast<float>(i) + 0.5f) * kTile - kGroundSize * 0.5f, 0.f,
                                            (static_cast<float>(j) + 0.5f) * kTile - kGroundSize * 0.5f});
-      part->AddComponent<engine::MeshRenderer>(tile, asphalt)->setCastShadows(false);
+      auto* r = part->AddComponent<engine::MeshRenderer>(tile, asphalt);
+      r->setCastShadows(false);
+      r->setStatic(true);
     }
   }
 

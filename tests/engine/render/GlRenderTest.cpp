@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "SampleScene.h"
 #include "support/OffscreenGl.h"
@@ -940,6 +941,84 @@ TEST_F(GlRender, WhatLeavesTheViewLeavesNoTraceUnderASky) {
     box->SetActive(false);
     world_.Step(1.f / 60.f);
     EXPECT_EQ(Pixel(160, 120), sky) << "the sky where the box was";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Static lamps over a static ground keep their light at its vertices, worked out once: the
+// picture must be the one the same lamps give worked out in every frame, as the lamps move,
+// change, go out or outnumber the lights a frame takes, and when night comes back.
+TEST_F(GlRender, StaticLampsKeptAtTheVerticesLightAsTheyDoLive) {
+  AddCamera({0.f, 4.f, -14.f}, {0.f, 0.f, 0.f});
+  renderer_->setQuality(3);
+  renderer_->SetNight(true);
+  GameObject* ground = world_.CreateGameObject("Ground");
+  auto* groundRenderer = ground->AddComponent<MeshRenderer>(Meshes::Plane(40.f, 40.f, 20),
+                                                            Material::Create("Standard", glm::vec4(0.5f, 0.5f, 0.52f, 1.f)));
+  auto makeLamp = [&](glm::vec3 at, float intensity) {
+    GameObject* lamp = world_.CreateGameObject("Lamp");
+    lamp->transform()->setPosition(at);
+    auto* light = lamp->AddComponent<Light>(LightType::Point);
+    light->setColor({1.f, 0.85f, 0.6f, 1.f});
+    light->setIntensity(intensity);
+    light->setRange(24.f);
+    return light;
+  };
+  std::vector<Light*> lamps{makeLamp({0.f, 6.f, 0.f}, 2.f)};
+  std::vector<Light*> ring;  // eighteen dim lamps: more than the sixteen lights a frame takes
+  // One frame kept at the vertices, then one worked out live: the two must agree.
+  auto keptAgainstLive = [&] {
+    std::vector<glm::u8vec4> pictures[2];
+    for (bool kept : {true, false}) {
+      groundRenderer->setStatic(kept);
+      for (auto* l : lamps) l->setStatic(kept);
+      for (auto* l : ring) l->setStatic(kept);
+      world_.Step(1.f / 60.f);
+      int w = 0, h = 0;
+      EXPECT_TRUE(renderer_->ReadPixels(pictures[kept ? 0 : 1], w, h));
+    }
+    int worst = 0, brightest = 0;
+    for (size_t i = 0; i < pictures[0].size() && i < pictures[1].size(); ++i) {
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(pictures[0][i][c]) - int(pictures[1][i][c])));
+      brightest = std::max(brightest, int(pictures[1][i].r));
+    }
+    EXPECT_LE(worst, 1) << "kept and live light differ by at most a level";
+    return brightest;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool lit;  // the ground shows lamp light
+  } steps[] = {
+      {"a lamp", [] {}, true},
+      {"the lamp moved", [&] { lamps[0]->transform()->setPosition({6.f, 5.f, 4.f}); }, true},
+      {"the lamp brighter", [&] { lamps[0]->setIntensity(3.f); }, true},
+      {"a second lamp", [&] { lamps.push_back(makeLamp({-8.f, 6.f, -4.f}, 2.f)); }, true},
+      {"more lamps than a frame takes",
+       [&] {
+         for (int i = 0; i < 18; ++i) {
+           const float a = static_cast<float>(i) * 0.349f;
+           ring.push_back(makeLamp({14.f * std::cos(a), 5.f, 14.f * std::sin(a)}, 0.15f));
+         }
+       },
+       true},
+      {"the ring out", [&] { for (auto* l : ring) l->setEnabled(false); }, true},
+      {"day: the lamps off", [&] { for (auto* l : lamps) l->setIntensity(0.f); }, false},
+      {"night again", [&] { for (auto* l : lamps) l->setIntensity(2.f); }, true},
+      {"a lamp gone", [&] { lamps[1]->gameObject()->SetActive(false); }, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const int brightest = keptAgainstLive();
+    if (step.lit) {
+      EXPECT_GT(brightest, 60) << "lamp light on the ground";
+    } else {
+      EXPECT_LT(brightest, 40) << "no lamp light left";
+    }
   }
 }
 
