@@ -78,6 +78,17 @@ struct PackedVertex {
 };
 static_assert(sizeof(PackedVertex) == 32);
 
+// The bound vertex array reads position, normal, uv and colour from the bound buffer's
+// PackedVertex records (attributes 0 to 3 of the scene shader).
+void PackedVertexAttributes() {
+  const GLsizei stride = sizeof(PackedVertex);
+  for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+  glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
+}
+
 // GPU copies. They free their GL objects only while the context that made them lives.
 struct GpuTexture : GpuResource {
   GLuint id = 0;  // 0 while the texture is only drawn from the overlay's sheet
@@ -533,12 +544,7 @@ void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
     glBindVertexArray(fresh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
-    const GLsizei stride = sizeof(PackedVertex);
-    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
-    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
-    glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
+    PackedVertexAttributes();
     g = fresh.get();
     m.gpu().set(std::move(fresh));
   } else {
@@ -636,13 +642,9 @@ const LightBake* GlBackend::BakedLight(const FrameData& frame, const DrawItem& i
     glBindVertexArray(bake.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-    const GLsizei stride = sizeof(PackedVertex);
-    for (GLuint a = 0; a < 5; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
-    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
-    glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
+    PackedVertexAttributes();
     glBindBuffer(GL_ARRAY_BUFFER, bake.vbo);
+    glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_HALF_FLOAT, GL_FALSE, sizeof(uint64_t), nullptr);
   }
   glBindBuffer(GL_ARRAY_BUFFER, bake.vbo);
