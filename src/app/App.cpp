@@ -21,6 +21,7 @@
 #include "engine/audio/SampleCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/StartTrace.h"
+#include "engine/core/UserFolders.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
@@ -265,6 +266,16 @@ int RunGame(const Options& o, std::string& lastLine) {
     return 2;
   }
   if (first != kStartScene) game::StartSceneBuilder::PrepareJumpIn(world);
+  // The first frame's draws are remembered by scene and quality, and readied while the scene's
+  // meshes are made on worker threads.
+  {
+    std::string name = first;
+    for (char& c : name) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    }
+    render.RememberFirstFrame(engine::CacheDirectory() / "first-frame" /
+                              (name + "-q" + std::to_string(engine::QualitySettings::GetQualityLevel()) + ".txt"));
+  }
   world.LoadSceneNow(first);
   engine::StartTrace::Mark("scene " + first + " built");
 

@@ -1,5 +1,7 @@
 #include "engine/audio/SampleCache.h"
 
+#include "engine/core/UserFolders.h"
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,13 +42,7 @@ void Write(std::ostream& out, const T& v) {
 
 }  // namespace
 
-fs::path SampleCache::DefaultDirectory() {
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x && fs::path(x).is_absolute()) {
-    return fs::path(x) / "baymark" / "sounds";
-  }
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : ".") / ".cache" / "baymark" / "sounds";
-}
+fs::path SampleCache::DefaultDirectory() { return CacheDirectory() / "sounds"; }
 
 bool SampleCache::OpenStored(const std::string& name, const std::string& fingerprint, size_t frames,
                              std::ifstream& in, uint64_t& sum) const {

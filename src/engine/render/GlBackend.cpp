@@ -55,11 +55,26 @@ constexpr float kToneKnee = 0.8f - 1e-3f;
 constexpr int kCountBits = 31;
 constexpr int kMostLights = 16;
 
+
 // Shader variants by how many point and spot lights an item takes. The pixels' lights are
 // counted exactly: a software rasteriser runs both sides of every branch, so a variant with
 // room for eight lights costs eight at every pixel whatever the uniform count says. The
 // vertices' lights run in a loop that stops at the count, so those variants come in steps.
 constexpr int kLightSlots[] = {0, 1, 2, 4, 8, 16};
+
+// Whether a number is a scene program variant this renderer makes (a remembered first frame's
+// draws are checked before anything is compiled for them).
+bool KnownVariant(int v) {
+  constexpr int kSwitches = kLit | kVertexLighting | kShadows | kSoftShadows | kTransparent | kParticle | kTextured |
+                            kSecondTexture | kFog | kBelowKnee | kLevelSheet;
+  constexpr int kCounts = kCountBits << kLightShift | 7 << kVertexLightShift | kCountBits << kShineShift |
+                          kCountBits << kSpotShift;
+  if (v < 0 || (v & ~(kSwitches | kCounts)) != 0) return false;
+  const int pixel = (v >> kLightShift) & kCountBits, shine = (v >> kShineShift) & kCountBits;
+  const int spots = (v >> kSpotShift) & kCountBits, vertex = (v >> kVertexLightShift) & 7;
+  return pixel <= kMostLights && shine <= kMostLights && spots <= pixel &&
+         vertex < static_cast<int>(std::size(kLightSlots));
+}
 
 int LightSlotIndex(int count) {
   int i = 0;
@@ -98,6 +113,7 @@ struct GpuTexture : GpuResource {
   int sheetGeneration = -1;
   uint64_t sheetVersion = 0;
   float brightest = 1.f;  // the largest colour channel of its pixels, 0..1
+  int kind = 0;           // as uploaded: FirstDraw's texture bits
   glm::vec4 sheetPlace{0.f};
   ~GpuTexture() override {
     if (alive && *alive && id) glDeleteTextures(1, &id);
@@ -528,6 +544,10 @@ uint32_t GlBackend::TextureId(const Texture* t) {
   const GLint wrap = t->wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  g->kind = FirstDraw::kTexture | (mips ? FirstDraw::kMipmaps : 0) | (wrap == GL_REPEAT ? FirstDraw::kRepeat : 0) |
+            (mag == GL_NEAREST ? FirstDraw::kNearest : 0) |
+            (std::has_single_bit(static_cast<unsigned>(std::max(1, t->width()))) ? FirstDraw::kPowerOfTwoWide : 0) |
+            (std::has_single_bit(static_cast<unsigned>(std::max(1, t->height()))) ? FirstDraw::kPowerOfTwoHigh : 0);
   g->version = t->version();
   t->ReleaseUploaded();  // a gpu-only texture's pixels now live on the card
   return g->id;
@@ -667,6 +687,7 @@ void GlBackend::DrawShadows(FrameData& frame) {
   glPolygonOffset(1.5f, 2.f);
   glDisable(GL_CULL_FACE);  // thin props (planes, boards) must cast too
   glUseProgram(depth_.id);
+  NoteFirst({FirstDraw::Pass::Shadow});
   SetMat4(depth_.Loc("uViewProj"), frame.shadow.lightViewProjection);
   const GLint modelLoc = depth_.Loc("uModel");
   for (const auto& item : frame.shadow.casters) {
@@ -905,10 +926,16 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
       }
     }
-    if (item.worldSpace || m.doubleSided()) {
+    const bool noCull = item.worldSpace || m.doubleSided();
+    if (noCull) {
       glDisable(GL_CULL_FACE);
     } else {
       glEnable(GL_CULL_FACE);
+    }
+    if (firstFrame_) {
+      const int state = (transparent ? FirstDraw::kBlend : 0) | (transparent && blend == BlendMode::Additive ? FirstDraw::kAdditive : 0) |
+                        (noCull ? FirstDraw::kNoCull : 0);
+      NoteFirst({FirstDraw::Pass::Scene, variant, state, {KindOf(mainTex.get()), KindOf(second.get())}});
     }
     SetMat4(p->Loc("uModel"), item.model);
     const glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.model));
@@ -986,6 +1013,7 @@ void GlBackend::DrawView(FrameData& frame, ViewData& view, int w, int h) {
     if (frame.night && !skyNight_.id) skyNight_.id = Compile("#define NIGHT\n", glsl::kSkyVertex, glsl::kSkyFragment);
     Program& sky = frame.night && skyNight_.id ? skyNight_ : sky_;
     glUseProgram(sky.id);
+    NoteFirst({FirstDraw::Pass::Sky, &sky == &skyNight_ ? 1 : 0});
     SetMat4(sky.Loc("uInvViewProj"), glm::inverse(view.projection * view.view));
     glUniform3fv(sky.Loc("uEye"), 1, glm::value_ptr(view.eye));
     glUniform3fv(sky.Loc("uTop"), 1, glm::value_ptr(glm::vec3(frame.sky->top)));
@@ -1179,7 +1207,11 @@ void GlBackend::DrawOverlay(const FrameData& frame, int w, int h) {
         continue;
       }
     }
-    last_.overlay.push_back({texture, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count)});
+    // The sheet's sides are powers of two; it is clamped and filtered without mipmaps.
+    const int kind = p.source == Source::Plain ? 0
+                     : p.source == Source::Own ? KindOf(b.texture)
+                                               : FirstDraw::kTexture | FirstDraw::kPowerOfTwoWide | FirstDraw::kPowerOfTwoHigh;
+    last_.overlay.push_back({texture, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count), kind});
   }
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices_.size() * sizeof(OverlayDrawVertex)),
@@ -1215,6 +1247,7 @@ void GlBackend::DrawOverlayBatches(int w, int h) {
       glUseProgram(want);
       current = want;
     }
+    if (firstFrame_) NoteFirst({FirstDraw::Pass::Overlay, plain ? 0 : 1, 0, {b.kind, 0}});
     if (!plain) {
       // A frame drawn again for a read-back may name a texture deleted since: the draw that
       // reads it is left out.
@@ -1233,8 +1266,7 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   window_.MakeCurrent();
   width = std::max(1, width);
   height = std::max(1, height);
-  const int sw = std::max(1, static_cast<int>(static_cast<float>(width) * frame.preset.resolutionScale + 0.5f));
-  const int sh = std::max(1, static_cast<int>(static_cast<float>(height) * frame.preset.resolutionScale + 0.5f));
+  const int sw = ScaledSide(width, frame.preset), sh = ScaledSide(height, frame.preset);
   EnsureTargets(sw, sh, frame.preset.msaaSamples, width, height, frame.preset.shadowMapSize);
   glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
   glCullFace(GL_BACK);
@@ -1255,6 +1287,17 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   glowRects_.clear();
   for (auto& v : frame.views) DrawView(frame, v, sw, sh);
   glDisable(GL_SCISSOR_TEST);
+  if (!warmInFrame_.empty()) {
+    // The passes after the scene that the start had no time to ready: the rasteriser's threads
+    // draw the scene meanwhile (sent to them now), which the last pass would wait for anyway.
+    glFlush();
+    for (const FirstDraw& d : warmInFrame_) {
+      if (d.pass == FirstDraw::Pass::Post || d.pass == FirstDraw::Pass::Present || d.pass == FirstDraw::Pass::Overlay) {
+        WarmUp(d, frame.preset, width, height);
+      }
+    }
+    warmInFrame_.clear();
+  }
 
   // Resolve and scale into the full-size frame (the post pass's source when it runs), the glow,
   // then the frame's last pass (the post pass, or the scene shown at the window's size) straight
@@ -1307,6 +1350,8 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
     }
     if (!glowPost) AddGlow(sceneShown ? sceneFbo_ : imageFbo, width, height);
   }
+  if (!glowPost && post) NoteFirst({FirstDraw::Pass::Post, PostKey(frame.post, samples, false), sceneIsImage ? 0 : 1});
+  if (!glowPost && !post && present) NoteFirst({FirstDraw::Pass::Present, samples, sceneShown ? 0 : 1});
   last_.post = glowPost ? glowPost : post;
   last_.plainPost = glowPost ? plainPost : nullptr;
   last_.glow = glowPost ? glowTex_[0] : 0;
@@ -1337,6 +1382,7 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   window_.SwapBuffers();
+  firstFrame_ = false;
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
     static bool told = false;
@@ -1585,6 +1631,198 @@ void GlBackend::AddGlow(uint32_t fbo, int w, int h) {
   glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
   DrawGlowCells(true);
   glDisable(GL_BLEND);
+}
+
+int GlBackend::ScaledSide(int side, const QualityPreset& preset) {
+  return std::max(1, static_cast<int>(static_cast<float>(side) * preset.resolutionScale + 0.5f));
+}
+
+void GlBackend::NoteFirst(const FirstDraw& d) {
+  if (!firstFrame_ || firstDraws_.size() >= FirstDrawRecord::kMostDraws) return;
+  if (std::find(firstDraws_.begin(), firstDraws_.end(), d) == firstDraws_.end()) firstDraws_.push_back(d);
+}
+
+int GlBackend::KindOf(const Texture* t) {
+  if (!t) return 0;
+  TextureId(t);
+  return static_cast<const GpuTexture*>(t->gpu().get())->kind;
+}
+
+uint32_t GlBackend::StandIn(int kind) {
+  auto& t = standIns_[kind];
+  if (!t) {
+    // Four texels a side where the kind's are powers of two, three where not.
+    t = std::make_shared<Texture>(kind & FirstDraw::kPowerOfTwoWide ? 4 : 3, kind & FirstDraw::kPowerOfTwoHigh ? 4 : 3);
+    t->setWrapMode(kind & FirstDraw::kRepeat ? TextureWrapMode::Repeat : TextureWrapMode::Clamp);
+    t->setFilterMode(kind & FirstDraw::kMipmaps   ? FilterMode::Trilinear
+                     : kind & FirstDraw::kNearest ? FilterMode::Point
+                                                  : FilterMode::Bilinear);
+  }
+  return TextureId(t.get());
+}
+
+void GlBackend::MakeTargets(const QualityPreset& preset, int width, int height) {
+  window_.MakeCurrent();
+  width = std::max(1, width);
+  height = std::max(1, height);
+  EnsureTargets(ScaledSide(width, preset), ScaledSide(height, preset), preset.msaaSamples, width, height,
+                preset.shadowMapSize);
+}
+
+void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int width, int height) {
+  MakeTargets(preset, width, height);
+  const int sw = ScaledSide(std::max(1, width), preset), sh = ScaledSide(std::max(1, height), preset);
+  if (!warmTriangle_) {
+    // Three vertices at one point: the driver readies the whole pipeline and draws no pixel.
+    warmTriangle_ = std::make_shared<Mesh>();
+    warmTriangle_->setVertices({glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f)});
+    warmTriangle_->setTriangles({0, 1, 2});
+  }
+  auto drawTriangle = [this] {
+    uint32_t count = 0;
+    BindMesh(*warmTriangle_, count);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+  };
+  // Full-frame passes draw their one triangle into a single pixel the frame writes again.
+  auto onePixel = [] {
+    glViewport(0, 0, 1, 1);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+  };
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glActiveTexture(GL_TEXTURE0);
+  switch (d.pass) {
+    case FirstDraw::Pass::Shadow: {
+      if (!shadowFbo_) break;
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+      glViewport(0, 0, shadowSize_, shadowSize_);
+      glDisable(GL_SCISSOR_TEST);
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      glEnable(GL_DEPTH_TEST);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(depth_.id);
+      drawTriangle();
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      break;
+    }
+    case FirstDraw::Pass::Scene: {
+      if (!KnownVariant(d.key)) break;
+      Program* p = SceneProgram(d.key);
+      if (!p) break;
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+      glViewport(0, 0, sw, sh);
+      glScissor(0, 0, sw, sh);
+      glEnable(GL_SCISSOR_TEST);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      const bool blend = d.state & FirstDraw::kBlend;
+      glDepthMask(blend ? GL_FALSE : GL_TRUE);
+      if (blend) {
+        glEnable(GL_BLEND);
+        if (d.state & FirstDraw::kAdditive) {
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+        }
+      } else {
+        glDisable(GL_BLEND);
+      }
+      if (d.state & FirstDraw::kNoCull) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+      }
+      glUseProgram(p->id);
+      if (d.key & kTextured) glBindTexture(GL_TEXTURE_2D, StandIn(d.textures[0]));
+      if (d.key & kSecondTexture) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, StandIn(d.textures[1]));
+      }
+      if (d.key & kShadows) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+      }
+      glActiveTexture(GL_TEXTURE0);
+      drawTriangle();
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      break;
+    }
+    case FirstDraw::Pass::Sky: {
+      if (d.key && !skyNight_.id) skyNight_.id = Compile("#define NIGHT\n", glsl::kSkyVertex, glsl::kSkyFragment);
+      Program& sky = d.key && skyNight_.id ? skyNight_ : sky_;
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+      onePixel();
+      glScissor(0, 0, 1, 1);
+      glEnable(GL_SCISSOR_TEST);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glUseProgram(sky.id);
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDepthMask(GL_TRUE);
+      break;
+    }
+    case FirstDraw::Pass::Post:
+    case FirstDraw::Pass::Present: {
+      const bool postPass = d.pass == FirstDraw::Pass::Post;
+      const int samples = postPass ? (d.key >> 3) & 31 : d.key;
+      // The glow's cells are drawn from its own grid, made on a night frame.
+      if (postPass && (d.key >= 1 << 8 || (d.key & 4))) break;
+      if (samples > 0 && (!sceneMsTex_ || samples != samples_)) break;
+      PostEffects steps;
+      steps.antiAlias = d.key & 1;
+      steps.colourGrade = d.key & 2;
+      Program* p = postPass ? PostProgram(steps, samples) : PresentProgram(samples);
+      if (!p) break;
+      // A plain source is stood in for by a small texture of its kind (filtered, clamped, one
+      // level, its sides powers of two or not as the target's): the frame's own may still be
+      // being drawn, and reading it would wait for that.
+      uint32_t source = sceneMsTex_;
+      if (samples == 0) {
+        const int w = d.state ? std::max(1, width) : sw, h = d.state ? std::max(1, height) : sh;
+        source = StandIn(FirstDraw::kTexture |
+                         (std::has_single_bit(static_cast<unsigned>(w)) ? FirstDraw::kPowerOfTwoWide : 0) |
+                         (std::has_single_bit(static_cast<unsigned>(h)) ? FirstDraw::kPowerOfTwoHigh : 0));
+      }
+      if (!source) break;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      onePixel();
+      glBindVertexArray(emptyVao_);
+      glBindTexture(samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, source);
+      glUseProgram(p->id);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      break;
+    }
+    case FirstDraw::Pass::Overlay: {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, std::max(1, width), std::max(1, height));
+      glDisable(GL_SCISSOR_TEST);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      const OverlayDrawVertex none[3] = {};
+      glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+      glBufferData(GL_ARRAY_BUFFER, sizeof none, none, GL_STREAM_DRAW);
+      glBindVertexArray(overlayVao_);
+      const bool textured = d.key != 0;
+      glUseProgram(textured ? overlay_.id : overlayPlain_.id);
+      if (textured) glBindTexture(GL_TEXTURE_2D, StandIn(d.textures[0]));
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDisable(GL_BLEND);
+      break;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 bool GlBackend::ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) {

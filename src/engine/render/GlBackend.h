@@ -26,6 +26,10 @@ class GlBackend : public RenderBackendImpl {
 
   void Draw(FrameData& frame, int width, int height) override;
   bool ReadPixels(std::vector<glm::u8vec4>& out, int& width, int& height) override;
+  std::vector<FirstDraw> FirstFrameDraws() const override { return firstDraws_; }
+  void MakeTargets(const QualityPreset& preset, int width, int height) override;
+  void WarmUp(const FirstDraw& draw, const QualityPreset& preset, int width, int height) override;
+  void WarmInNextFrame(std::vector<FirstDraw> draws) override { warmInFrame_ = std::move(draws); }
 
  private:
   struct Program {
@@ -38,6 +42,14 @@ class GlBackend : public RenderBackendImpl {
   Program* SceneProgram(int variant);
   uint32_t Compile(const std::string& defines, const char* vs, const char* fs);
   void EnsureTargets(int sceneW, int sceneH, int samples, int finalW, int finalH, int shadowSize);
+  // The scene's side for a window's side at a preset.
+  static int ScaledSide(int side, const QualityPreset& preset);
+  // Notes a draw of the first frame (while it is drawn) unless noted already.
+  void NoteFirst(const FirstDraw& d);
+  // The kind (FirstDraw's texture bits) of a texture as uploaded, and a small texture of a kind
+  // for warming up (made once, kept).
+  int KindOf(const Texture* t);
+  uint32_t StandIn(int kind);
   // The post pass's source: the full-size frame before the pass, made when first needed.
   void EnsureFinalTarget();
   void EnsurePostTarget();
@@ -155,6 +167,7 @@ class GlBackend : public RenderBackendImpl {
   struct OverlayBatch {
     uint32_t texture;  // GL name, 0 for plain shapes (drawn without a texture)
     int first, count;
+    int kind;  // what it reads, as FirstDraw notes it
   };
   struct LastFrame {
     Program* post = nullptr;
@@ -185,6 +198,13 @@ class GlBackend : public RenderBackendImpl {
     uint32_t negated;        // static lights it holds that this frame leaves out
   };
   std::vector<Plan> plans_;
+  // The first frame's distinct draws, noted while it is drawn.
+  bool firstFrame_ = true;
+  std::vector<FirstDraw> firstDraws_;
+  std::vector<FirstDraw> warmInFrame_;  // readied by the next frame where it would wait
+  // What warm-up draws are made of: a triangle with no area, and small textures by kind.
+  std::shared_ptr<class Mesh> warmTriangle_;
+  std::map<int, std::shared_ptr<Texture>> standIns_;
 };
 
 }  // namespace engine

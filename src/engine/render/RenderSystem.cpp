@@ -9,6 +9,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "engine/core/IdleWork.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/QualitySettings.h"
@@ -55,7 +56,44 @@ RenderSystem::RenderSystem(RenderBackend backend, Window* window) : backend_(bac
 
 RenderSystem::~RenderSystem() {
   QualitySettings::ClearListener(this);
+  IdleWork::Drop(this);
+  SaveFirstFrame();
   impl_.reset();
+}
+
+void RenderSystem::RememberFirstFrame(const std::filesystem::path& file) {
+  if (!impl_ || !window_ || framesDrawn_ > 0) return;
+  IdleWork::Drop(this);
+  firstFrameFile_ = file;
+  firstFrameRecord_.clear();
+  const auto record = FirstDrawRecord::Load(file);
+  if (!record) return;
+  firstFrameRecord_ = record->Text();
+  // The first frame's targets first (the driver clears each), then its draws in their order;
+  // the preset is the one in force when each task runs.
+  warmQuality_ = record->quality;
+  unwarmed_ = record->draws;
+  IdleWork::Add(this, [this] {
+    if (preset_.level == warmQuality_) impl_->MakeTargets(preset_, window_->drawableWidth(), window_->drawableHeight());
+  });
+  for (size_t i = 0; i < record->draws.size(); ++i) {
+    IdleWork::Add(this, [this] {
+      if (unwarmed_.empty()) return;
+      const FirstDraw d = unwarmed_.front();
+      unwarmed_.erase(unwarmed_.begin());
+      if (preset_.level == warmQuality_) impl_->WarmUp(d, preset_, window_->drawableWidth(), window_->drawableHeight());
+    });
+  }
+}
+
+void RenderSystem::SaveFirstFrame() {
+  if (firstFrameSaved_ || firstFrameFile_.empty() || framesDrawn_ == 0 || !impl_) return;
+  firstFrameSaved_ = true;
+  FirstDrawRecord record;
+  record.quality = firstFrameQuality_;
+  record.draws = impl_->FirstFrameDraws();
+  if (record.draws.empty() || record.Text() == firstFrameRecord_) return;
+  if (!record.Save(firstFrameFile_)) Log::Info("First frame's draws: could not write " + firstFrameFile_.string());
 }
 
 void RenderSystem::setQuality(int level, bool applyExpensiveChanges) {
@@ -250,6 +288,14 @@ Bounds RenderSystem::EntryBounds(Entry& e, bool meshesChanged) {
 }
 
 void RenderSystem::Render(World& world) {
+  // What is left of the warm-up is drawn by this frame itself; after the first frame, the
+  // draws it made are remembered (the frame after, so the first frame does not wait on a disk).
+  IdleWork::Drop(this);
+  if (!unwarmed_.empty()) {
+    if (impl_ && preset_.level == warmQuality_) impl_->WarmInNextFrame(std::move(unwarmed_));
+    unwarmed_.clear();
+  }
+  if (framesDrawn_ == 1) SaveFirstFrame();
   FrameData frame;
   frame.preset = preset_;
   frame.post.antiAlias = preset_.postAntiAlias;
@@ -621,6 +667,7 @@ void RenderSystem::Render(World& world) {
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     if (frameTap_) frameTap_(frame);
     impl_->Draw(frame, w, h);
+    if (framesDrawn_++ == 0) firstFrameQuality_ = preset_.level;
     painting.Finish();
   }
   stats_ = s;

@@ -3,6 +3,7 @@
 // Draws every enabled camera's view of the world (by camera depth), then the overlay.
 // Two back-ends: OpenGL 3.3 core in a window, and None, which draws nothing but still decides
 // visibility, sends the visibility callbacks and counts what it would draw.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,7 @@ struct FogSettings {
 
 class RenderBackendImpl;
 struct FrameData;
+struct FirstDraw;
 
 class RenderSystem : public System {
  public:
@@ -74,6 +76,15 @@ class RenderSystem : public System {
 
   // The UI adds its triangles here each frame; cleared after each rendered frame.
   Overlay& overlay() { return overlay_; }
+
+  // Remembers the first frame's distinct draws in `file` (under the cache folder), and has the
+  // driver ready what a record there names while the main thread waits on worker threads
+  // before it (IdleWork: a scene build waiting on its meshes), at the quality it was drawn at:
+  // a software rasteriser makes its code for a program and state at their first draw, several
+  // milliseconds each, which the first frame then finds made. A record of another quality
+  // readies nothing; one that differs from what the first frame drew is written again. Call
+  // before the first frame; nothing on the None back-end.
+  void RememberFirstFrame(const std::filesystem::path& file);
 
   // PNG of the last frame. False with a log line on the None back-end or a write failure.
   bool Screenshot(const std::string& path);
@@ -113,6 +124,8 @@ class RenderSystem : public System {
 
  private:
   void ApplyPreset(const QualityPreset& p, bool applyExpensiveChanges);
+  // Writes the first frame's draws to the remembered file when they differ from its record.
+  void SaveFirstFrame();
 
   RenderBackend backend_;
   Window* window_ = nullptr;
@@ -126,6 +139,14 @@ class RenderSystem : public System {
   bool night_ = false;
   bool colourGrading_ = false;
   std::function<void(const FrameData&)> frameTap_;
+  std::filesystem::path firstFrameFile_;  // empty: nothing remembered
+  std::string firstFrameRecord_;          // the record's text as read ("" when none)
+  long framesDrawn_ = 0;
+  int firstFrameQuality_ = -1;
+  // The remembered draws not readied yet, in order, and the quality they were drawn at.
+  std::vector<FirstDraw> unwarmed_;
+  int warmQuality_ = -1;
+  bool firstFrameSaved_ = false;
   // Renderers seen last frame: one that leaves the enabled list while seen is told it is no
   // longer visible (or, when its object went inactive, simply forgets).
   std::vector<Ref<Renderer>> seen_;  // the renderers visible in the last frame

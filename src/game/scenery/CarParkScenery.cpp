@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
+#include "engine/core/IdleWork.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
@@ -143,6 +144,14 @@ class MergedMesh {
   }
   std::vector<Part> parts_;
 };
+
+// What a worker made, waited for: the main thread does the renderer's idle work meanwhile
+// (it readies the first frame's programs), the scene's meshes being what it waits on.
+template <class T>
+T Ready(std::future<T>& made) {
+  engine::IdleWork::WaitFor(made);
+  return made.get();
+}
 
 GameObject* DrawnInCells(engine::World& world, GameObject* parent, const char* name, Cells cells,
                          const std::shared_ptr<engine::Material>& material, bool shadows = true) {
@@ -495,33 +504,33 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   // The windows in cells too: what glows is found by the screen box of each piece, and one
   // mesh round the car park would reach the whole frame.
   auto windowCells = windows.StartCells();
-  DrawnInCells(world, root, "SceneryProps", propCells.get(), white);
-  DrawParkedCars(world, root, carCells.get(), carShadowCells.get(), white);
+  DrawnInCells(world, root, "SceneryProps", Ready(propCells), white);
+  DrawParkedCars(world, root, Ready(carCells), Ready(carShadowCells), white);
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.foliage->setName("Foliage");
-  DrawnInCells(world, root, "Trees", treeCells.get(), parts.foliage);
-  std::shared_ptr<Mesh> postMesh = postsMesh.get();
+  DrawnInCells(world, root, "Trees", Ready(treeCells), parts.foliage);
+  std::shared_ptr<Mesh> postMesh = Ready(postsMesh);
   postMesh->setGpuOnly(true);
   parts.dayOnly.push_back(Drawn(world, root, "LampPosts", postMesh, white, false));
-  GameObject* postsAtNight = DrawnInCells(world, root, "LampPostsAtNight", postCells.get(), white, false);
+  GameObject* postsAtNight = DrawnInCells(world, root, "LampPostsAtNight", Ready(postCells), white, false);
   postsAtNight->SetActive(false);
   parts.nightEffects.push_back(postsAtNight);
   auto roadPaint = engine::Material::Create("Mobile/Diffuse", glm::vec4(1.f));
   roadPaint->setName("RoadPaint");
-  DrawnInCells(world, root, "RoadPaint", paintCells.get(), roadPaint, false);
+  DrawnInCells(world, root, "RoadPaint", Ready(paintCells), roadPaint, false);
 
   parts.lampGlass = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.lampGlass->setName("LampGlass");
   parts.lampGlass->SetColor("_EmissionColor", glm::vec4(0.f, 0.f, 0.f, 1.f));
   parts.lampGlass->SetFloat("_Intensity", 0.f);
-  parts.dayOnly.push_back(Drawn(world, root, "LampHeads", headsMesh.get(), parts.lampGlass, false));
-  GameObject* headsAtNight = DrawnInCells(world, root, "LampHeadsAtNight", headCells.get(), parts.lampGlass, false);
+  parts.dayOnly.push_back(Drawn(world, root, "LampHeads", Ready(headsMesh), parts.lampGlass, false));
+  GameObject* headsAtNight = DrawnInCells(world, root, "LampHeadsAtNight", Ready(headCells), parts.lampGlass, false);
   headsAtNight->SetActive(false);
   parts.nightEffects.push_back(headsAtNight);
   auto windowLight = engine::Material::Create("Unlit", glm::vec4(1.f, 0.82f, 0.5f, 1.f));
   windowLight->setName("LitWindows");
   windowLight->SetColor("_EmissionColor", glm::vec4(0.5f, 0.4f, 0.22f, 1.f));
-  GameObject* litWindows = DrawnInCells(world, root, "LitWindows", windowCells.get(), windowLight, false);
+  GameObject* litWindows = DrawnInCells(world, root, "LitWindows", Ready(windowCells), windowLight, false);
   litWindows->SetActive(false);
   parts.nightEffects.push_back(litWindows);
 

@@ -1,6 +1,7 @@
 // Drawing through a real OpenGL context (SDL's offscreen driver); skipped where none exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -8,12 +9,14 @@
 
 #include "SampleScene.h"
 #include "support/OffscreenGl.h"
+#include "engine/core/IdleWork.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FirstDraws.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -1020,6 +1023,60 @@ TEST_F(GlRender, StaticLampsKeptAtTheVerticesLightAsTheyDoLive) {
       EXPECT_LT(brightest, 40) << "no lamp light left";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A start that readies its first frame's draws from the last start's record (as a scene build's
+// waits would) draws the picture a start without one draws; the record the first start leaves
+// names what its first frame drew, at the quality it drew at.
+TEST(GlFirstFrame, ReadiedFromARecordTheFirstFrameLooksTheSame) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("first-frame-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  const auto file = dir / "Sample-q3.txt";
+  std::vector<glm::u8vec4> pictures[2];
+  for (int run : {0, 1}) {
+    SCOPED_TRACE(run ? "readied from the record" : "no record yet");
+    auto gl = testsupport::MakeOffscreenGl(320, 240);
+    if (!gl.renderer) GTEST_SKIP() << gl.failure;
+    {
+      World world;
+      world.AddSystem(gl.renderer.get());
+      gl.renderer->setQuality(3);
+      gl.renderer->RememberFirstFrame(file);
+      samplescene::Build(world);
+      if (run == 1) {
+        EXPECT_GT(IdleWork::pending(), 1u);
+        while (IdleWork::RunOne()) {
+        }
+      }
+      world.Step(1.f / 60.f);
+      int w = 0, h = 0;
+      ASSERT_TRUE(gl.renderer->ReadPixels(pictures[run], w, h));
+      world.RemoveSystem(gl.renderer.get());
+    }
+    gl.renderer.reset();  // the record is written once the first frame is drawn, at the latest now
+    if (run == 0) {
+      const auto record = FirstDrawRecord::Load(file);
+      ASSERT_TRUE(record);
+      EXPECT_EQ(record->quality, 3);
+      auto has = [&](FirstDraw::Pass pass) {
+        return std::any_of(record->draws.begin(), record->draws.end(), [pass](const FirstDraw& d) { return d.pass == pass; });
+      };
+      EXPECT_TRUE(has(FirstDraw::Pass::Shadow));
+      EXPECT_TRUE(has(FirstDraw::Pass::Scene));
+      EXPECT_TRUE(has(FirstDraw::Pass::Sky));
+    }
+    QualitySettings::Reset();
+    Screen::Reset();
+  }
+  EXPECT_EQ(IdleWork::pending(), 0u);
+  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  EXPECT_TRUE(pictures[0] == pictures[1]);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
