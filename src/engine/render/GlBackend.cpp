@@ -676,17 +676,23 @@ const LightBake* GlBackend::BakedLight(const FrameData& frame, const DrawItem& i
   return &bake;
 }
 
-void GlBackend::DrawShadows(FrameData& frame) {
+void GlBackend::BeginShadowPass() {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);  // as every other pass: one state, one readied program
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.f);
   glDisable(GL_CULL_FACE);  // thin props (planes, boards) must cast too
   glUseProgram(depth_.id);
+}
+
+void GlBackend::DrawShadows(FrameData& frame) {
+  BeginShadowPass();
+  glClear(GL_DEPTH_BUFFER_BIT);
   NoteFirst({FirstDraw::Pass::Shadow});
   SetMat4(depth_.Loc("uViewProj"), frame.shadow.lightViewProjection);
   const GLint modelLoc = depth_.Loc("uModel");
@@ -1697,15 +1703,7 @@ void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int widt
   switch (d.pass) {
     case FirstDraw::Pass::Shadow: {
       if (!shadowFbo_) break;
-      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-      glViewport(0, 0, shadowSize_, shadowSize_);
-      glDisable(GL_SCISSOR_TEST);
-      glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
-      glEnable(GL_DEPTH_TEST);
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(depth_.id);
+      BeginShadowPass();
       drawTriangle();
       glDisable(GL_POLYGON_OFFSET_FILL);
       break;

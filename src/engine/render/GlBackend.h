@@ -57,6 +57,8 @@ class GlBackend : public RenderBackendImpl {
   void FreeTargets();
   uint32_t TextureId(const Texture* t);
   void BindMesh(const class Mesh& m, uint32_t& indexCount);
+  // The shadow pass's target, state and program (its frame and its warm-up alike).
+  void BeginShadowPass();
   void DrawShadows(FrameData& frame);
   void DrawView(FrameData& frame, ViewData& view, int w, int h);
   void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
