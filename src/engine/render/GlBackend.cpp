@@ -214,6 +214,7 @@ GlBackend::GlBackend(Window& window) : window_(window), alive_(std::make_shared<
 GlBackend::~GlBackend() {
   window_.MakeCurrent();
   FreeTargets();
+  FreeWarmTargets();
   for (auto& [k, p] : scenePrograms_) glDeleteProgram(p.id);
   for (auto* programs : {&postPrograms_, &samplePresent_}) {
     for (auto& [k, p] : *programs) {
@@ -405,60 +406,100 @@ void GlBackend::FreeTargets() {
   samples_ = -1;
 }
 
+int GlBackend::SupportedSamples(int samples) {
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  return std::min(samples, static_cast<int>(maxSamples));
+}
+
+void GlBackend::RenderBuffer(uint32_t& rb, int samples, int w, int h, uint32_t format) {
+  glGenRenderbuffers(1, &rb);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb);
+  if (samples > 0) {
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+  } else {
+    glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+  }
+}
+
+void GlBackend::MakeSceneTarget(int w, int h, int samples, uint32_t& fbo, uint32_t& msTex, uint32_t& tex, uint32_t& depth) {
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  if (samples > 0) {
+    // A texture too, so the last pass can read its samples and resolve it as it draws (the
+    // depth buffer beside it needs the samples at fixed places).
+    glGenTextures(1, &msTex);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msTex);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msTex, 0);
+  } else {
+    // A texture, so a full-size scene can be the post pass's source without a copy.
+    tex = TargetTexture(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  }
+  RenderBuffer(depth, samples, w, h, GL_DEPTH_COMPONENT24);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
+void GlBackend::MakeShadowTarget(int size, uint32_t& fbo, uint32_t& tex) {
+  // Sixteen bits of depth: the light's box is at most a few hundred metres deep, so a step is
+  // a few millimetres beside a bias of decimetres, and the pass and the taps move half the
+  // memory of a 24-bit map.
+  tex = TargetTexture(size, size, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+}
+
+void GlBackend::EnsureWarmTargets(int sceneW, int sceneH, int samples) {
+  samples = SupportedSamples(samples);
+  // Each side a power of two where the frame's is, so what reads them is drawn as it will be.
+  const int w = std::has_single_bit(static_cast<unsigned>(sceneW)) ? 16 : 17;
+  const int h = std::has_single_bit(static_cast<unsigned>(sceneH)) ? 16 : 17;
+  if (warm_.sceneFbo && warm_.samples == samples && warm_.width == w && warm_.height == h) return;
+  FreeWarmTargets();
+  MakeSceneTarget(w, h, samples, warm_.sceneFbo, warm_.sceneMsTex, warm_.sceneTex, warm_.sceneDepth);
+  MakeShadowTarget(16, warm_.shadowFbo, warm_.shadowTex);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  warm_.samples = samples;
+  warm_.width = w;
+  warm_.height = h;
+}
+
+void GlBackend::FreeWarmTargets() {
+  for (GLuint* f : {&warm_.sceneFbo, &warm_.shadowFbo}) {
+    if (*f) glDeleteFramebuffers(1, f);
+    *f = 0;
+  }
+  if (warm_.sceneDepth) glDeleteRenderbuffers(1, &warm_.sceneDepth);
+  warm_.sceneDepth = 0;
+  for (GLuint* t : {&warm_.sceneTex, &warm_.sceneMsTex, &warm_.shadowTex}) {
+    if (*t) glDeleteTextures(1, t);
+    *t = 0;
+  }
+  warm_.samples = -1;
+}
+
 void GlBackend::EnsureTargets(int sceneW, int sceneH, int samples, int finalW, int finalH, int shadowSize) {
   if (sceneW == sceneW_ && sceneH == sceneH_ && samples == samples_ && finalW == finalW_ && finalH == finalH_ &&
       shadowSize == shadowSize_) {
     return;
   }
   FreeTargets();
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples = std::min(samples, static_cast<int>(maxSamples));
-  auto colourBuffer = [](GLuint& rb, int s, int w, int h, GLenum format) {
-    glGenRenderbuffers(1, &rb);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb);
-    if (s > 0) {
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, w, h);
-    } else {
-      glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
-    }
-  };
-  glGenFramebuffers(1, &sceneFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  if (samples > 0) {
-    // A texture too, so the last pass can read its samples and resolve it as it draws (the
-    // depth buffer beside it needs the samples at fixed places).
-    glGenTextures(1, &sceneMsTex_);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, sceneMsTex_);
-    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, sceneW, sceneH, GL_TRUE);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, sceneMsTex_, 0);
-  } else {
-    // A texture, so a full-size scene can be the post pass's source without a copy.
-    sceneTex_ = TargetTexture(sceneW, sceneH, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
-  }
-  colourBuffer(sceneDepth_, samples, sceneW, sceneH, GL_DEPTH_COMPONENT24);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  samples = SupportedSamples(samples);
+  MakeSceneTarget(sceneW, sceneH, samples, sceneFbo_, sceneMsTex_, sceneTex_, sceneDepth_);
   if (samples > 0 && (sceneW != finalW || sceneH != finalH)) {
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    colourBuffer(resolveColor_, 0, sceneW, sceneH, GL_RGBA8);
+    RenderBuffer(resolveColor_, 0, sceneW, sceneH, GL_RGBA8);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
   }
-  if (shadowSize > 0) {
-    // Sixteen bits of depth: the light's box is at most a few hundred metres deep, so a step is
-    // a few millimetres beside a bias of decimetres, and the pass and the taps move half the
-    // memory of a 24-bit map.
-    shadowTex_ = TargetTexture(shadowSize, shadowSize, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-  }
+  if (shadowSize > 0) MakeShadowTarget(shadowSize, shadowFbo_, shadowTex_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   sceneW_ = sceneW;
   sceneH_ = sceneH;
@@ -676,9 +717,9 @@ const LightBake* GlBackend::BakedLight(const FrameData& frame, const DrawItem& i
   return &bake;
 }
 
-void GlBackend::BeginShadowPass() {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
+void GlBackend::BeginShadowPass(uint32_t fbo, int size) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -691,7 +732,7 @@ void GlBackend::BeginShadowPass() {
 }
 
 void GlBackend::DrawShadows(FrameData& frame) {
-  BeginShadowPass();
+  BeginShadowPass(shadowFbo_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   NoteFirst({FirstDraw::Pass::Shadow});
   SetMat4(depth_.Loc("uViewProj"), frame.shadow.lightViewProjection);
@@ -1676,8 +1717,13 @@ void GlBackend::MakeTargets(const QualityPreset& preset, int width, int height) 
 }
 
 void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int width, int height) {
-  MakeTargets(preset, width, height);
-  const int sw = ScaledSide(std::max(1, width), preset), sh = ScaledSide(std::max(1, height), preset);
+  window_.MakeCurrent();
+  width = std::max(1, width);
+  height = std::max(1, height);
+  const int sw = ScaledSide(width, preset), sh = ScaledSide(height, preset);
+  // Small targets of the frame's formats and samples: the driver's code for a draw depends on
+  // those, not on the size, and the frame's own are made when there is time (MakeTargets).
+  EnsureWarmTargets(sw, sh, preset.msaaSamples);
   if (!warmTriangle_) {
     // Three vertices at one point: the driver readies the whole pipeline and draws no pixel.
     warmTriangle_ = std::make_shared<Mesh>();
@@ -1702,8 +1748,8 @@ void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int widt
   glActiveTexture(GL_TEXTURE0);
   switch (d.pass) {
     case FirstDraw::Pass::Shadow: {
-      if (!shadowFbo_) break;
-      BeginShadowPass();
+      if (preset.shadowMapSize <= 0) break;
+      BeginShadowPass(warm_.shadowFbo, 16);
       drawTriangle();
       glDisable(GL_POLYGON_OFFSET_FILL);
       break;
@@ -1712,9 +1758,9 @@ void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int widt
       if (!KnownVariant(d.key)) break;
       Program* p = SceneProgram(d.key);
       if (!p) break;
-      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-      glViewport(0, 0, sw, sh);
-      glScissor(0, 0, sw, sh);
+      glBindFramebuffer(GL_FRAMEBUFFER, warm_.sceneFbo);
+      glViewport(0, 0, warm_.width, warm_.height);
+      glScissor(0, 0, warm_.width, warm_.height);
       glEnable(GL_SCISSOR_TEST);
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
@@ -1743,7 +1789,7 @@ void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int widt
       }
       if (d.key & kShadows) {
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, warm_.shadowTex);
       }
       glActiveTexture(GL_TEXTURE0);
       drawTriangle();
@@ -1754,7 +1800,7 @@ void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int widt
     case FirstDraw::Pass::Sky: {
       if (d.key && !skyNight_.id) skyNight_.id = Compile("#define NIGHT\n", glsl::kSkyVertex, glsl::kSkyFragment);
       Program& sky = d.key && skyNight_.id ? skyNight_ : sky_;
-      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+      glBindFramebuffer(GL_FRAMEBUFFER, warm_.sceneFbo);
       onePixel();
       glScissor(0, 0, 1, 1);
       glEnable(GL_SCISSOR_TEST);
@@ -1773,7 +1819,7 @@ void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int widt
       const int samples = postPass ? (d.key >> 3) & 31 : d.key;
       // The glow's cells are drawn from its own grid, made on a night frame.
       if (postPass && (d.key >= 1 << 8 || (d.key & 4))) break;
-      if (samples > 0 && (!sceneMsTex_ || samples != samples_)) break;
+      if (samples > 0 && samples != warm_.samples) break;
       PostEffects steps;
       steps.antiAlias = d.key & 1;
       steps.colourGrade = d.key & 2;
@@ -1782,7 +1828,7 @@ void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int widt
       // A plain source is stood in for by a small texture of its kind (filtered, clamped, one
       // level, its sides powers of two or not as the target's): the frame's own may still be
       // being drawn, and reading it would wait for that.
-      uint32_t source = sceneMsTex_;
+      uint32_t source = warm_.sceneMsTex;
       if (samples == 0) {
         const int w = d.state ? std::max(1, width) : sw, h = d.state ? std::max(1, height) : sh;
         source = StandIn(FirstDraw::kTexture |

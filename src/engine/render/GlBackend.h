@@ -42,6 +42,15 @@ class GlBackend : public RenderBackendImpl {
   Program* SceneProgram(int variant);
   uint32_t Compile(const std::string& defines, const char* vs, const char* fs);
   void EnsureTargets(int sceneW, int sceneH, int samples, int finalW, int finalH, int shadowSize);
+  // The frame's targets, one by one: a scene (colour and depth, multisampled or not) and a
+  // shadow map, each with its frame buffer; samples as the GL offers at most.
+  int SupportedSamples(int samples);
+  void RenderBuffer(uint32_t& rb, int samples, int w, int h, uint32_t format);
+  void MakeSceneTarget(int w, int h, int samples, uint32_t& fbo, uint32_t& msTex, uint32_t& tex, uint32_t& depth);
+  void MakeShadowTarget(int size, uint32_t& fbo, uint32_t& tex);
+  // The warm-up's small scene and shadow targets for a scene of sceneW x sceneH.
+  void EnsureWarmTargets(int sceneW, int sceneH, int samples);
+  void FreeWarmTargets();
   // The scene's side for a window's side at a preset.
   static int ScaledSide(int side, const QualityPreset& preset);
   // Notes a draw of the first frame (while it is drawn) unless noted already.
@@ -58,7 +67,7 @@ class GlBackend : public RenderBackendImpl {
   uint32_t TextureId(const Texture* t);
   void BindMesh(const class Mesh& m, uint32_t& indexCount);
   // The shadow pass's target, state and program (its frame and its warm-up alike).
-  void BeginShadowPass();
+  void BeginShadowPass(uint32_t fbo, int size);
   void DrawShadows(FrameData& frame);
   void DrawView(FrameData& frame, ViewData& view, int w, int h);
   void DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem>& items, bool transparent);
@@ -207,6 +216,10 @@ class GlBackend : public RenderBackendImpl {
   // What warm-up draws are made of: a triangle with no area, and small textures by kind.
   std::shared_ptr<class Mesh> warmTriangle_;
   std::map<int, std::shared_ptr<Texture>> standIns_;
+  struct WarmTargets {
+    uint32_t sceneFbo = 0, sceneMsTex = 0, sceneTex = 0, sceneDepth = 0, shadowFbo = 0, shadowTex = 0;
+    int samples = -1, width = 0, height = 0;
+  } warm_;
 };
 
 }  // namespace engine

@@ -71,18 +71,29 @@ void RenderSystem::RememberFirstFrame(const std::filesystem::path& file) {
   firstFrameRecord_ = record->Text();
   // The first frame's targets first (the driver clears each), then its draws in their order;
   // the preset is the one in force when each task runs.
+  // The scene's draws first (the frame has no time to ready them but in its own draws), then
+  // the frame's targets, then the passes after the scene, which the frame can still ready
+  // while the rasteriser draws the scene; the preset is the one in force when each runs.
   warmQuality_ = record->quality;
+  auto late = [](const FirstDraw& d) {
+    return d.pass == FirstDraw::Pass::Post || d.pass == FirstDraw::Pass::Present || d.pass == FirstDraw::Pass::Overlay;
+  };
   unwarmed_ = record->draws;
+  std::stable_partition(unwarmed_.begin(), unwarmed_.end(), [&](const FirstDraw& d) { return !late(d); });
+  auto warmNext = [this] {
+    if (unwarmed_.empty()) return;
+    const FirstDraw d = unwarmed_.front();
+    unwarmed_.erase(unwarmed_.begin());
+    if (preset_.level == warmQuality_) impl_->WarmUp(d, preset_, window_->drawableWidth(), window_->drawableHeight());
+  };
+  for (const FirstDraw& d : unwarmed_) {
+    if (!late(d)) IdleWork::Add(this, warmNext);
+  }
   IdleWork::Add(this, [this] {
     if (preset_.level == warmQuality_) impl_->MakeTargets(preset_, window_->drawableWidth(), window_->drawableHeight());
   });
-  for (size_t i = 0; i < record->draws.size(); ++i) {
-    IdleWork::Add(this, [this] {
-      if (unwarmed_.empty()) return;
-      const FirstDraw d = unwarmed_.front();
-      unwarmed_.erase(unwarmed_.begin());
-      if (preset_.level == warmQuality_) impl_->WarmUp(d, preset_, window_->drawableWidth(), window_->drawableHeight());
-    });
+  for (const FirstDraw& d : unwarmed_) {
+    if (late(d)) IdleWork::Add(this, warmNext);
   }
 }
 
