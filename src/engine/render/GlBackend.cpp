@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <future>
 #include <bit>
 #include <cmath>
 #include <iterator>
@@ -594,6 +595,62 @@ uint32_t GlBackend::TextureId(const Texture* t) {
   return g->id;
 }
 
+// A mesh's vertices as the card holds them, with what the draws want to know of its colours.
+struct GlBackend::PackedMesh {
+  std::vector<PackedVertex> vertices;
+  float brightest = 1.f;  // the largest colour channel of its vertex colours
+  bool painted = true;    // every vertex takes the material's paint
+};
+
+std::unique_ptr<GlBackend::PackedMesh> GlBackend::Pack(const Mesh& m) {
+  // Interleaved position, normal, uv, colour; missing channels get their defaults.
+  auto packed = std::make_unique<PackedMesh>();
+  const auto& v = m.vertices();
+  const size_t n = v.size();
+  std::vector<PackedVertex>& data = packed->vertices;
+  data.resize(n);
+  const auto& nn = m.normals();
+  const auto& uv = m.uv();
+  const auto& c = m.colors();
+  float brightest = n > c.size() ? 1.f : 0.f;  // vertices without a colour are white
+  bool painted = true;
+  for (size_t i = 0; i < n; ++i) {
+    const glm::vec3 nr = i < nn.size() ? nn[i] : glm::vec3(0, 1, 0);
+    if (i < c.size()) {
+      brightest = std::max({brightest, std::abs(c[i].r), std::abs(c[i].g), std::abs(c[i].b)});
+      painted = painted && c[i].a == 1.f;
+    }
+    data[i].position = v[i];
+    data[i].normal = glm::packSnorm3x10_1x2(glm::vec4(glm::clamp(nr, -1.f, 1.f), 0.f));
+    data[i].uv = i < uv.size() ? uv[i] : glm::vec2(0.f);
+    data[i].colour = glm::packHalf4x16(i < c.size() ? c[i] : glm::vec4(1.f));
+  }
+  packed->brightest = brightest;
+  packed->painted = painted;
+  return packed;
+}
+
+void GlBackend::StartPacking(const FrameData& frame) {
+  // A first frame uploads a few dozen meshes, the car park's cells thousands of vertices each:
+  // packed side by side on worker threads from the frame's start, each is waited for only when
+  // first bound (the shadow pass binds the first ones). Small ones are packed where bound.
+  constexpr size_t kPackApart = 2048;  // vertices
+  auto start = [this](const Mesh* m) {
+    const auto* g = static_cast<const GpuMesh*>(m->gpu().get());
+    if ((g && g->alive == alive_ && g->version == m->version()) || !m->readable() || m->vertexCount() < kPackApart ||
+        packing_.count(m)) {
+      return;
+    }
+    packing_.emplace(m, std::async(std::launch::async, [m] { return Pack(*m); }));
+  };
+  for (const auto& c : frame.shadow.casters) start(c.mesh);
+  for (const auto& v : frame.views) {
+    for (const auto* list : {&v.opaque, &v.transparent}) {
+      for (const auto& item : *list) start(item.mesh);
+    }
+  }
+}
+
 void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
   auto* g = static_cast<GpuMesh*>(m.gpu().get());
   if (!g || g->alive != alive_) {
@@ -612,26 +669,17 @@ void GlBackend::BindMesh(const Mesh& m, uint32_t& indexCount) {
     glBindVertexArray(g->vao);
   }
   if (g->version != m.version()) {
-    // Interleaved position, normal, uv, colour; missing channels get their defaults.
-    const auto& v = m.vertices();
-    const size_t n = v.size();
-    std::vector<PackedVertex> data(n);
-    const auto& nn = m.normals();
-    const auto& uv = m.uv();
-    const auto& c = m.colors();
-    float brightest = n > c.size() ? 1.f : 0.f;  // vertices without a colour are white
-    bool painted = true;
-    for (size_t i = 0; i < n; ++i) {
-      const glm::vec3 nr = i < nn.size() ? nn[i] : glm::vec3(0, 1, 0);
-      if (i < c.size()) {
-        brightest = std::max({brightest, std::abs(c[i].r), std::abs(c[i].g), std::abs(c[i].b)});
-        painted = painted && c[i].a == 1.f;
-      }
-      data[i].position = v[i];
-      data[i].normal = glm::packSnorm3x10_1x2(glm::vec4(glm::clamp(nr, -1.f, 1.f), 0.f));
-      data[i].uv = i < uv.size() ? uv[i] : glm::vec2(0.f);
-      data[i].colour = glm::packHalf4x16(i < c.size() ? c[i] : glm::vec4(1.f));
+    // Packed on a worker thread when the frame started it there, else here.
+    std::unique_ptr<PackedMesh> packed;
+    if (auto it = packing_.find(&m); it != packing_.end()) {
+      packed = it->second.get();
+      packing_.erase(it);
+    } else {
+      packed = Pack(m);
     }
+    const std::vector<PackedVertex>& data = packed->vertices;
+    const float brightest = packed->brightest;
+    const bool painted = packed->painted;
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
     const size_t vbytes = data.size() * sizeof(PackedVertex);
     if (vbytes > g->vboBytes) {
@@ -1313,6 +1361,7 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   window_.MakeCurrent();
   width = std::max(1, width);
   height = std::max(1, height);
+  StartPacking(frame);
   const int sw = ScaledSide(width, frame.preset), sh = ScaledSide(height, frame.preset);
   EnsureTargets(sw, sh, frame.preset.msaaSamples, width, height, frame.preset.shadowMapSize);
   glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
@@ -1430,6 +1479,7 @@ void GlBackend::Draw(FrameData& frame, int width, int height) {
   glBindVertexArray(0);
   window_.SwapBuffers();
   firstFrame_ = false;
+  packing_.clear();  // what no draw bound (a program that could not be made), finished and dropped
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
     static bool told = false;

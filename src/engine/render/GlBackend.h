@@ -3,6 +3,7 @@
 // sky, lit forward shading with a tone curve, transparent pass, the night glow, the post pass
 // (edge smoothing, colour grading), overlay at full size, present. Internal.
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,10 @@ class GlBackend : public RenderBackendImpl {
   void FreeTargets();
   uint32_t TextureId(const Texture* t);
   void BindMesh(const class Mesh& m, uint32_t& indexCount);
+  struct PackedMesh;
+  static std::unique_ptr<PackedMesh> Pack(const class Mesh& m);
+  // Packs the frame's larger meshes the card lacks on worker threads (BindMesh takes them).
+  void StartPacking(const FrameData& frame);
   // The shadow pass's target, state and program (its frame and its warm-up alike).
   void BeginShadowPass(uint32_t fbo, int size);
   void DrawShadows(FrameData& frame);
@@ -212,7 +217,8 @@ class GlBackend : public RenderBackendImpl {
   // The first frame's distinct draws, noted while it is drawn.
   bool firstFrame_ = true;
   std::vector<FirstDraw> firstDraws_;
-  std::vector<FirstDraw> warmInFrame_;  // readied by the next frame where it would wait
+  std::vector<FirstDraw> warmInFrame_;
+  std::unordered_map<const class Mesh*, std::future<std::unique_ptr<PackedMesh>>> packing_;  // readied by the next frame where it would wait
   // What warm-up draws are made of: a triangle with no area, and small textures by kind.
   std::shared_ptr<class Mesh> warmTriangle_;
   std::map<int, std::shared_ptr<Texture>> standIns_;
