@@ -25,4 +25,10 @@ Bounds MeshRenderer::bounds() const {
   return c.world;
 }
 
+const Mesh* MeshRenderer::ViewedMesh(const glm::vec3& eye, const Bounds& box) const {
+  if (!farMesh_) return mesh_.get();
+  const glm::vec3 out = glm::max(glm::abs(eye - box.center) - box.extents, glm::vec3(0.f));
+  return glm::dot(out, out) > farDistance_ * farDistance_ ? farMesh_.get() : mesh_.get();
+}
+
 }  // namespace engine

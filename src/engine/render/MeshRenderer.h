@@ -24,6 +24,20 @@ class MeshRenderer : public Renderer {
   const std::shared_ptr<Mesh>& shadowMesh() const { return shadowMesh_; }
   void setShadowMesh(std::shared_ptr<Mesh> m) { shadowMesh_ = std::move(m); }
 
+  // What a view whose eye is farther than `distance` from the box draws in the mesh's place
+  // (none: the mesh from anywhere), such as the same things with fewer triangles where the
+  // detail left out is smaller than a pixel. It must lie within the mesh's box, the one culled
+  // and lit for both; the shadow pass keeps to the shadow mesh (or the mesh).
+  const std::shared_ptr<Mesh>& farMesh() const { return farMesh_; }
+  float farDistance() const { return farDistance_; }
+  void setFarMesh(std::shared_ptr<Mesh> m, float distance) {
+    farMesh_ = std::move(m);
+    farDistance_ = distance;
+    ++setupChanges_;
+  }
+  // The mesh a view from `eye` draws, given the renderer's box.
+  const Mesh* ViewedMesh(const glm::vec3& eye, const Bounds& box) const;
+
   // Empty box at the object when there is no mesh. Kept while neither the transform nor the
   // mesh's box changes: most renderers stand still, and every frame asks for every box.
   Bounds bounds() const override;
@@ -31,6 +45,8 @@ class MeshRenderer : public Renderer {
  private:
   std::shared_ptr<Mesh> mesh_;
   std::shared_ptr<Mesh> shadowMesh_;
+  std::shared_ptr<Mesh> farMesh_;
+  float farDistance_ = 0.f;
   struct BoundsCache {
     bool valid = false;
     uint64_t transformVersion = 0;

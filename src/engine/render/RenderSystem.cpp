@@ -397,7 +397,8 @@ void RenderSystem::Render(World& world) {
           e.culledSeen = true;
           if (!e.hasMaterial || e.triangles == 0) continue;
           ++e.culledDraws;
-          e.culledTriangles += e.triangles;
+          const Mesh* shown = e.meshRenderer->farMesh() ? e.meshRenderer->ViewedMesh(frame.views[i].eye, b) : nullptr;
+          e.culledTriangles += shown ? static_cast<int>(shown->triangleCount()) : e.triangles;
         }
         e.culled = true;
       }
@@ -419,7 +420,7 @@ void RenderSystem::Render(World& world) {
           built = true;
         }
         const Mesh* mesh = dyn;
-        if (!mesh && e.meshRenderer) mesh = e.meshRenderer->mesh().get();
+        if (!mesh && e.meshRenderer) mesh = e.meshRenderer->ViewedMesh(eye, b);
         if (!mesh || mesh->triangleCount() == 0) continue;
         if (!draws) {
           ++countedDraws;

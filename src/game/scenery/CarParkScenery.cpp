@@ -240,6 +240,19 @@ void AddParkedWheels(Mesh& into, const glm::mat4& m) {
   }
 }
 
+// The same from afar (DistantWheel): each side's wheels show only their outer half.
+void AddDistantParkedWheels(Mesh& into, const glm::mat4& m) {
+  const CarShape& shape = ParkedShape();
+  static const std::shared_ptr<Mesh> wheels[2] = {game::VehicleMeshes::DistantWheel(shape.wheelRadius, 0.22f, -1.f),
+                                                  game::VehicleMeshes::DistantWheel(shape.wheelRadius, 0.22f, 1.f)};
+  for (int side = 0; side < 2; ++side) {
+    const float sx = side ? 0.78f : -0.78f;
+    for (float sz : {shape.rearAxle, shape.frontAxle}) {
+      into.Append(*wheels[side], m * glm::translate(glm::mat4(1.f), {sx, shape.wheelRadius, sz}));
+    }
+  }
+}
+
 const ParkedCarStyle& ParkedStyle(uint32_t styleSeed) {
   static const std::vector<ParkedCarStyle> styles = [] {
     std::vector<std::future<ParkedCarStyle>> made;
@@ -271,35 +284,61 @@ void AddParkedCar(Mesh& cars, const glm::vec3& pos, float yaw, const glm::vec4& 
   AddParkedWheels(cars, m);
 }
 
+// How it is drawn from afar: the same body, its wheels' hidden halves left out.
+void AddDistantParkedCar(Mesh& cars, const glm::vec3& pos, float yaw, const glm::vec4& colour, uint32_t styleSeed) {
+  const glm::mat4 m = Place(pos, yaw);
+  game::VehicleMeshes::AppendPainted(cars, *ParkedStyle(styleSeed).body, m * ParkedLift(), colour);
+  AddDistantParkedWheels(cars, m);
+}
+
 // What the shadow pass draws of it.
 void AddParkedCarShadow(Mesh& shadows, const glm::vec3& pos, float yaw, uint32_t styleSeed) {
   shadows.Append(*ParkedStyle(styleSeed).relief, Place(pos, yaw));
 }
 
-// The parked cars' cells, each casting the shadows of the reliefs cut into the same cell. A
-// relief piece whose cell holds none of the cars' triangles (its car's all fell next door)
-// joins the nearest cell's.
-void DrawParkedCars(engine::World& world, GameObject* parent, Cells cars, Cells shadows,
-                    const std::shared_ptr<engine::Material>& material) {
-  std::map<int, std::shared_ptr<Mesh>> shadowOf;
-  for (int key : cars.keys) shadowOf[key] = std::make_shared<Mesh>();
+// Past this distance from a cell of parked cars its wheels are a few pixels across, and it is
+// drawn from its distant look.
+constexpr float kParkedFarLook = 30.f;
+
+// Another look of the parked cars (their shadows' reliefs, their look from afar) cut on the same
+// grid, gathered by the cars' cells: a piece whose cell holds none of the cars' triangles (its
+// car's all fell next door) joins the nearest cell's.
+std::map<int, std::shared_ptr<Mesh>> ByCarCell(const Cells& cars, const Cells& look) {
+  std::map<int, std::shared_ptr<Mesh>> of;
+  for (int key : cars.keys) of[key] = std::make_shared<Mesh>();
   const int side = 2 * kCellsEachSide;
-  for (size_t i = 0; i < shadows.meshes.size() && !shadowOf.empty(); ++i) {
-    const int key = shadows.keys[i];
-    auto home = shadowOf.begin();
-    for (auto it = shadowOf.begin(); it != shadowOf.end(); ++it) {
+  for (size_t i = 0; i < look.meshes.size() && !of.empty(); ++i) {
+    const int key = look.keys[i];
+    auto home = of.begin();
+    for (auto it = of.begin(); it != of.end(); ++it) {
       auto far = [&](int k) { return std::abs(k / side - key / side) + std::abs(k % side - key % side); };
       if (far(it->first) < far(home->first)) home = it;
     }
-    home->second->Append(*shadows.meshes[i]);
+    home->second->Append(*look.meshes[i]);
   }
+  return of;
+}
+
+// The parked cars' cells, each casting the shadows of the reliefs cut into the same cell and
+// drawn from afar with the distant looks cut there.
+void DrawParkedCars(engine::World& world, GameObject* parent, Cells cars, Cells shadows, Cells distant,
+                    const std::shared_ptr<engine::Material>& material) {
+  auto shadowOf = ByCarCell(cars, shadows);
+  auto distantOf = ByCarCell(cars, distant);
   GameObject* go = world.CreateGameObject("ParkedCars", parent->transform());
   for (size_t i = 0; i < cars.meshes.size(); ++i) {
     auto& shadow = shadowOf[cars.keys[i]];
+    auto& far = distantOf[cars.keys[i]];
+    // Untextured: no uvs to hold while a look waits for its first draw.
+    cars.meshes[i]->setUv({});
+    far->setUv({});
     cars.meshes[i]->setGpuOnly(true);
     shadow->setGpuOnly(true);
+    far->setGpuOnly(true);
     GameObject* cell = Drawn(world, go, "ParkedCars", cars.meshes[i], material);
-    cell->GetComponent<engine::MeshRenderer>()->setShadowMesh(shadow);
+    auto* r = cell->GetComponent<engine::MeshRenderer>();
+    r->setShadowMesh(shadow);
+    if (far->triangleCount() > 0) r->setFarMesh(far, kParkedFarLook);
   }
 }
 
@@ -319,6 +358,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   MergedMesh paint;  // road paint: one draw
   MergedMesh cars;   // parked cars: one draw
   MergedMesh carShadows;  // and what the shadow pass draws of them
+  MergedMesh distantCars;  // and how they look from afar
   MergedMesh trees;  // their leaves dim at night: one draw
   MergedMesh heads;  // lamp heads, which glow at night
   // Lamp posts cast no shadow: a pole thinner than a texel of the shadow map drew a broken
@@ -341,6 +381,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
       const auto style = static_cast<uint32_t>(Rand(plan.seed, 3000 + carIndex) * 1000.f);
       cars.Add([centre, carYaw, c, style](Mesh& into) { AddParkedCar(into, centre, carYaw, c, style); });
       carShadows.Add([centre, carYaw, style](Mesh& into) { AddParkedCarShadow(into, centre, carYaw, style); });
+      distantCars.Add([centre, carYaw, c, style](Mesh& into) { AddDistantParkedCar(into, centre, carYaw, c, style); });
       const bool alongX = std::abs(std::sin(glm::radians(yaw))) > 0.5f;
       solids.Add(centre + glm::vec3(0.f, 0.8f, 0.f), alongX ? glm::vec3(4.3f, 1.6f, 1.8f) : glm::vec3(1.8f, 1.6f, 4.3f));
       ++parts.parkedCarCount;
@@ -357,6 +398,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   // paint, the props and the trees below are.
   auto carCells = cars.StartCells();
   auto carShadowCells = carShadows.StartCells();
+  auto distantCarCells = distantCars.StartCells();
 
   // One-way arrows round the aisles: up the west side, across the north, down the east.
   std::shared_ptr<const Mesh> arrow = PropMeshes::GroundArrow(4.f, 1.3f);
@@ -505,7 +547,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
   // mesh round the car park would reach the whole frame.
   auto windowCells = windows.StartCells();
   DrawnInCells(world, root, "SceneryProps", Ready(propCells), white);
-  DrawParkedCars(world, root, Ready(carCells), Ready(carShadowCells), white);
+  DrawParkedCars(world, root, Ready(carCells), Ready(carShadowCells), Ready(distantCarCells), white);
   parts.foliage = engine::Material::Create("Standard", glm::vec4(1.f));
   parts.foliage->setName("Foliage");
   DrawnInCells(world, root, "Trees", Ready(treeCells), parts.foliage);

@@ -974,6 +974,21 @@ std::shared_ptr<Mesh> VehicleMeshes::FarWheel(float radius, float width) {
   return b.Build("FarWheel");
 }
 
+std::shared_ptr<Mesh> VehicleMeshes::DistantWheel(float radius, float width, float outward) {
+  MeshBuilder b;
+  const float hw = width * 0.5f, side = outward < 0.f ? -hw : hw;
+  constexpr int kSegments = 8;
+  // The far wheel's profile from its outer sidewall over the tread, run in the same direction
+  // (toward +X) so the faces point the same way.
+  if (side < 0.f) {
+    Revolve(b, {{-hw, radius * 0.62f}, {-hw, radius}, {hw, radius}}, {kRubber, kTread}, kSegments);
+  } else {
+    Revolve(b, {{-hw, radius}, {hw, radius}, {hw, radius * 0.62f}}, {kTread, kRubber}, kSegments);
+  }
+  Disc(b, side * 0.9f, 0.f, radius * 0.62f, side < 0.f ? -1.f : 1.f, kSegments, kRimPaint);
+  return b.Build("DistantWheel");
+}
+
 void VehicleMeshes::AppendPainted(Mesh& into, const Mesh& body, const glm::mat4& m, const glm::vec4& paint) {
   into.AppendPainted(body, m, paint);
 }

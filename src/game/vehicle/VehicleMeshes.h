@@ -91,6 +91,9 @@ class VehicleMeshes {
   static std::shared_ptr<engine::Mesh> Wheel(float radius = 0.35f, float width = 0.25f, int rimStyle = 0);
   // A cheap wheel for cars seen from afar: a few segments, a flat rim.
   static std::shared_ptr<engine::Mesh> FarWheel(float radius = 0.35f, float width = 0.25f);
+  // The far wheel as a car parked a long way off shows it: fewer segments, and only the tread
+  // and the side facing `outward` (+1 or -1 along X), the inner side being hidden under the car.
+  static std::shared_ptr<engine::Mesh> DistantWheel(float radius, float width, float outward);
 
   // Appends `body` to `into`, its painted parts in `paint` and the rest as modelled (a plain
   // Mesh::Append would tint the glass and lamps too).

@@ -270,3 +270,27 @@ TEST_F(Visibility, ShadowCastersAreThoseWhoseShadowCanReachTheView) {
 }
 
 }  // namespace
+
+// A renderer's far mesh is what a view draws once its eye is farther than the far distance from
+// the renderer's box (its nearest point, not its centre); nearer, and with no far mesh, the mesh.
+TEST_F(Visibility, AFarMeshIsDrawnOnlyFromBeyondItsDistance) {
+  auto far = Meshes::Plane(1.f, 1.f);  // 2 triangles beside the box's 12
+  const struct {
+    float z;
+    bool withFar;
+    size_t triangles;
+    const char* what;
+  } cases[] = {
+      {5.f, true, 12, "near"},
+      {20.4f, true, 12, "centre beyond the distance, nearest face within it"},
+      {20.6f, true, 2, "nearest face beyond the distance"},
+      {300.f, true, 2, "far off"},
+      {300.f, false, 12, "far off, no far mesh"},
+  };
+  for (const auto& c : cases) {
+    renderer->setFarMesh(c.withFar ? far : nullptr, 20.f);
+    Place({0.f, 0.f, c.z});
+    tw_.Frames(1);
+    EXPECT_EQ(renderer_->lastFrameStats().triangles, static_cast<int>(c.triangles)) << c.what;
+  }
+}

@@ -87,6 +87,30 @@ TEST(VehicleMeshes, WheelsTurnAboutXAndEveryRimFitsInsideTheTyre) {
   }
 }
 
+// A distant wheel is the far wheel's tread and outer side only: no face of it looks inward (under
+// the car, where nothing sees it), its rim still faces out, its outline is the far wheel's, and
+// it takes at most half the triangles.
+TEST(VehicleMeshes, ADistantWheelKeepsOnlyTheTreadAndTheOuterSide) {
+  const auto far = VehicleMeshes::FarWheel(0.34f, 0.22f);
+  for (const float outward : {-1.f, 1.f}) {
+    SCOPED_TRACE(outward);
+    const auto wheel = VehicleMeshes::DistantWheel(0.34f, 0.22f, outward);
+    ASSERT_GT(wheel->triangleCount(), 0u);
+    EXPECT_LE(wheel->triangleCount() * 2, far->triangleCount());
+    bool rimOut = false;
+    for (size_t t = 0; t < wheel->triangles().size(); t += 3) {
+      const glm::vec3 n = glm::normalize(FaceNormal(*wheel, t));
+      EXPECT_GE(n.x * outward, -1e-4f) << "face " << t / 3 << " looks inward";
+      rimOut = rimOut || n.x * outward > 0.999f;
+    }
+    EXPECT_TRUE(rimOut);
+    const Bounds b = wheel->bounds(), f = far->bounds();
+    EXPECT_NEAR(b.extents.y, f.extents.y, 1e-3f);
+    EXPECT_NEAR(b.min().x, f.min().x, 1e-3f);
+    EXPECT_NEAR(b.max().x, f.max().x, 1e-3f);
+  }
+}
+
 // Every shipped car's body leaves room for its wheels: no part of the body reaches into the
 // space a wheel sweeps as it turns, so the wheels show in their arches and never poke through.
 TEST(VehicleMeshes, ShippedCarBodiesClearTheirWheels) {
