@@ -43,6 +43,9 @@ struct DrawItem {
   // the frame chose it.
   uint64_t bakeKey = 0;
   uint32_t bakeMask = 0;
+  // Drawn in the mesh's place when no point or spot light reaches the item (MeshRenderer's
+  // plain mesh); none when it has no such mesh.
+  const Mesh* plainMesh = nullptr;
 };
 
 struct ViewData {

@@ -883,12 +883,23 @@ float GlBackend::BrightestColour(const FrameData& frame, const DrawItem& item, c
   const float paint = Brightest(glm::vec3(m.color()));
   albedo *= mesh->painted ? paint : std::max(1.f, paint);
   if (m.blendMode() != BlendMode::Opaque) albedo *= Brightest(glm::vec3(m.GetColor("_TintColor")));
-  // Every light at its fullest (facing it, no fall-off, no shadow), and their highlights.
-  float light = Brightest(frame.ambient) + (frame.hasSun ? Brightest(frame.sun.color) : 0.f);
-  for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
-    if (item.lightMask & (1u << i)) light += Brightest(frame.lights[i].color);
+  // Every light at its fullest (facing it, no fall-off, no shadow), and the highlights of all
+  // but the ambient light. A flat mesh (a ground tile) meets the sun at one angle everywhere,
+  // give or take its normals' rounding to ten bits a component.
+  float sunFacing = 1.f;
+  glm::vec3 normal;
+  if (frame.hasSun && !item.worldSpace && item.mesh->flat(normal)) {
+    const glm::vec3 n = glm::normalize(glm::inverseTranspose(glm::mat3(item.model)) * normal);
+    const float c = glm::dot(n, -glm::normalize(frame.sun.direction));
+    sunFacing = std::min(1.f, (m.doubleSided() ? std::abs(c) : std::max(c, 0.f)) + 0.01f);
   }
-  const float highlight = perPixel && m.specular() ? light * 0.35f : 0.f;
+  const float direct = frame.hasSun ? Brightest(frame.sun.color) : 0.f;
+  float lamps = 0.f;
+  for (size_t i = 0; i < frame.lights.size() && i < 32; ++i) {
+    if (item.lightMask & (1u << i)) lamps += Brightest(frame.lights[i].color);
+  }
+  const float light = Brightest(frame.ambient) + direct * sunFacing + lamps;
+  const float highlight = perPixel && m.specular() ? (direct + lamps) * 0.35f : 0.f;
   float brightest = albedo * (light + std::abs(m.GetFloat("_Intensity"))) + highlight +
                     Brightest(glm::vec3(m.GetColor("_EmissionColor")));
   if (frame.fog->enabled) brightest = std::max(brightest, Brightest(glm::vec3(frame.fog->color)));

@@ -37,6 +37,14 @@ class MeshRenderer : public Renderer {
   }
   // The mesh a view from `eye` draws, given the renderer's box.
   const Mesh* ViewedMesh(const glm::vec3& eye, const Bounds& box) const;
+  // The same surface with fewer vertices (none: the mesh itself), drawn in the mesh's place
+  // while no point or spot light reaches it: a mesh finer than its shape, such as a ground
+  // tile whose grid only gives the lamps' light vertices to land on, costs the rasteriser at
+  // every triangle edge it crosses. It must draw what the mesh draws under the sun and the
+  // ambient light alone (the same plane, its texture coordinates and colours the same
+  // there), within the mesh's box.
+  const std::shared_ptr<Mesh>& plainMesh() const { return plainMesh_; }
+  void setPlainMesh(std::shared_ptr<Mesh> m) { plainMesh_ = std::move(m); }
 
   // Empty box at the object when there is no mesh. Kept while neither the transform nor the
   // mesh's box changes: most renderers stand still, and every frame asks for every box.
@@ -47,6 +55,7 @@ class MeshRenderer : public Renderer {
   std::shared_ptr<Mesh> shadowMesh_;
   std::shared_ptr<Mesh> farMesh_;
   float farDistance_ = 0.f;
+  std::shared_ptr<Mesh> plainMesh_;
   struct BoundsCache {
     bool valid = false;
     uint64_t transformVersion = 0;

@@ -164,6 +164,9 @@ constexpr float kVertexLightEdge = 1.f / 8.f;
 // the thread that draws, so a fine mesh of thousands (the parked cars) would put the lamps'
 // work there instead of on the threads that share the pixels.
 constexpr size_t kVertexLightMostVertices = 2048;
+// How far from a point's place on the shadow map its lookup reads, in texels: the soft taps'
+// spread (0.75) and the filtered tap's own texel, with room to spare.
+constexpr float kShadowTapReach = 3.f;
 
 // Whether a spot light's cone may touch a box: the box's bounding sphere against the cone
 // widened by the angle that sphere spans from the light. Never false for a box it lights; a
@@ -216,6 +219,47 @@ glm::mat4 SunMatrix(const glm::vec3& sunDir, const glm::vec3& centre, float radi
 }
 
 }  // namespace
+
+// A surface that no caster's shadow can reach is drawn without the shadow map's taps: each
+// would read it lit, so the picture is the same for less work per pixel (on a software
+// rasteriser the taps are a large share of a lit pixel). A shadow falls on a point only from
+// what lies above it towards the sun, so a caster can reach a surface only if some of it lies
+// above the surface's lowest point and its box, grown by how far the taps read round a
+// point's place on the map and swept along the light down to that point, meets the surface's
+// box. (A caster no higher than the surface's lowest point lies below every ray from it to the
+// sun; the taps that read it beside the ray differ from the surface's own depth by less than
+// the lookup's bias.)
+void RenderSystem::KeepShadowsWhereTheyFall(FrameData& frame, float radius) const {
+  const glm::vec3 light = glm::normalize(frame.sun.direction);
+  const float texel = 2.f * radius / static_cast<float>(std::max(1, preset_.shadowMapSize));
+  const glm::vec3 reach(kShadowTapReach * texel);
+  std::vector<Bounds> casters;
+  casters.reserve(frame.shadow.casters.size());
+  for (const auto& c : frame.shadow.casters) {
+    const Bounds b = c.mesh->bounds().Transformed(c.model);
+    casters.push_back(Bounds::FromMinMax(b.min() - reach, b.max() + reach));
+  }
+  for (auto& v : frame.views) {
+    for (auto* list : {&v.opaque, &v.transparent}) {
+      for (auto& item : *list) {
+        if (!item.receiveShadows || !item.material->lit() || item.worldSpace) continue;
+        const glm::vec3 lo = item.bounds.min(), hi = item.bounds.max();
+        bool reached = false;
+        for (const Bounds& c : casters) {
+          const glm::vec3 cmin = c.min(), cmax = c.max();
+          if (cmax.y - reach.y <= lo.y) continue;
+          const glm::vec3 drop = light * ((cmax.y - lo.y) / -light.y);
+          const glm::vec3 smin = glm::min(cmin, cmin + drop), smax = glm::max(cmax, cmax + drop);
+          if (glm::all(glm::lessThanEqual(smin, hi)) && glm::all(glm::lessThanEqual(lo, smax))) {
+            reached = true;
+            break;
+          }
+        }
+        if (!reached) item.receiveShadows = false;
+      }
+    }
+  }
+}
 
 // The enabled renderers in scene order, listed again whenever a component changed state.
 // What a mesh renderer's box and counts come from is kept with it, so a renderer that stands
@@ -439,6 +483,9 @@ void RenderSystem::Render(World& world) {
         }
         item.distance = glm::distance(eye, b.center);
         item.bounds = b;
+        if (!dyn && e.meshRenderer && e.meshRenderer->plainMesh() && e.meshRenderer->plainMesh()->triangleCount() > 0) {
+          item.plainMesh = e.meshRenderer->plainMesh().get();
+        }
         if (mat->isTransparent()) {
           frame.views[i].transparent.push_back(item);
         } else {
@@ -594,6 +641,15 @@ void RenderSystem::Render(World& world) {
     }
   }
 
+  // What no point or spot light reaches is drawn with its plain mesh, where it has one.
+  for (auto& v : frame.views) {
+    for (auto* list : {&v.opaque, &v.transparent}) {
+      for (auto& item : *list) {
+        if (item.plainMesh && item.lightMask == 0) item.mesh = item.plainMesh;
+      }
+    }
+  }
+
   if (frame.shadow.enabled) {
     frame.shadow.lightViewProjection = SunMatrix(frame.sun.direction, shadowCentre, shadowRadius);
     Frustum sf(frame.shadow.lightViewProjection);
@@ -630,6 +686,7 @@ void RenderSystem::Render(World& world) {
       item.model = r->transform()->localToWorldMatrix();
       frame.shadow.casters.push_back(item);
     }
+    if (sweep) KeepShadowsWhereTheyFall(frame, shadowRadius);
   }
 
   // Counts, the same for both back-ends.

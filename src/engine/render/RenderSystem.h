@@ -176,6 +176,8 @@ class RenderSystem : public System {
   };
   // False when the entries were listed again or what they draw changed.
   bool RefreshEntries(World& world);
+  // Clears receiveShadows of the frame's items that no shadow caster can reach.
+  void KeepShadowsWhereTheyFall(FrameData& frame, float radius) const;
   // Marks the boxes whose transform or mesh may have changed since the last frame, and lists
   // those that moved in moved_; false when it cannot know (every box is then marked).
   bool HearMoves(World& world);

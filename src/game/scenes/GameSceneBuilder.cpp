@@ -91,6 +91,9 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
   // Cells of 2 m: on the cheap presets light is worked out per vertex, and lamp and head
   // light pools need vertices to land on.
   auto tile = engine::Meshes::Plane(kTile, kTile, static_cast<int>(kTile / 2.f));
+  // Where no lamp or head light reaches (all of it by day), a tile is the same sheet as two
+  // triangles.
+  auto plainTile = engine::Meshes::Plane(kTile, kTile);
   for (int j = 0; j < kTiles; ++j) {
     for (int i = 0; i < kTiles; ++i) {
       GameObject* part = world.CreateGameObject("GroundTile", ground->transform());
@@ -99,6 +102,7 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
       auto* r = part->AddComponent<engine::MeshRenderer>(tile, asphalt);
       r->setCastShadows(false);
       r->setStatic(true);
+      r->setPlainMesh(plainTile);
     }
   }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "SampleScene.h"
 #include "support/OffscreenGl.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FirstDraws.h"
+#include "engine/render/FrameData.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -549,6 +551,146 @@ TEST_F(GlRender, ToneCurveBendsWhateverTakesASurfaceOverItsKnee) {
       world_.Destroy(box);
       world_.Step(1.f / 60.f);
     }
+  }
+}
+
+// A flat sheet meets the sun at one angle, so its bound is the light at that angle; a
+// highlight (of the sun, never of the ambient light) can still take it over the knee.
+TEST_F(GlRender, ToneCurveBendsOnFlatSheetsTakenOverTheKnee) {
+  AddCamera({0, 0, -6}, {0, 0, 0});
+  GameObject* sun = world_.CreateGameObject("Sun");
+  auto* light = sun->AddComponent<Light>(LightType::Directional);
+  renderer_->setAmbient(glm::vec3(0.f));
+  renderer_->setQuality(3);
+  auto curve = [](float c) {
+    if (c <= 0.8f) return c * 255.f;
+    return (0.8f + 0.2f * (1.f - std::exp(-(c - 0.8f) / 0.2f))) * 255.f;
+  };
+  struct Case {
+    const char* name;
+    const char* shader;
+    float paint, sun, sunTilt;  // the sun turned about the sheet's horizontal axis, degrees
+    float linear;               // the sheet's colour before the curve
+  };
+  const Case cases[] = {
+      {"dim sheet", "Mobile/Diffuse", 0.5f, 1.f, 0.f, 0.5f},
+      {"strong sun at 60 degrees", "Mobile/Diffuse", 1.f, 2.f, 60.f, 1.f},
+      {"highlight over a dim sheet", "Standard", 0.6f, 1.f, 0.f, 0.95f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sun->transform()->setEulerAngles({c.sunTilt, 0.f, 0.f});
+    light->setIntensity(c.sun);
+    GameObject* sheet = world_.CreateGameObject("Sheet");
+    sheet->transform()->setEulerAngles({-90.f, 0.f, 0.f});  // its normal (+Y) turned towards the camera
+    sheet->AddComponent<MeshRenderer>(Meshes::Plane(4.f, 4.f), Material::Create(c.shader, glm::vec4(glm::vec3(c.paint), 1.f)));
+    world_.Step(1.f / 60.f);
+    EXPECT_NEAR(Pixel(160, 120).r, curve(c.linear), 3.f);
+    world_.Destroy(sheet);
+    world_.Step(1.f / 60.f);
+  }
+}
+
+// A ground tile's plain mesh (the same sheet as two triangles) is drawn while no point or spot
+// light reaches it, with the same picture; a lamp in reach brings its fine grid back.
+TEST_F(GlRender, PlainMeshStandsInWhereNoLampReaches) {
+  AddCamera({0.f, 6.f, -8.f}, {0.f, 0.f, 0.f});
+  GameObject* sun = world_.CreateGameObject("Sun");
+  sun->transform()->setEulerAngles({50.f, 30.f, 0.f});
+  sun->AddComponent<Light>(LightType::Directional);
+  renderer_->setAmbient(glm::vec3(0.3f));
+  renderer_->setQuality(3);
+  auto fine = Meshes::Plane(20.f, 20.f, 10), plain = Meshes::Plane(20.f, 20.f);
+  auto asphalt = Material::Create("Standard", glm::vec4(0.55f, 0.55f, 0.57f, 1.f));
+  auto checks = std::make_shared<Texture>(2, 2, std::vector<Texture::Pixel>{Texture::Pixel(200), Texture::Pixel(60, 60, 60, 255),
+                                                                             Texture::Pixel(60, 60, 60, 255), Texture::Pixel(200)});
+  checks->setWrapMode(TextureWrapMode::Repeat);
+  asphalt->setMainTexture(checks);
+  asphalt->setMainTextureScale({4.f, 4.f});
+  auto* tile = world_.CreateGameObject("Tile")->AddComponent<MeshRenderer>(fine, asphalt);
+  const Mesh* drawn = nullptr;
+  renderer_->setFrameTap([&](const FrameData& f) {
+    drawn = f.views.empty() || f.views[0].opaque.empty() ? nullptr : f.views[0].opaque[0].mesh;
+  });
+  auto frame = [&] {
+    world_.Step(1.f / 60.f);
+    std::vector<glm::u8vec4> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->ReadPixels(px, w, h));
+    return px;
+  };
+  const auto withGrid = frame();
+  EXPECT_EQ(drawn, fine.get());
+  tile->setPlainMesh(plain);
+  const auto withPlain = frame();
+  EXPECT_EQ(drawn, plain.get());
+  ASSERT_EQ(withGrid.size(), withPlain.size());
+  int differ = 0;
+  for (size_t i = 0; i < withGrid.size(); ++i) {
+    const glm::ivec4 d = glm::abs(glm::ivec4(withGrid[i]) - glm::ivec4(withPlain[i]));
+    if (std::max({d.r, d.g, d.b}) > 1) ++differ;
+  }
+  EXPECT_EQ(differ, 0) << "the same sheet, drawn the same";
+  GameObject* lamp = world_.CreateGameObject("Lamp");
+  auto* l = lamp->AddComponent<Light>(LightType::Point);
+  l->setRange(8.f);
+  const struct {
+    glm::vec3 at;
+    bool reaches;
+  } lamps[] = {{{0.f, 3.f, 0.f}, true}, {{0.f, 3.f, 40.f}, false}};
+  for (const auto& k : lamps) {
+    lamp->transform()->setPosition(k.at);
+    frame();
+    EXPECT_EQ(drawn, k.reaches ? fine.get() : plain.get()) << (k.reaches ? "a lamp over the tile" : "a lamp out of reach");
+  }
+  renderer_->setFrameTap({});
+}
+
+// A surface that no caster's shadow can reach is drawn without the shadow lookup; one a shadow
+// may fall on keeps it. The sun comes from straight above, a little tilted towards +X.
+TEST_F(GlRender, ShadowLookupOnlyWhereAShadowCanFall) {
+  AddCamera({0.f, 14.f, -14.f}, {0.f, 0.f, 0.f});
+  GameObject* sun = world_.CreateGameObject("Sun");
+  sun->transform()->setEulerAngles({70.f, 90.f, 0.f});  // light travels down and towards +X
+  sun->AddComponent<Light>(LightType::Directional);
+  renderer_->setQuality(3);
+  auto plainWhite = Material::Create("Mobile/Diffuse", glm::vec4(1.f));
+  auto pad = [&](const char* name, glm::vec3 at) {
+    GameObject* g = world_.CreateGameObject(name);
+    g->transform()->setPosition(at);
+    auto* r = g->AddComponent<MeshRenderer>(Meshes::Box({3.f, 0.1f, 3.f}), plainWhite);
+    r->setCastShadows(false);
+    return r;
+  };
+  GameObject* post = world_.CreateGameObject("Post");
+  post->transform()->setPosition({0.f, 2.f, 0.f});
+  post->AddComponent<MeshRenderer>(Meshes::Box({0.5f, 4.f, 0.5f}), plainWhite);
+  const struct {
+    const char* name;
+    glm::vec3 at;
+    bool takes;
+  } cases[] = {
+      {"under the post", {0.f, 0.f, 0.f}, true},
+      {"where the post's shadow falls, down the light", {2.5f, 0.f, 0.f}, true},
+      {"against the light from the post", {-6.f, 0.f, 0.f}, false},
+      {"beside the post, across the light", {0.f, 0.f, 6.f}, false},
+      {"raised above the post's top", {2.5f, 4.5f, 0.f}, false},
+  };
+  std::vector<MeshRenderer*> pads;
+  for (const auto& c : cases) pads.push_back(pad(c.name, c.at));
+  std::map<size_t, bool> takes;  // by case: whether its pad was drawn with the shadow lookup
+  renderer_->setFrameTap([&](const FrameData& f) {
+    for (const auto& item : f.views[0].opaque) {
+      for (size_t i = 0; i < pads.size(); ++i) {
+        if (item.bounds.center == pads[i]->bounds().center) takes[i] = item.receiveShadows;
+      }
+    }
+  });
+  world_.Step(1.f / 60.f);
+  renderer_->setFrameTap({});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_TRUE(takes.count(i)) << cases[i].name << " is in view";
+    EXPECT_EQ(takes[i], cases[i].takes) << cases[i].name;
   }
 }
 
