@@ -60,6 +60,7 @@ std::unique_ptr<Rig> LevelRig(engine::RenderBackend backend, bool night) {
   for (auto* r : rig->world.FindObjectsOfType<engine::MeshRenderer>(true)) {
     if (r->mesh()) r->mesh()->setGpuOnly(false);
     if (r->shadowMesh()) r->shadowMesh()->setGpuOnly(false);
+    if (r->farMesh()) r->farMesh()->setGpuOnly(false);
     if (const auto* m = r->drawMaterial(); m && m->mainTexture()) m->mainTexture()->setGpuOnly(false);
   }
   for (int i = 0; i < 60; ++i) rig->world.Step(kDt);  // the car settled, every camera placed
