@@ -35,6 +35,7 @@ enum Variant {
   // (no switch for highlights: the shininess is a uniform, and the highlights the pixels add
   // for lamps lit at the vertices come with their count, so a material with highlights and
   // one without share their programs by day)
+  kBakedLight = 2,  // the static lamps' diffuse light comes with the vertices (LightBake)
   kVertexLighting = 4,
   kShadows = 8,
   kSoftShadows = 16,
@@ -49,7 +50,6 @@ enum Variant {
   kSpotShift = 23,  // bits 23..27: how many of the pixels' lights are spot lights (the last ones)
   kBelowKnee = 1 << 28,  // no colour of the item reaches the tone curve's knee: drawn without it
   kLevelSheet = 1 << 29,  // the highlights of the vertices' lights are added on normals straight up
-  kBakedLight = 1 << 30,  // the static lamps' diffuse light comes with the vertices (LightBake)
 };
 // Where the scene shader's tone curve starts to bend (its ToneMap), less a margin for rounding.
 constexpr float kToneKnee = 0.8f - 1e-3f;
@@ -67,7 +67,7 @@ constexpr int kLightSlots[] = {0, 1, 2, 4, 8, 16};
 // draws are checked before anything is compiled for them).
 bool KnownVariant(int v) {
   constexpr int kSwitches = kLit | kVertexLighting | kShadows | kSoftShadows | kTransparent | kParticle | kTextured |
-                            kSecondTexture | kFog | kBelowKnee | kLevelSheet;
+                            kSecondTexture | kFog | kBelowKnee | kLevelSheet | kBakedLight;
   constexpr int kCounts = kCountBits << kLightShift | 7 << kVertexLightShift | kCountBits << kShineShift |
                           kCountBits << kSpotShift;
   if (v < 0 || (v & ~(kSwitches | kCounts)) != 0) return false;
@@ -136,6 +136,9 @@ struct LightBake {
 
 namespace {
 
+struct GpuMesh;
+void StoreBake(GpuMesh& g, LightBake& bake, const std::vector<uint64_t>& light);
+
 struct GpuMesh : GpuResource {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
@@ -157,6 +160,25 @@ struct GpuMesh : GpuResource {
     if (vao) glDeleteVertexArrays(1, &vao);
   }
 };
+
+// The light at the mesh's vertices (half floats, four a vertex) into the bake, with a vertex
+// array that reads the mesh's vertices and it; the mesh's own array is left bound.
+void StoreBake(GpuMesh& g, LightBake& bake, const std::vector<uint64_t>& light) {
+  if (!bake.vbo) {
+    glGenBuffers(1, &bake.vbo);
+    glGenVertexArrays(1, &bake.vao);
+    glBindVertexArray(bake.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    PackedVertexAttributes();
+    glBindBuffer(GL_ARRAY_BUFFER, bake.vbo);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_HALF_FLOAT, GL_FALSE, sizeof(uint64_t), nullptr);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, bake.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(light.size() * sizeof(uint64_t)), light.data(), GL_STATIC_DRAW);
+  glBindVertexArray(g.vao);
+}
 
 // A frame-buffer texture: no mipmaps, linear, clamped at the edges; left bound.
 GLuint TargetTexture(int w, int h, GLint internalFormat, GLenum format, GLenum type) {
@@ -745,20 +767,7 @@ const LightBake* GlBackend::BakedLight(const FrameData& frame, const DrawItem& i
     }
     light[v] = glm::packHalf4x16(glm::vec4(diffuse, 0.f));
   }
-  if (!bake.vbo) {
-    glGenBuffers(1, &bake.vbo);
-    glGenVertexArrays(1, &bake.vao);
-    glBindVertexArray(bake.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-    PackedVertexAttributes();
-    glBindBuffer(GL_ARRAY_BUFFER, bake.vbo);
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_HALF_FLOAT, GL_FALSE, sizeof(uint64_t), nullptr);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, bake.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(uint64_t)), light.data(), GL_STATIC_DRAW);
-  glBindVertexArray(g->vao);
+  StoreBake(*g, bake, light);
   bake.model = item.model;
   bake.meshVersion = g->version;
   bake.lights = std::move(lights);
@@ -1791,9 +1800,16 @@ void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int widt
     warmTriangle_->setVertices({glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f)});
     warmTriangle_->setTriangles({0, 1, 2});
   }
-  auto drawTriangle = [this] {
+  // baked: with a kept light beside its vertices, as the static lamps' draws read theirs.
+  auto drawTriangle = [this](bool baked = false) {
     uint32_t count = 0;
     BindMesh(*warmTriangle_, count);
+    if (baked) {
+      auto* g = static_cast<GpuMesh*>(warmTriangle_->gpu().get());
+      LightBake& bake = g->bakes[0];
+      if (!bake.vbo) StoreBake(*g, bake, std::vector<uint64_t>(3, 0));
+      glBindVertexArray(bake.vao);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
   };
   // Full-frame passes draw their one triangle into a single pixel the frame writes again.
@@ -1853,7 +1869,7 @@ void GlBackend::WarmUp(const FirstDraw& d, const QualityPreset& preset, int widt
         glBindTexture(GL_TEXTURE_2D, warm_.shadowTex);
       }
       glActiveTexture(GL_TEXTURE0);
-      drawTriangle();
+      drawTriangle((d.key & kBakedLight) != 0);
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
       break;
