@@ -742,15 +742,18 @@ const LightBake* GlBackend::BakedLight(const FrameData& frame, const DrawItem& i
   }
   LightBake& bake = g->bakes[item.bakeKey];
   if (bake.vbo && bake.meshVersion == g->version && bake.model == item.model && bake.lights == lights) return &bake;
-  // The vertices as the shader reads them (a gpu-only mesh has given its own copy back).
-  const size_t n = item.mesh->vertexCount();
+  // The vertices as the shader reads them (a gpu-only mesh has given its own copy back), no
+  // more than the card holds (none for a mesh given back before it was ever uploaded: its
+  // draws read no light).
+  const size_t total = item.mesh->vertexCount();
+  const size_t n = std::min(total, g->vboBytes / sizeof(PackedVertex));
   std::vector<PackedVertex> vertices(n);
   glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
   if (n) glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(PackedVertex)), vertices.data());
   // The scene shader's sum for point lights, diffuse only (AddLight in GlShaders.cpp), at the
   // world position and normal its vertex stage works out.
   const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(item.model));
-  std::vector<uint64_t> light(n);
+  std::vector<uint64_t> light(total, 0);
   for (size_t v = 0; v < n; ++v) {
     const glm::vec3 p(item.model * glm::vec4(vertices[v].position, 1.f));
     const glm::vec3 normal = glm::normalize(normalMat * glm::vec3(glm::unpackSnorm3x10_1x2(vertices[v].normal)));
