@@ -13,7 +13,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kHeader = "baymark first frame 1";
-constexpr int kMostKey = 1 << 30;
 
 }  // namespace
 
@@ -55,7 +54,7 @@ std::optional<FirstDrawRecord> FirstDrawRecord::Parse(const std::string& text, s
       error = "line " + std::to_string(number) + ": five whole numbers expected";
       return std::nullopt;
     }
-    if (pass < 0 || pass > static_cast<int>(FirstDraw::Pass::Overlay) || d.key < 0 || d.key >= kMostKey || d.state < 0 ||
+    if (pass < 0 || pass > static_cast<int>(FirstDraw::Pass::Overlay) || d.key < 0 || d.state < 0 ||
         d.state > 7 || d.textures[0] < 0 || d.textures[0] > FirstDraw::kMostKind || d.textures[1] < 0 ||
         d.textures[1] > FirstDraw::kMostKind) {
       error = "line " + std::to_string(number) + ": a field out of range";

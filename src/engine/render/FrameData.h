@@ -37,6 +37,9 @@ struct DrawItem {
   // Every normal of its mesh points straight up (the ground's tiles): its highlights are
   // worked out for that normal.
   bool levelSheet = false;
+  // The sun's highlight may show on it; false on a level sheet (its normals straight up) without
+  // highlights or seen from where the sun's reflection cannot fall on it.
+  bool sunHighlight = true;
   // A static renderer's instance id (0: it may move). Its static lamps' diffuse light can be
   // kept at its vertices, worked out once: bakeMask (bit i: FrameData::staticLights[i]) holds
   // every static light that would be worked out at its vertices were it chosen, whether or not

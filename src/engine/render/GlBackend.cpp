@@ -50,6 +50,9 @@ enum Variant {
   kSpotShift = 23,  // bits 23..27: how many of the pixels' lights are spot lights (the last ones)
   kBelowKnee = 1 << 28,  // no colour of the item reaches the tone curve's knee: drawn without it
   kLevelSheet = 1 << 29,  // the highlights of the vertices' lights are added on normals straight up
+  // The sun's highlight cannot show on the item (a level sheet without highlights, or seen
+  // from where the sun's reflection cannot fall on it): compiled without it.
+  kNoSunHighlight = 1 << 30,
 };
 // Where the scene shader's tone curve starts to bend (its ToneMap), less a margin for rounding.
 constexpr float kToneKnee = 0.8f - 1e-3f;
@@ -375,6 +378,7 @@ GlBackend::Program* GlBackend::SceneProgram(int variant) {
   defs += "#define NUM_VERTEX_LIGHTS " + std::to_string(kLightSlots[(variant >> kVertexLightShift) & 7]) + "\n";
   defs += "#define NUM_SHINE_LIGHTS " + std::to_string((variant >> kShineShift) & kCountBits) + "\n";
   if (variant & kLevelSheet) defs += "#define LEVEL_SHEET\n";
+  if (variant & kNoSunHighlight) defs += "#define NO_SUN_HIGHLIGHT\n";
   if (variant & kBakedLight) defs += "#define BAKED_LIGHT\n";
   Program p;
   p.id = Compile(defs, glsl::kSceneVertex, glsl::kSceneFragment);
@@ -911,7 +915,7 @@ float GlBackend::BrightestColour(const FrameData& frame, const DrawItem& item, c
     if (item.lightMask & (1u << i)) lamps += Brightest(frame.lights[i].color);
   }
   const float light = Brightest(frame.ambient) + direct * sunFacing + lamps;
-  const float highlight = perPixel && m.specular() ? (direct + lamps) * 0.35f : 0.f;
+  const float highlight = perPixel && m.specular() ? ((item.sunHighlight ? direct : 0.f) + lamps) * 0.35f : 0.f;
   float brightest = albedo * (light + std::abs(m.GetFloat("_Intensity"))) + highlight +
                     Brightest(glm::vec3(m.GetColor("_EmissionColor")));
   if (frame.fog->enabled) brightest = std::max(brightest, Brightest(glm::vec3(frame.fog->color)));
@@ -993,6 +997,7 @@ void GlBackend::DrawItems(FrameData& frame, ViewData& view, std::vector<DrawItem
       variant |= LightSlotIndex(std::popcount(vertexLights) + std::popcount(negated)) << kVertexLightShift;
       variant |= std::min(std::popcount(shineLights), kMostLights) << kShineShift;
       if (shineLights && item.levelSheet) variant |= kLevelSheet;
+      if (!(variant & kVertexLighting) && !item.sunHighlight) variant |= kNoSunHighlight;
     }
     if ((variant & kLit) &&
         BrightestColour(frame, item, mainTex.get(), second.get(), !(variant & kVertexLighting)) <= kToneKnee) {

@@ -63,9 +63,12 @@ namespace {
   "    vec3 L = -uSunDir;\n"                                                                   \
   "    float nl = max(dot(N, L), 0.0);\n"                                                      \
   "    diff += uSunColor * nl * sunShadow;\n"                                                  \
+  /* NO_SUN_HIGHLIGHT: a level sheet where the sun's reflection cannot show. */                \
+  "#ifndef NO_SUN_HIGHLIGHT\n"                                                                 \
   "    if (shininess > 0.0 && nl > 0.0) {\n"                                                   \
   "      highlight += uSunColor * Shine(dot(N, normalize(L + V))) * sunShadow * 0.35;\n"         \
   "    }\n"                                                                                    \
+  "#endif\n"                                                                                   \
   "  }\n"                                                                                      \
   "#if NUM_LIGHTS > 0\n  LIGHT(0)\n#endif\n"                    \
   "#if NUM_LIGHTS > 1\n  LIGHT(1)\n#endif\n"                    \

@@ -20,6 +20,12 @@ float HighlightPeak(const LightData& light, const Bounds& box, const glm::vec3& 
 // the tone curve, which only ever make it fainter.
 constexpr float kFaintestHighlight = 0.5f / 255.f;
 
+// The same for the sun (light travelling along `direction`, of that colour) over a level item:
+// colour x 0.35 x cos^48 of the half vector's angle to the up normal, never below the brightest
+// the shader gives on the box's level middle face. An eye at or below that face, or a sun at
+// or below the horizon, is not judged (infinity).
+float SunHighlightPeak(const glm::vec3& direction, const glm::vec3& colour, const Bounds& box, const glm::vec3& eye);
+
 inline bool HighlightMayShow(const LightData& light, const Bounds& box, const glm::vec3& eye) {
   return HighlightPeak(light, box, eye) > kFaintestHighlight;
 }

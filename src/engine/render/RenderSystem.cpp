@@ -641,6 +641,22 @@ void RenderSystem::Render(World& world) {
     }
   }
 
+  // A level sheet (the ground's tiles, the grass) on which the sun's highlight cannot show from
+  // the eye, or which has none, is drawn without it.
+  if (draws && frame.hasSun && preset_.perPixelLighting) {
+    for (auto& v : frame.views) {
+      for (auto* list : {&v.opaque, &v.transparent}) {
+        for (auto& item : *list) {
+          if (!item.material->lit() || item.worldSpace || item.material->doubleSided()) continue;
+          glm::vec3 n;
+          if (!item.mesh->flat(n) || glm::normalize(glm::inverseTranspose(glm::mat3(item.model)) * n).y <= 0.9999f) continue;
+          item.sunHighlight = item.material->specular() &&
+                              SunHighlightPeak(frame.sun.direction, frame.sun.color, item.bounds, v.eye) > kFaintestHighlight;
+        }
+      }
+    }
+  }
+
   // What no point or spot light reaches is drawn with its plain mesh, where it has one.
   for (auto& v : frame.views) {
     for (auto* list : {&v.opaque, &v.transparent}) {

@@ -17,6 +17,7 @@ FirstDrawRecord Sample() {
   r.draws.push_back({FirstDraw::Pass::Shadow});
   r.draws.push_back({FirstDraw::Pass::Scene, 0x89, FirstDraw::kNoCull,
                      {FirstDraw::kTexture | FirstDraw::kMipmaps | FirstDraw::kRepeat, 0}});
+  r.draws.push_back({FirstDraw::Pass::Scene, 1 << 30 | 0x89, 0, {FirstDraw::kTexture, 0}});  // the highest switch
   r.draws.push_back({FirstDraw::Pass::Overlay, 1, 0, {FirstDraw::kTexture, 0}});
   return r;
 }
@@ -56,6 +57,7 @@ TEST(FirstDraws, AnythingElseIsNoRecord) {
       {"quality out of range", "baymark first frame 1\nquality 9\n"},
       {"a pass that does not exist", head + "6 0 0 0 0\n"},
       {"a negative key", head + "1 -1 0 0 0\n"},
+      {"a key past the largest whole number", head + "1 2147483648 0 0 0\n"},
       {"a state out of range", head + "1 9 8 0 0\n"},
       {"a texture kind out of range", head + "1 137 0 64 0\n"},
       {"a field missing", head + "1 9 0 0\n"},

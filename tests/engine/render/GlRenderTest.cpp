@@ -694,6 +694,38 @@ TEST_F(GlRender, ShadowLookupOnlyWhereAShadowCanFall) {
   }
 }
 
+// A level sheet is drawn without the sun's highlight where its reflection cannot fall on it
+// from the eye, or where the sheet has no highlights; anything else keeps it.
+TEST_F(GlRender, SunHighlightLeftOutOnlyWhereItCannotShow) {
+  AddCamera({0.f, 3.f, -10.f}, {0.f, 0.f, 0.f});
+  GameObject* sun = world_.CreateGameObject("Sun");
+  sun->AddComponent<Light>(LightType::Directional);
+  renderer_->setQuality(3);
+  auto* sheet = world_.CreateGameObject("Sheet")->AddComponent<MeshRenderer>(Meshes::Plane(20.f, 20.f), Material::Create("Standard", glm::vec4(0.5f)));
+  bool highlight = true;
+  renderer_->setFrameTap([&](const FrameData& f) { highlight = f.views[0].opaque.at(0).sunHighlight; });
+  const struct {
+    const char* name;
+    glm::vec3 sunAngles;
+    std::shared_ptr<Mesh> mesh;
+    const char* shader;
+    bool shows;
+  } cases[] = {
+      {"the sun mirrored in the sheet, seen from the eye", {45.f, 180.f, 0.f}, Meshes::Plane(20.f, 20.f), "Standard", true},
+      {"the sun behind the eye, low", {30.f, 0.f, 0.f}, Meshes::Plane(20.f, 20.f), "Standard", false},
+      {"a sheet without highlights", {45.f, 180.f, 0.f}, Meshes::Plane(20.f, 20.f), "Mobile/Diffuse", false},
+      {"a box is no level sheet", {30.f, 0.f, 0.f}, Meshes::Box({20.f, 0.1f, 20.f}), "Standard", true},
+  };
+  for (const auto& c : cases) {
+    sun->transform()->setEulerAngles(c.sunAngles);
+    sheet->setMesh(c.mesh);
+    sheet->setMaterial(Material::Create(c.shader, glm::vec4(0.5f)));
+    world_.Step(1.f / 60.f);
+    EXPECT_EQ(highlight, c.shows) << c.name;
+  }
+  renderer_->setFrameTap({});
+}
+
 // A material's or the frame's switch (shadows taken or not, a second texture, fog) changes
 // only what it names, and switched back the picture is as before.
 TEST_F(GlRender, ShadowsSecondTextureAndFogApplyOnlyWhereSwitchedOn) {
