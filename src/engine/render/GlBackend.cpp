@@ -70,7 +70,7 @@ constexpr int kLightSlots[] = {0, 1, 2, 4, 8, 16};
 // draws are checked before anything is compiled for them).
 bool KnownVariant(int v) {
   constexpr int kSwitches = kLit | kVertexLighting | kShadows | kSoftShadows | kTransparent | kParticle | kTextured |
-                            kSecondTexture | kFog | kBelowKnee | kLevelSheet | kBakedLight;
+                            kSecondTexture | kFog | kBelowKnee | kLevelSheet | kBakedLight | kNoSunHighlight;
   constexpr int kCounts = kCountBits << kLightShift | 7 << kVertexLightShift | kCountBits << kShineShift |
                           kCountBits << kSpotShift;
   if (v < 0 || (v & ~(kSwitches | kCounts)) != 0) return false;
