@@ -156,7 +156,9 @@ T Ready(std::future<T>& made) {
 GameObject* DrawnInCells(engine::World& world, GameObject* parent, const char* name, Cells cells,
                          const std::shared_ptr<engine::Material>& material, bool shadows = true) {
   GameObject* go = world.CreateGameObject(name, parent->transform());
+  const bool textured = material->mainTexture() != nullptr;
   for (auto& cell : cells.meshes) {
+    if (!textured) cell->setUv({});  // none to hold while a cell waits for its first draw
     cell->setGpuOnly(true);  // nothing reads a cell again once it is drawn
     Drawn(world, go, name, std::move(cell), material, shadows);
   }
