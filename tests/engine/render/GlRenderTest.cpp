@@ -1204,16 +1204,17 @@ TEST_F(GlRender, StaticLampsKeptAtTheVerticesLightAsTheyDoLive) {
 namespace {
 
 // A start that readies its first frame's draws from the last start's record (as a scene build's
-// waits would) draws the picture a start without one draws; the record the first start leaves
-// names what its first frame drew, at the quality it drew at.
+// waits would), all of them or only the first two (the frame readies the passes after the scene
+// itself), draws the picture a start without one draws; the record the first start leaves names
+// what its first frame drew, at the quality it drew at.
 TEST(GlFirstFrame, ReadiedFromARecordTheFirstFrameLooksTheSame) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("first-frame-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::remove_all(dir);
   const auto file = dir / "Sample-q3.txt";
-  std::vector<glm::u8vec4> pictures[2];
-  for (int run : {0, 1}) {
-    SCOPED_TRACE(run ? "readied from the record" : "no record yet");
+  std::vector<glm::u8vec4> pictures[3];
+  for (int run : {0, 1, 2}) {
+    SCOPED_TRACE(run == 0 ? "no record yet" : run == 1 ? "all readied from the record" : "two readied from the record");
     auto gl = testsupport::MakeOffscreenGl(320, 240);
     if (!gl.renderer) GTEST_SKIP() << gl.failure;
     {
@@ -1223,9 +1224,13 @@ TEST(GlFirstFrame, ReadiedFromARecordTheFirstFrameLooksTheSame) {
       gl.renderer->RememberFirstFrame(file);
       samplescene::Build(world);
       if (run == 1) {
-        EXPECT_GT(IdleWork::pending(), 1u);
+        EXPECT_GT(IdleWork::pending(), 2u);
         while (IdleWork::RunOne()) {
         }
+      }
+      if (run == 2) {
+        EXPECT_TRUE(IdleWork::RunOne());
+        EXPECT_TRUE(IdleWork::RunOne());
       }
       world.Step(1.f / 60.f);
       int w = 0, h = 0;
@@ -1248,8 +1253,10 @@ TEST(GlFirstFrame, ReadiedFromARecordTheFirstFrameLooksTheSame) {
     Screen::Reset();
   }
   EXPECT_EQ(IdleWork::pending(), 0u);
-  ASSERT_EQ(pictures[0].size(), pictures[1].size());
-  EXPECT_TRUE(pictures[0] == pictures[1]);
+  for (int run : {1, 2}) {
+    ASSERT_EQ(pictures[0].size(), pictures[run].size());
+    EXPECT_TRUE(pictures[0] == pictures[run]) << "run " << run;
+  }
   std::filesystem::remove_all(dir);
 }
 
