@@ -383,7 +383,7 @@ SceneryParts CarParkScenery::Build(engine::World& world, const SceneryPlan& plan
       const auto style = static_cast<uint32_t>(Rand(plan.seed, 3000 + carIndex) * 1000.f);
       cars.Add([centre, carYaw, c, style](Mesh& into) { AddParkedCar(into, centre, carYaw, c, style); });
       carShadows.Add([centre, carYaw, style](Mesh& into) { AddParkedCarShadow(into, centre, carYaw, style); });
-      distantCars.Add([centre, carYaw, c, style](Mesh& into) { AddDistantParkedCar(into, centre, carYaw, c, style); });
+      if (plan.distantLooks) distantCars.Add([centre, carYaw, c, style](Mesh& into) { AddDistantParkedCar(into, centre, carYaw, c, style); });
       const bool alongX = std::abs(std::sin(glm::radians(yaw))) > 0.5f;
       solids.Add(centre + glm::vec3(0.f, 0.8f, 0.f), alongX ? glm::vec3(4.3f, 1.6f, 1.8f) : glm::vec3(1.8f, 1.6f, 4.3f));
       ++parts.parkedCarCount;

@@ -30,6 +30,9 @@ struct SceneryPlan {
   float lotNorth = 58.f;
   uint32_t seed = 1;
   bool colliders = true;  // kerbs, posts, trees, buildings and parked cars are solid
+  // The parked cars' lighter look from afar. A world that draws no pictures leaves it out:
+  // it would only hold a second copy of every parked car.
+  bool distantLooks = true;
 };
 
 struct SceneryParts {

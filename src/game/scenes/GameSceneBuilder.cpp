@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Textures.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -109,7 +110,10 @@ void BuildWorld(engine::World& world, const LevelLayout& active, float vehicleLe
   auto* light = SceneKit::Sun(world, {{52.f, -35.f, 0.f}, {1.f, 0.96f, 0.9f, 1.f}, 1.1f});
 
   // The car park round the play area, by day or by night as the player chose.
-  SceneryParts scenery = CarParkScenery::Build(world);
+  SceneryPlan plan;
+  const auto* render = world.GetSystem<engine::RenderSystem>();
+  plan.distantLooks = render && render->backend() != engine::RenderBackend::None;
+  SceneryParts scenery = CarParkScenery::Build(world, plan);
   auto* look = scenery.root->AddComponent<NightLook>();
   look->lampLights = scenery.lampLights;
   look->lampGlass = scenery.lampGlass;

@@ -29,4 +29,21 @@ TEST(CarParkScenery, ParkedCarCellsHaveALighterLookFromAfar) {
   EXPECT_GT(cells, 1);
 }
 
+// A world that draws no pictures (a headless run) builds the parked cars without it.
+TEST(CarParkScenery, ParkedCarsHaveNoLookFromAfarWhereNothingIsDrawn) {
+  testsupport::TestWorld w;
+  game::SceneryPlan plan;
+  plan.distantLooks = false;
+  const auto parts = game::CarParkScenery::Build(w.world(), plan);
+  ASSERT_GT(parts.parkedCarCount, 0);
+  int cells = 0;
+  for (auto* r : w->FindObjectsOfType<engine::MeshRenderer>()) {
+    if (r->gameObject()->name() != "ParkedCars") continue;
+    ++cells;
+    EXPECT_GT(r->mesh()->triangleCount(), 0u);
+    EXPECT_FALSE(r->farMesh());
+  }
+  EXPECT_GT(cells, 1);
+}
+
 }  // namespace
